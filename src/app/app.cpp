@@ -1,0 +1,2 @@
+// The command line and the loops: filled in with the runtime.
+namespace app {}

@@ -1,0 +1,2 @@
+// The build list of scenes: filled in as the scenes are built.
+namespace scenes {}
