@@ -1,0 +1,114 @@
+#include "platform/device.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace engine {
+namespace {
+
+struct DeviceState {
+  std::string dataDir;
+  bool dataDirReady = false;
+  bool useSystemClock = true;
+  std::chrono::system_clock::time_point fixedNow{};
+  bool keepAwake = false;
+  BusyIndicatorStyle busyStyle = BusyIndicatorStyle::None;
+  bool busyRunning = false;
+  int vibrations = 0;
+  std::vector<std::string> opened;
+  bool quit = false;
+  Device::Backend* backend = nullptr;
+};
+
+DeviceState& State() {
+  static DeviceState state;
+  return state;
+}
+
+}  // namespace
+
+std::string Device::DefaultDataDirectory() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return std::string(xdg) + "/gearline";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::string(home) + "/.local/share/gearline";
+  }
+  return "gearline-data";
+}
+
+const std::string& Device::DataDirectory() {
+  DeviceState& s = State();
+  if (s.dataDir.empty()) s.dataDir = DefaultDataDirectory();
+  if (!s.dataDirReady) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.dataDir, ec);
+    if (ec) Log::Warning("cannot create the data directory ", s.dataDir, ": ", ec.message());
+    s.dataDirReady = true;
+  }
+  return s.dataDir;
+}
+
+void Device::SetDataDirectory(std::string dir) {
+  State().dataDir = std::move(dir);
+  State().dataDirReady = false;
+}
+
+std::chrono::system_clock::time_point Device::Now() {
+  const DeviceState& s = State();
+  return s.useSystemClock ? std::chrono::system_clock::now() : s.fixedNow;
+}
+
+void Device::SetNow(std::chrono::system_clock::time_point now) {
+  State().useSystemClock = false;
+  State().fixedNow = now;
+}
+
+void Device::AdvanceNow(std::chrono::system_clock::duration by) { SetNow(Now() + by); }
+void Device::UseSystemClock() { State().useSystemClock = true; }
+
+RuntimePlatform Device::Platform() { return RuntimePlatform::Desktop; }
+
+void Device::SetKeepAwake(bool on) {
+  State().keepAwake = on;
+  if (State().backend) State().backend->SetKeepAwake(on);
+}
+bool Device::KeepAwake() { return State().keepAwake; }
+
+void Device::SetBusyIndicatorStyle(BusyIndicatorStyle style) { State().busyStyle = style; }
+void Device::StartBusyIndicator() {
+  State().busyRunning = true;
+  if (State().backend) State().backend->ShowBusyIndicator(true);
+}
+bool Device::BusyIndicatorRunning() { return State().busyRunning; }
+
+void Device::Vibrate() {
+  ++State().vibrations;
+  if (State().backend) State().backend->Vibrate();
+}
+int Device::VibrationCount() { return State().vibrations; }
+
+void Device::OpenURL(const std::string& url) {
+  State().opened.push_back(url);
+  if (State().backend) State().backend->OpenURL(url);
+}
+const std::vector<std::string>& Device::OpenedURLs() { return State().opened; }
+
+void Device::Quit() { State().quit = true; }
+bool Device::QuitRequested() { return State().quit; }
+
+void Device::Reset() {
+  DeviceState& s = State();
+  std::string dir = s.dataDir;
+  Backend* backend = s.backend;
+  s = DeviceState{};
+  s.dataDir = std::move(dir);
+  s.backend = backend;
+}
+
+void Device::SetBackend(Backend* backend) { State().backend = backend; }
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Device services the game asks of the platform: the private data directory, the local
+// date and time, keeping the screen awake, the busy indicator, vibration, opening links,
+// quitting. Headless, the effects are recorded so that tests and scripts can check them.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class BusyIndicatorStyle { None, Large, Small, InvertedLarge, InvertedSmall };
+enum class RuntimePlatform { Desktop, Android };
+
+class Device {
+ public:
+  /// The app's private data directory (created on first use).
+  static const std::string& DataDirectory();
+  static void SetDataDirectory(std::string dir);
+  /// `--data-dir`, else $XDG_DATA_HOME/gearline, else ~/.local/share/gearline.
+  static std::string DefaultDataDirectory();
+
+  /// The local date and time the game sees; tests and scripts can set or shift it.
+  static std::chrono::system_clock::time_point Now();
+  static void SetNow(std::chrono::system_clock::time_point now);
+  static void AdvanceNow(std::chrono::system_clock::duration by);
+  static void UseSystemClock();
+
+  static RuntimePlatform Platform();
+
+  static void SetKeepAwake(bool on);
+  static bool KeepAwake();
+
+  static void SetBusyIndicatorStyle(BusyIndicatorStyle style);
+  static void StartBusyIndicator();
+  static bool BusyIndicatorRunning();
+
+  static void Vibrate();
+  static int VibrationCount();
+
+  /// Asks the system to open a link; every request is recorded.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& OpenedURLs();
+
+  /// Asks the app to end after the current frame.
+  static void Quit();
+  static bool QuitRequested();
+
+  /// Back to a fresh start (a new engine instance calls it); keeps the data directory.
+  static void Reset();
+
+  /// Hooks the desktop runtime installs (the system opener, rumble, screen saver).
+  struct Backend {
+    virtual ~Backend() = default;
+    virtual void OpenURL(const std::string&) {}
+    virtual void Vibrate() {}
+    virtual void SetKeepAwake(bool) {}
+    virtual void ShowBusyIndicator(bool) {}
+  };
+  static void SetBackend(Backend* backend);
+};
+
+}  // namespace engine
