@@ -5,8 +5,10 @@
 
 namespace automation {
 
+void RegisterDesktopCommands(Runner& runner);
+
 void RegisterExtensions(Runner& runner) {
-  (void)runner;
+  RegisterDesktopCommands(runner);
 }
 
 }  // namespace automation

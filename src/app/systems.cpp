@@ -1,12 +1,18 @@
 // The platform systems every session runs, in the order they take part in the frame.
 
 #include "app/game_session.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 
 namespace app {
 
 void InstallSystems(engine::World& world, const Options& options) {
-  (void)world;
-  (void)options;
+  world.AddSystem<engine::InputSystem>(options.touch);
+  world.AddSystem<engine::UISystem>();
+  world.AddSystem<engine::AudioSystem>();
+  world.AddSystem<engine::RenderSystem>();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/clock.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -96,6 +97,8 @@ class NullAudioBackend final : public AudioBackend {
 
 struct AudioState {
   std::unique_ptr<AudioBackend> backend = CreateNullAudioBackend();
+  uint64_t generation = 1;
+  std::vector<AudioSource*> sources;
   bool device = false;
   bool paused = false;
   float volume = 1.0f;
@@ -129,6 +132,7 @@ bool Audio::StartDevice() {
   }
   // Sources created on the null backend would be lost: switch before any scene exists.
   A().backend = std::move(openal);
+  ++A().generation;
   A().device = true;
   A().backend->SetGlobalPause(A().paused);
   A().backend->SetMasterGain(A().volume);
@@ -137,6 +141,7 @@ bool Audio::StartDevice() {
 
 void Audio::UseNull() {
   A().backend = CreateNullAudioBackend();
+  ++A().generation;
   A().device = false;
   A().paused = false;
   A().volume = 1.0f;
@@ -164,5 +169,119 @@ void Audio::RecordPlay(const std::string& name) {
 void Audio::ClearPlayLog() { A().playLog.clear(); }
 
 void Audio::Update(float dt) { A().backend->Update(dt); }
+
+uint64_t AudioBackendGeneration() { return A().generation; }
+
+// ---- AudioSource
+
+AudioSource::AudioSource(AudioClipRef c, float v, bool l) : clip(std::move(c)), volume(v), loop(l) {}
+
+AudioSource::~AudioSource() {
+  std::erase(A().sources, this);
+  if (backendGeneration_ == A().generation) {
+    if (voice_) A().backend->DestroyVoice(voice_);
+    for (int v : oneShots_) A().backend->DestroyVoice(v);
+  }
+}
+
+int AudioSource::Voice() {
+  if (backendGeneration_ != A().generation) {
+    // The backend was replaced: the old voice went with it.
+    voice_ = A().backend->CreateVoice();
+    backendGeneration_ = A().generation;
+    voiceClip_.reset();
+    oneShots_.clear();
+  }
+  return voice_;
+}
+
+void AudioSource::ApplyFields(int v) {
+  AudioBackend& b = *A().backend;
+  b.SetGain(v, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+  b.SetPitch(v, pitch);
+  b.SetLoop(v, loop);
+}
+
+void AudioSource::Play() {
+  int v = Voice();
+  if (!clip) return;
+  if (voiceClip_ != clip) {
+    A().backend->SetClip(v, clip);
+    voiceClip_ = clip;
+  }
+  ApplyFields(v);
+  A().backend->Play(v);
+  Audio::RecordPlay(clip->name());
+}
+
+void AudioSource::Stop() {
+  if (backendGeneration_ == A().generation && voice_) A().backend->Stop(voice_);
+}
+
+void AudioSource::Pause() {
+  if (backendGeneration_ == A().generation && voice_) A().backend->SetPaused(voice_, true);
+}
+
+void AudioSource::UnPause() {
+  if (backendGeneration_ == A().generation && voice_) A().backend->SetPaused(voice_, false);
+}
+
+void AudioSource::PlayOneShot(AudioClipRef c, float volumeScale) {
+  if (!c) return;
+  Voice();
+  AudioBackend& b = *A().backend;
+  // Finished one-shot voices are reused, so a busy source holds only a few.
+  int voice = 0;
+  for (int v : oneShots_)
+    if (!b.IsPlaying(v)) voice = v;
+  if (!voice) {
+    voice = b.CreateVoice();
+    oneShots_.push_back(voice);
+  }
+  b.SetClip(voice, c);
+  b.SetGain(voice, mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f));
+  b.SetPitch(voice, pitch);
+  b.SetLoop(voice, false);
+  b.Play(voice);
+  Audio::RecordPlay(c->name());
+}
+
+bool AudioSource::isPlaying() const {
+  if (backendGeneration_ != A().generation || !voice_) return false;
+  return A().backend->IsPlaying(voice_);
+}
+
+float AudioSource::time() const {
+  if (backendGeneration_ != A().generation || !voice_) return 0;
+  return A().backend->Time(voice_);
+}
+
+void AudioSource::OnEnable() {
+  if (std::find(A().sources.begin(), A().sources.end(), this) == A().sources.end())
+    A().sources.push_back(this);
+  // As on the original engine, "play on awake" plays each time the object is shown.
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+  // A hidden object's sound stops, as a player would expect.
+  Stop();
+  std::erase(A().sources, this);
+}
+
+void AudioSource::Sync() {
+  if (backendGeneration_ != A().generation || !voice_) return;
+  ApplyFields(voice_);
+}
+
+AudioSystem::AudioSystem() {
+  Audio::SetPause(false);
+  Audio::ClearPlayLog();
+}
+
+void AudioSystem::AfterLateUpdate() {
+  for (AudioSource* s : A().sources) s->Sync();
+  Audio::Update(Time::unscaledDeltaTime);
+}
 
 }  // namespace engine

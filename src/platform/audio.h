@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene.h"
+
 namespace engine {
 
 class AudioClip {
@@ -87,5 +89,53 @@ class Audio {
 std::unique_ptr<AudioBackend> CreateNullAudioBackend();
 /// Null when no device opens; `error` says why.
 std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string* error);
+
+/// A sound on a scene object. Field changes (volume, pitch, loop, mute) reach the playing
+/// voice within the frame; the clip changes at the next Play.
+class AudioSource final : public Component {
+ public:
+  AudioSource() = default;
+  explicit AudioSource(AudioClipRef clip, float volume = 1.0f, bool loop = false);
+  ~AudioSource() override;
+
+  AudioClipRef clip;
+  float volume = 1.0f;
+  float pitch = 1.0f;
+  bool loop = false;
+  bool mute = false;
+  bool playOnAwake = false;
+
+  void Play();  ///< from the start (a playing sound restarts)
+  void Stop();
+  void Pause();
+  void UnPause();
+  /// A fire-and-forget copy of `clip` that does not interrupt this source.
+  void PlayOneShot(AudioClipRef clip, float volumeScale = 1.0f);
+  bool isPlaying() const;
+  float time() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Pushes the fields to the voice (the audio system calls it every frame).
+  void Sync();
+
+ private:
+  int Voice();
+  void ApplyFields(int voice);
+  int voice_ = 0;
+  uint64_t backendGeneration_ = 0;
+  AudioClipRef voiceClip_;
+  std::vector<int> oneShots_;
+};
+
+/// Advances voices and keeps sources in step with their fields (add to the World once).
+class AudioSystem final : public EngineSystem {
+ public:
+  AudioSystem();  ///< a fresh engine: no global pause, an empty play log
+  void AfterLateUpdate() override;
+};
+
+/// Changes whenever the backend is replaced; voices of an older backend are gone.
+uint64_t AudioBackendGeneration();
 
 }  // namespace engine
