@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -641,7 +642,7 @@ class World {
   void EndBuild();
   void QueueDestroy(Object& object);
   void FlushDestroys();
-  void DestroyNow(GameObject& object);
+  void DestroyNow(GameObject& root, std::unordered_set<const GameObject*>& doomed);
   void DestroyComponentNow(Component& c);
   void MoveToPersistent(GameObject& root);
   void ReparentedTo(GameObject& object, Scene* scene);

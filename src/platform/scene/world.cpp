@@ -172,22 +172,30 @@ void World::FlushDestroys() {
   while (!impl_->destroyQueue.empty()) {
     auto queue = std::move(impl_->destroyQueue);
     impl_->destroyQueue.clear();
+    std::unordered_set<const GameObject*> doomed;
     for (auto& ref : queue) {
       Object* object = ref.Get();
       if (!object) continue;
       if (auto* go = dynamic_cast<GameObject*>(object)) {
-        DestroyNow(*go);
+        DestroyNow(*go, doomed);
       } else if (auto* c = dynamic_cast<Component*>(object)) {
         DestroyComponentNow(*c);
       }
     }
+    if (doomed.empty()) continue;
+    // One pass per scene frees the whole batch.
+    for (Scene* scene : LoadedScenes()) {
+      std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& go) {
+        return doomed.count(go.get()) > 0;
+      });
+    }
   }
 }
 
-void World::DestroyNow(GameObject& root) {
+void World::DestroyNow(GameObject& root, std::unordered_set<const GameObject*>& doomed) {
+  if (doomed.count(&root)) return;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
-  std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
   for (GameObject* go : tree) {
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
@@ -200,15 +208,9 @@ void World::DestroyNow(GameObject& root) {
       if (c.awoken_) c.OnDestroy();
     }
   }
-  if (!refs.front()) return;
   if (Transform* parent = root.transform().parent()) std::erase(parent->children_, &root.transform());
   root.transform().parent_ = nullptr;
-  // Every node of one tree lives in the same scene.
-  Scene& scene = root.scene();
-  std::unordered_set<const GameObject*> doomed(tree.begin(), tree.end());
-  std::erase_if(scene.objects_, [&](const std::unique_ptr<GameObject>& go) {
-    return doomed.count(go.get()) > 0;
-  });
+  doomed.insert(tree.begin(), tree.end());
 }
 
 void World::DestroyComponentNow(Component& c) {
