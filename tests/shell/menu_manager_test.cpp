@@ -243,6 +243,7 @@ TEST_F(MenuManagerLoadTest, AnUnknownSceneIsLoggedAndTheLoadingScreenHidden) {
 TEST_F(MenuManagerLoadTest, ScreensOfAnUnloadedSceneStillMatchByClass) {
   a->SwitchNextMenu(b);
   tw.Frames(1);
+  Ref<IMenuController> oldB(b);
   manager->LoadScene(std::string("Level"));
   while (levelBuilds == 0) tw.Frames(1);
   tw.Frames(1);
@@ -253,7 +254,8 @@ TEST_F(MenuManagerLoadTest, ScreensOfAnUnloadedSceneStillMatchByClass) {
   tw.Frames(1);
   EXPECT_TRUE(newA->gameObject().activeSelf());
   // The old screen's legal list (class ScreenB) still admits a new ScreenB.
-  newA->LegalMenus = {Ref<IMenuController>(b)};
+  ASSERT_FALSE(oldB);
+  newA->LegalMenus = {oldB};
   newA->SwitchNextMenu(newB);
   tw.Frames(1);
   EXPECT_EQ(manager->TopStack.Get(), newB);
