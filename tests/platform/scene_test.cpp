@@ -467,3 +467,37 @@ TEST_F(SceneRuntime, ACopyDestroyedInAwakeNeverStarts) {
   EXPECT_FALSE(object);
   EXPECT_TRUE(g_events.empty()) << "the copy died before its other components woke up";
 }
+
+namespace {
+
+class Ticker : public Component {
+ public:
+  void Update() override { ++ticks; }
+  int ticks = 0;
+};
+// Inherits its Update from Ticker: the frame must still call it.
+class QuietTicker : public Ticker {};
+
+class Spawner : public Component {
+ public:
+  void Update() override {
+    if (!spawned) spawned = CreateGameObject("Spawned").AddComponent<Ticker>();
+  }
+  Ticker* spawned = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SceneRuntime, InheritedHooksRunAndNewcomersJoinNextFrame) {
+  auto* quiet = CreateGameObject("Q").AddComponent<QuietTicker>();
+  auto* spawner = CreateGameObject("S").AddComponent<Spawner>();
+  tw.Frames(1);
+  EXPECT_EQ(quiet->ticks, 1);
+  ASSERT_NE(spawner->spawned, nullptr);
+  EXPECT_EQ(spawner->spawned->ticks, 0);
+  tw.Frames(2);
+  EXPECT_EQ(spawner->spawned->ticks, 2);
+  Destroy(&quiet->gameObject());
+  tw.Frames(2);
+  EXPECT_EQ(spawner->spawned->ticks, 4);
+}
