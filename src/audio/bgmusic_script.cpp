@@ -1,22 +1,12 @@
 #include "audio/bgmusic_script.h"
 
-#include <random>
-
+#include "platform/random.h"
 #include "progress/data_centre.h"
 
 #if __has_include("platform/render.h")
 #include "platform/render.h"
 #define GEARLINE_HAS_QUALITY 1
 #endif
-
-namespace {
-
-std::mt19937& Random() {
-  static std::mt19937 random{std::random_device{}()};
-  return random;
-}
-
-}  // namespace
 
 void BGMUSICScript::Start() {
   CanChangeMusic = false;
@@ -52,12 +42,10 @@ int BGMUSICScript::QualityLevelFor(int qualityIndex) {
   }
 }
 
-void BGMUSICScript::SeedRandom(unsigned seed) { Random().seed(seed); }
-
 void BGMUSICScript::GiveRandomTrack() {
   if (!source || MainMenuSound.empty()) return;
-  std::uniform_int_distribution<size_t> pick(0, MainMenuSound.size() - 1);
-  source->clip = MainMenuSound[pick(Random())];
+  int pick = engine::Random::Range(0, static_cast<int>(MainMenuSound.size()));
+  source->clip = MainMenuSound[static_cast<size_t>(pick)];
   // A new track replaces the old one and starts from its beginning (the per-frame step
   // starts a source that is not playing).
   source->Stop();

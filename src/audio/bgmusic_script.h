@@ -19,8 +19,6 @@ class BGMUSICScript : public engine::Component {
 
   /// The engine quality level for a saved quality index, or -1 to leave it unchanged.
   static int QualityLevelFor(int qualityIndex);
-  /// Makes the track choice repeatable (the command line's seed).
-  static void SeedRandom(unsigned seed);
 
  private:
   void GiveRandomTrack();

@@ -196,6 +196,17 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 
 bool PrefsStore::HasKey(std::string_view key) { return Opened().values.contains(key); }
 
+PrefsStore::Type PrefsStore::TypeOf(std::string_view key) {
+  PrefsState& s = Opened();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return Type::Missing;
+  switch (it->second.index()) {
+    case 0: return Type::Int;
+    case 1: return Type::Float;
+    default: return Type::String;
+  }
+}
+
 void PrefsStore::DeleteKey(std::string_view key) {
   PrefsState& s = Opened();
   auto it = s.values.find(key);

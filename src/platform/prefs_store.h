@@ -23,6 +23,8 @@ class PrefsStore {
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
   static bool HasKey(std::string_view key);
+  enum class Type { Missing, Int, Float, String };
+  static Type TypeOf(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
 
