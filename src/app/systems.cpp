@@ -2,11 +2,13 @@
 
 #include "app/game_session.h"
 #include "platform/audio.h"
+#include "platform/physics.h"
 
 namespace app {
 
 void InstallSystems(engine::World& world, const Options& options) {
   (void)options;
+  world.AddSystem<engine::PhysicsSystem>();
   world.AddSystem<engine::AudioSystem>();
 }
 

@@ -286,19 +286,34 @@ struct World::Impl {
     return raw;
   }
 
+  // Collision groups: static solids meet only moving bodies; triggers also notice kinematic
+  // bodies (a moved obstacle entering a zone), which static solids ignore.
   void AddToWorld(BodyData& d) {
-    btRigidBody* b = d.body.get();
-    if (d.type == BodyType::Dynamic) {
-      world.addRigidBody(b);
-      b->setActivationState(d.canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    using P = btBroadphaseProxy;
+    const int dynamicGroup = P::DefaultFilter, staticGroup = P::StaticFilter,
+              kinematicGroup = P::KinematicFilter, sensorGroup = P::SensorTrigger;
+    int group, mask;
+    if (d.trigger) {
+      group = sensorGroup;
+      mask = dynamicGroup | kinematicGroup;
+    } else if (d.type == BodyType::Dynamic) {
+      group = dynamicGroup;
+      mask = P::AllFilter;
+    } else if (d.type == BodyType::Kinematic) {
+      group = kinematicGroup;
+      mask = dynamicGroup | sensorGroup;
     } else {
-      world.addRigidBody(b, btBroadphaseProxy::StaticFilter,
-                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-      if (d.type == BodyType::Kinematic)
-        b->setActivationState(DISABLE_DEACTIVATION);
-      else
-        b->setActivationState(ISLAND_SLEEPING);  // never refreshed unless moved
+      group = staticGroup;
+      mask = dynamicGroup;
     }
+    btRigidBody* b = d.body.get();
+    world.addRigidBody(b, group, mask);
+    if (d.type == BodyType::Dynamic)
+      b->setActivationState(d.canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    else if (d.type == BodyType::Kinematic)
+      b->setActivationState(DISABLE_DEACTIVATION);
+    else
+      b->setActivationState(ISLAND_SLEEPING);  // never refreshed unless moved
   }
 
   void ApplyType(BodyData& d) {
@@ -534,6 +549,9 @@ void World::SetKinematic(BodyId id, bool kinematic) {
   if (d->enabled) impl_->world.removeRigidBody(d->body.get());
   d->type = want;
   impl_->ApplyType(*d);
+  // A kinematic body's velocity came from its moves; the simulation starts at rest.
+  d->body->setLinearVelocity({0, 0, 0});
+  d->body->setAngularVelocity({0, 0, 0});
   d->body->setInterpolationWorldTransform(d->body->getWorldTransform());
   if (d->enabled) impl_->AddToWorld(*d);
 }
