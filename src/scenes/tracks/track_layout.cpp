@@ -147,8 +147,7 @@ enum class Profile { Linear, Eased };
 // Walks the centre line forward, sample by sample.
 class CentreBuilder {
  public:
-  CentreBuilder(TrackLayout& t, float width, Vector3 start = {0, kDeckHeight, 0},
-                float heading = 0)
+  CentreBuilder(TrackLayout& t, float width, Vector3 start = {0, kDeckHeight, 0}, float heading = 0)
       : t_(t), width_(width) {
     RoadSample s;
     s.position = start;
@@ -170,7 +169,9 @@ class CentreBuilder {
     return int(t_.pieces.size()) - 1;
   }
 
-  void EndPiece(int piece) { t_.pieces[piece].length = Distance() - t_.pieces[piece].startDistance; }
+  void EndPiece(int piece) {
+    t_.pieces[piece].length = Distance() - t_.pieces[piece].startDistance;
+  }
 
   // Heading turns evenly by `turn` over `length`; the height follows `profile` by `rise`.
   void Run(int piece, float length, float turn, float rise, Profile profile, bool surface) {
@@ -453,8 +454,8 @@ class TrackGenerator {
     for (int i = 0; i < int(t_.centre.size()); ++i) {
       bool on = t_.centre[i].surface;
       if (on && start < 0) start = i;
-      bool endsHere = start >= 0 && (!on || i + 1 == int(t_.centre.size()) ||
-                                     !t_.centre[i + 1].surface);
+      bool endsHere =
+          start >= 0 && (!on || i + 1 == int(t_.centre.size()) || !t_.centre[i + 1].surface);
       if (endsHere) {
         int last = on ? i : i - 1;
         if (last > start) t_.strips.push_back({start, last});
@@ -588,11 +589,15 @@ class TrackGenerator {
   // Half the length along the road that the clean line holds its offset for.
   float HoldFor(HazardKind kind, float reach) const {
     switch (kind) {
-      case HazardKind::SideBlock: return 1.0f + 4.0f;
-      case HazardKind::Barrels: return 1.2f + 4.0f;
-      case HazardKind::Barrier: return 0.5f + 4.0f;
+      case HazardKind::SideBlock:
+        return 1.0f + 4.0f;
+      case HazardKind::Barrels:
+        return 1.2f + 4.0f;
+      case HazardKind::Barrier:
+        return 0.5f + 4.0f;
       case HazardKind::Hurdle:
-      case HazardKind::Spinner: return reach + 4.0f;
+      case HazardKind::Spinner:
+        return reach + 4.0f;
     }
     return 5.0f;
   }
@@ -679,8 +684,8 @@ class TrackGenerator {
       case HazardKind::SideBlock: {
         float depth = w * rng_.Range(0.32f, 0.42f);
         float x = side * (0.5f * w - 0.5f * depth);
-        int block = AddIndex(HazardProp(base, PropShape::Box, lateral(x, 0.6f), at.heading,
-                                        {depth, 1.2f, 2.0f}));
+        int block = AddIndex(
+            HazardProp(base, PropShape::Box, lateral(x, 0.6f), at.heading, {depth, 1.2f, 2.0f}));
         Prop stripe;
         stripe.name = "Stripe";
         stripe.role = PropRole::Decor;
@@ -749,7 +754,8 @@ class TrackGenerator {
         hub.motionDirection = {0, side, 0};
         int parent = AddIndex(hub);
         for (int arm = 0; arm < 2; ++arm) {
-          Prop blade = HazardProp(base + "/Blade", PropShape::Box, {}, 0, {2 * reach, 0.35f, 0.35f});
+          Prop blade =
+              HazardProp(base + "/Blade", PropShape::Box, {}, 0, {2 * reach, 0.35f, 0.35f});
           blade.position = {};
           blade.euler = {0, arm * 90.0f, 0};
           blade.body = PropBody::Kinematic;
@@ -769,7 +775,7 @@ class TrackGenerator {
       // Nearest fitting place to the even spacing, within half a spacing either way.
       float target = span * float(k);
       for (float off = 0; off < 0.5f * span; off += 2.0f) {
-        float s = CheckpointFits(target - off) ? target - off
+        float s = CheckpointFits(target - off)   ? target - off
                   : CheckpointFits(target + off) ? target + off
                                                  : -1.0f;
         if (s < 0) continue;
@@ -1057,9 +1063,9 @@ class FreeRoamGenerator {
 
   void PlaceRamps() {
     // Single kickers of rising size inside the ring.
-    const float kickers[][6] = {{-100, -60, 0, 8, 1.2f, 10},  {-40, -70, 90, 10, 2.0f, 14},
-                                {40, -60, 0, 12, 3.0f, 20},    {100, 20, 180, 10, 2.5f, 16},
-                                {-110, 40, 90, 8, 1.5f, 12},   {0, 70, 270, 14, 4.0f, 24}};
+    const float kickers[][6] = {{-100, -60, 0, 8, 1.2f, 10}, {-40, -70, 90, 10, 2.0f, 14},
+                                {40, -60, 0, 12, 3.0f, 20},  {100, 20, 180, 10, 2.5f, 16},
+                                {-110, 40, 90, 8, 1.5f, 12}, {0, 70, 270, 14, 4.0f, 24}};
     for (const auto& k : kickers) AddRamp({k[0], 0, k[1]}, k[2], {k[3], k[4], k[5]});
     // Jump pairs: a climb, a gap, and a landing that faces back.
     const float pairs[][4] = {{-30, 0, 90, 14}, {220, -40, 0, 18}, {-230, 60, 180, 16}};
@@ -1108,8 +1114,8 @@ class FreeRoamGenerator {
       }
     }
     for (int i = 0; i < 5; ++i)
-      t_.props.push_back(Block("Block",
-                               PropRole::Wall, {rng_.Range(-250.0f, 250.0f), 1, rng_.Range(160.0f, 280.0f)},
+      t_.props.push_back(Block("Block", PropRole::Wall,
+                               {rng_.Range(-250.0f, 250.0f), 1, rng_.Range(160.0f, 280.0f)},
                                {4, 2, 4}, t_.look.hazardStripe, rng_.Range(0.0f, 90.0f)));
     Prop sign;
     sign.name = "SpinningSign";
@@ -1125,9 +1131,9 @@ class FreeRoamGenerator {
 
   void PlaceGifts() {
     // On the ring, at the foot of ramps, on the table-top and out in the corners.
-    const Vector3 spots[] = {{-60, 0, -130}, {60, 0, -130}, {180, 0, 0},   {0, 0, 130},
-                             {-180, 0, 0},   {60, 3, 30},   {-100, 0, -35}, {40, 0, -25},
-                             {-30, 0, 50},   {250, 0, 250}, {-250, 0, 250}, {250, 0, -250},
+    const Vector3 spots[] = {{-60, 0, -130},  {60, 0, -130}, {180, 0, 0},    {0, 0, 130},
+                             {-180, 0, 0},    {60, 3, 30},   {-100, 0, -35}, {40, 0, -25},
+                             {-30, 0, 50},    {250, 0, 250}, {-250, 0, 250}, {250, 0, -250},
                              {-250, 0, -250}, {100, 0, 70}};
     int index = 0;
     for (Vector3 spot : spots) {
@@ -1139,7 +1145,8 @@ class FreeRoamGenerator {
       gift.mass = 20;
       int parent = int(t_.props.size());
       t_.props.push_back(gift);
-      Prop ribbon = Block("Ribbon", PropRole::Decor, {}, {1.45f, 1.45f, 0.3f}, Color::Hex(0xd7263d));
+      Prop ribbon =
+          Block("Ribbon", PropRole::Decor, {}, {1.45f, 1.45f, 0.3f}, Color::Hex(0xd7263d));
       ribbon.body = PropBody::None;
       ribbon.parent = parent;
       t_.props.push_back(ribbon);
@@ -1150,7 +1157,8 @@ class FreeRoamGenerator {
     for (int i = 0; i < 40; ++i) {
       float x = rng_.Range(-kWall + 10, kWall - 10), z = rng_.Range(-kWall + 10, kWall - 10);
       // Keep the ring road and the middle clear.
-      bool nearRing = std::fabs(std::fabs(x) - kHalfX) < 20 || std::fabs(std::fabs(z) - kHalfZ) < 20;
+      bool nearRing =
+          std::fabs(std::fabs(x) - kHalfX) < 20 || std::fabs(std::fabs(z) - kHalfZ) < 20;
       if (nearRing || (std::fabs(x) < kHalfX + 20 && std::fabs(z) < kHalfZ + 20)) continue;
       Prop trunk;
       trunk.name = "Tree";
@@ -1184,11 +1192,16 @@ class FreeRoamGenerator {
 
 const char* PieceKindName(PieceKind kind) {
   switch (kind) {
-    case PieceKind::Straight: return "straight";
-    case PieceKind::Curve: return "curve";
-    case PieceKind::Slope: return "slope";
-    case PieceKind::Ramp: return "ramp";
-    case PieceKind::Jump: return "jump";
+    case PieceKind::Straight:
+      return "straight";
+    case PieceKind::Curve:
+      return "curve";
+    case PieceKind::Slope:
+      return "slope";
+    case PieceKind::Ramp:
+      return "ramp";
+    case PieceKind::Jump:
+      return "jump";
   }
   return "?";
 }
@@ -1223,9 +1236,7 @@ std::vector<int> TrackLayout::PropsTagged(const std::string& tag) const {
   return out;
 }
 
-int TrackLayout::CountTagged(const std::string& tag) const {
-  return int(PropsTagged(tag).size());
-}
+int TrackLayout::CountTagged(const std::string& tag) const { return int(PropsTagged(tag).size()); }
 
 Vector3 TrackLayout::WorldPosition(int prop) const {
   Vector3 p = props[prop].position;
@@ -1261,8 +1272,17 @@ uint64_t LayoutHash(const TrackLayout& t) {
     }
   };
   auto f = [&](float v) { mix(&v, sizeof v); };
-  auto v3 = [&](Vector3 v) { f(v.x); f(v.y); f(v.z); };
-  auto col = [&](Color c) { f(c.r); f(c.g); f(c.b); f(c.a); };
+  auto v3 = [&](Vector3 v) {
+    f(v.x);
+    f(v.y);
+    f(v.z);
+  };
+  auto col = [&](Color c) {
+    f(c.r);
+    f(c.g);
+    f(c.b);
+    f(c.a);
+  };
   mix(&t.mode, sizeof t.mode);
   mix(&t.level, sizeof t.level);
   f(t.finishDistance);
@@ -1272,10 +1292,20 @@ uint64_t LayoutHash(const TrackLayout& t) {
   for (const RoadPiece& p : t.pieces) {
     int k = int(p.kind);
     mix(&k, sizeof k);
-    f(p.startDistance); f(p.length); f(p.turn); f(p.radius); f(p.rise); f(p.gap); f(p.minSpeed);
+    f(p.startDistance);
+    f(p.length);
+    f(p.turn);
+    f(p.radius);
+    f(p.rise);
+    f(p.gap);
+    f(p.minSpeed);
   }
   for (const RoadSample& s : t.centre) {
-    v3(s.position); f(s.heading); f(s.pitch); f(s.width); f(s.distance);
+    v3(s.position);
+    f(s.heading);
+    f(s.pitch);
+    f(s.width);
+    f(s.distance);
     mix(&s.surface, sizeof s.surface);
   }
   for (const RoadStrip& s : t.strips) {
@@ -1287,7 +1317,12 @@ uint64_t LayoutHash(const TrackLayout& t) {
     mix(p.tag.data(), p.tag.size());
     int e[5] = {int(p.role), int(p.shape), int(p.body), int(p.motion), p.parent};
     mix(e, sizeof e);
-    v3(p.position); v3(p.euler); v3(p.size); col(p.color); f(p.mass); f(p.motionSpeed);
+    v3(p.position);
+    v3(p.euler);
+    v3(p.size);
+    col(p.color);
+    f(p.mass);
+    f(p.motionSpeed);
     v3(p.motionDirection);
   }
   for (const Waypoint& w : t.waypoints) {

@@ -31,23 +31,23 @@ const char* PieceKindName(PieceKind kind);
 /// A point of the road's centre line, on the road surface.
 struct RoadSample {
   Vector3 position;
-  float heading = 0;   ///< yaw in degrees; 0 drives toward +Z, 90 toward +X
-  float pitch = 0;     ///< degrees, positive climbs
-  float width = 10;    ///< road width in metres
-  float distance = 0;  ///< metres along the centre line from the track start
-  bool surface = true; ///< false over the gap of a jump
-  int piece = -1;      ///< index into TrackLayout::pieces
+  float heading = 0;    ///< yaw in degrees; 0 drives toward +Z, 90 toward +X
+  float pitch = 0;      ///< degrees, positive climbs
+  float width = 10;     ///< road width in metres
+  float distance = 0;   ///< metres along the centre line from the track start
+  bool surface = true;  ///< false over the gap of a jump
+  int piece = -1;       ///< index into TrackLayout::pieces
 };
 
 struct RoadPiece {
   PieceKind kind = PieceKind::Straight;
   float startDistance = 0;
   float length = 0;
-  float turn = 0;   ///< heading change in degrees, positive to the right
-  float radius = 0; ///< curves only
-  float rise = 0;   ///< height change in metres (slopes); the kicker height (ramps, jumps)
-  float gap = 0;    ///< jumps only: length of the open gap
-  float minSpeed = 0; ///< jumps: the take-off speed (m/s) that clears the gap
+  float turn = 0;      ///< heading change in degrees, positive to the right
+  float radius = 0;    ///< curves only
+  float rise = 0;      ///< height change in metres (slopes); the kicker height (ramps, jumps)
+  float gap = 0;       ///< jumps only: length of the open gap
+  float minSpeed = 0;  ///< jumps: the take-off speed (m/s) that clears the gap
 };
 
 /// One continuous run of road surface: consecutive samples [first, last].
@@ -62,8 +62,20 @@ enum class PropShape { Empty, Box, Cylinder, Wedge, Sphere, Confetti };
 enum class PropBody { None, Static, Trigger, Kinematic, Light };
 enum class PropMotion { None, HurdleMover, Rotator };
 enum class PropRole {
-  Spawn, Finish, FinishGate, FinishEffect, Hazard, Checkpoint, Rail, Wall, Kicker, Floor,
-  Decor, Gift, Ramp, Ground
+  Spawn,
+  Finish,
+  FinishGate,
+  FinishEffect,
+  Hazard,
+  Checkpoint,
+  Rail,
+  Wall,
+  Kicker,
+  Floor,
+  Decor,
+  Gift,
+  Ramp,
+  Ground
 };
 
 /// One scene object of a layout. Position and rotation are local to `parent` (-1: the
@@ -80,18 +92,18 @@ struct Prop {
   Vector3 size = Vector3::One();
   Color color;
   float mass = 0;
-  bool visible = true; ///< false for volumes and markers that are never drawn
+  bool visible = true;  ///< false for volumes and markers that are never drawn
   PropMotion motion = PropMotion::None;
-  float motionSpeed = 0;      ///< HurdleMover: degrees per frame; Rotator: its Speed
-  Vector3 motionDirection;    ///< Rotator only
+  float motionSpeed = 0;    ///< HurdleMover: degrees per frame; Rotator: its Speed
+  Vector3 motionDirection;  ///< Rotator only
   int parent = -1;
 };
 
 /// A point of the clean line with the speed the autopilot should hold through it.
 struct Waypoint {
   Vector3 position;
-  float speed = 0;    ///< m/s
-  float distance = 0; ///< along the centre line, metres
+  float speed = 0;     ///< m/s
+  float distance = 0;  ///< along the centre line, metres
 };
 
 /// Colours and light of a track family.
@@ -112,9 +124,9 @@ struct SpawnPose {
 };
 
 struct TrackLayout {
-  int mode = 1;  ///< 1 or 2 for level tracks, 3 for the free-roam map
-  int level = 0; ///< 0-based within its mode
-  float difficulty = 0; ///< 0 (first level of mode 1) to 1 (hardest)
+  int mode = 1;          ///< 1 or 2 for level tracks, 3 for the free-roam map
+  int level = 0;         ///< 0-based within its mode
+  float difficulty = 0;  ///< 0 (first level of mode 1) to 1 (hardest)
   TrackLook look;
   std::vector<RoadPiece> pieces;
   std::vector<RoadSample> centre;
@@ -122,9 +134,9 @@ struct TrackLayout {
   std::vector<Prop> props;
   std::vector<Waypoint> waypoints;
   SpawnPose spawn;
-  float finishDistance = 0; ///< where the finish volume's centre lies along the centre line
-  float length = 0;         ///< the centre line's full length, run-out included
-  bool roadCollides = true; ///< false where the road only lies on solid ground (free roam)
+  float finishDistance = 0;  ///< where the finish volume's centre lies along the centre line
+  float length = 0;          ///< the centre line's full length, run-out included
+  bool roadCollides = true;  ///< false where the road only lies on solid ground (free roam)
 
   /// Indices of the props with the given tag.
   std::vector<int> PropsTagged(const std::string& tag) const;
