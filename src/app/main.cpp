@@ -1,6 +1,22 @@
-#include "platform/log.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main(int, char**) {
-  engine::Log::Info("gearline: nothing to run yet");
-  return 0;
+#include "app/command_line.h"
+#include "app/desktop_loop.h"
+#include "app/headless_loop.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "gearline: " << parsed.error << "\n" << app::Usage();
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << app::Usage();
+    return 0;
+  }
+  return parsed.options.headless ? app::RunHeadless(parsed.options)
+                                 : app::RunDesktop(parsed.options);
 }

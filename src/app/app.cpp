@@ -1,2 +1,0 @@
-// The command line and the loops: filled in with the runtime.
-namespace app {}

@@ -1,0 +1,12 @@
+// Where each subsystem adds its script commands and conditions to the runner. One line per
+// subsystem, each defined in that subsystem's own automation_*.cpp beside this file.
+
+#include "app/automation/runner.h"
+
+namespace automation {
+
+void RegisterExtensions(Runner& runner) {
+  (void)runner;
+}
+
+}  // namespace automation

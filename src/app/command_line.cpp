@@ -1,0 +1,113 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <typename T>
+bool ParseInteger(const std::string& text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+  try {
+    size_t used = 0;
+    float value = std::stof(text, &used);
+    if (used != text.size() || !std::isfinite(value) || value < 0) return false;
+    out = value;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseInteger(text.substr(0, x), w) && ParseInteger(text.substr(x + 1), h) && w >= 160 &&
+         h >= 120 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: gearline [--headless] [--frames N] [--data-dir DIR] [--script FILE]\n"
+         "                [--scene NAME] [--slow-loads S] [--touch] [--window WxH]\n"
+         "                [--fullscreen] [--seed N] [--screenshot-dir DIR] [--stats]\n"
+         "                [--autoplay] [--help]\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        result.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--touch") {
+      o.touch = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      long n = 0;
+      if (!value(v)) break;
+      if (!ParseInteger(v, n) || n < 0) {
+        result.error = "--frames takes a whole number, not '" + v + "'";
+        break;
+      }
+      o.frames = n;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) break;
+    } else if (a == "--script") {
+      if (!value(o.script)) break;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) break;
+    } else if (a == "--screenshot-dir") {
+      if (!value(o.screenshotDir)) break;
+    } else if (a == "--slow-loads") {
+      if (!value(v)) break;
+      if (!ParseSeconds(v, o.slowLoads)) {
+        result.error = "--slow-loads takes seconds, not '" + v + "'";
+        break;
+      }
+    } else if (a == "--seed") {
+      uint64_t seed = 0;
+      if (!value(v)) break;
+      if (!ParseInteger(v, seed)) {
+        result.error = "--seed takes a whole number, not '" + v + "'";
+        break;
+      }
+      o.seed = seed;
+    } else if (a == "--window") {
+      if (!value(v)) break;
+      if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+        result.error = "--window takes WIDTHxHEIGHT such as 1280x720, not '" + v + "'";
+        break;
+      }
+    } else {
+      result.error = "unknown option '" + a + "'";
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#include "app/game_session.h"
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "scenes/scene_table.h"
+
+namespace app {
+
+GameSession::GameSession(const Options& options) : options_(options) {
+  engine::Device::SetDataDirectory(options.dataDir.empty() ? engine::Device::DefaultDataDirectory()
+                                                           : options.dataDir);
+  if (options.seed) engine::Random::Seed(*options.seed);
+  world_ = std::make_unique<engine::World>();
+  InstallSystems(*world_, options_);
+  scenes::RegisterScenes();
+  engine::SceneManager::SetAsyncLoadDuration(options.slowLoads);
+}
+
+GameSession::~GameSession() { world_.reset(); }
+
+bool GameSession::Start() {
+  if (!options_.scene.empty() && engine::SceneManager::BuildIndexOf(options_.scene) < 0) {
+    engine::Log::Error("there is no scene named '", options_.scene, "'");
+    return false;
+  }
+  world_->LoadFirstScene(options_.scene);
+  return true;
+}
+
+}  // namespace app
