@@ -1,0 +1,75 @@
+#pragma once
+// The drivable vehicle: a raycast vehicle over the physics world with engine, automatic
+// gearbox, top speed, steering that eases with speed, brakes, reverse and stability aids.
+//
+// Units the game passes in: top speed in km/h, engine torque as the game's numbers
+// (20000 to 25000). The torque sets the first-gear acceleration: torque / 2500 m/s² times the
+// model's `accelerationFactor` (20000 gives 8 m/s², about 3.5 s from 0 to 100 km/h for a car);
+// higher gears pull less, and the drive fades out over the last 8 % below the top speed.
+// Gear shift points are fractions of the current top speed, so raising the top speed (nitro)
+// drops the gearbox into a lower gear and gives the boost its kick.
+
+#include <vector>
+
+#include "platform/math.h"
+
+namespace engine {
+
+/// One wheel, placed in the vehicle object's frame (origin on the ground under the body).
+struct VehicleWheel {
+  Vector3 position;     ///< wheel centre when the car stands at rest
+  float radius = 0.34f;
+  bool front = false;   ///< steered
+  bool driven = true;   ///< gets engine force
+};
+
+/// Everything that makes one vehicle model drive the way it does.
+struct VehicleTuning {
+  float mass = 1300.0f;  ///< kilograms
+  /// Solid boxes of the body (centre, half extents) in the object frame.
+  struct Box {
+    Vector3 center;
+    Vector3 halfExtents;
+  };
+  std::vector<Box> body{{{0, 0.75f, 0}, {0.9f, 0.4f, 2.1f}}};
+  Vector3 centerOfMass{0, 0.45f, 0.05f};  ///< kept low: the car leans but does not roll over
+  Vector3 inertiaScale{1.3f, 1.0f, 1.7f}; ///< pitch, yaw, roll resistance over the box's own
+  std::vector<VehicleWheel> wheels;       ///< left before right, front axle first
+
+  float suspensionRest = 0.30f;  ///< spring length at rest, metres
+  float suspensionTravel = 0.22f;
+  float suspensionStiffness = 40.0f;  ///< per kilogram of body
+  float tyreGrip = 2.4f;              ///< friction over load
+  float antiRoll = 28.0f;             ///< anti-roll bar, newtons per metre per kilogram
+
+  float engineTorque = 20000.0f;  ///< game units; see the top of this file
+  float topSpeed = 100.0f;        ///< km/h
+  float reverseTopSpeed = 30.0f;  ///< km/h
+  float accelerationFactor = 1.0f;  ///< heavier models pull less per unit of torque
+  int gearCount = 5;
+  float brakeDeceleration = 15.0f;  ///< m/s² at full brake
+  float maxSteerAngle = 34.0f;      ///< degrees, at walking pace
+  float minSteerAngle = 2.2f;       ///< degrees, the least lock at any speed
+  /// Sideways acceleration the steering aims for (m/s²): limits the lock as speed grows.
+  float steerGrip = 16.0f;
+  float steerSpeed = 4.0f;          ///< full lock per second of input
+  float downforce = 0.0018f;        ///< per (m/s)² and kilogram
+  float drag = 0.00035f;            ///< air drag per (m/s)² and kilogram
+
+  float cameraDistance = 6.5f;  ///< chase camera: metres behind
+  float cameraHeight = 2.3f;    ///< chase camera: metres above
+
+  /// Four wheels at ±halfTrack, front at +frontZ, rear at -rearZ.
+  static std::vector<VehicleWheel> FourWheels(float halfTrack, float frontZ, float rearZ,
+                                              float radius);
+};
+
+/// What the driver asks for in one physics step.
+struct VehicleInput {
+  float throttle = 0.0f;   ///< 0 to 1
+  float brake = 0.0f;      ///< 0 to 1; held at a standstill it reverses
+  float steer = 0.0f;      ///< -1 (left) to 1 (right)
+  bool handbrake = false;
+};
+
+}  // namespace engine
