@@ -14,6 +14,7 @@
 
 #include "app/automation/runner.h"
 #include "audio/audio_manager.h"
+#include "platform/audio.h"
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
@@ -380,22 +381,35 @@ std::optional<Condition> ParseSaved(Runner&, const Args& w, std::string& error) 
   });
 }
 
-// Each check looks at the sounds started since the previous check of any `sound` line (or
-// since the script began); `seen` is that mark.
-std::optional<Condition> ParseSound(const std::shared_ptr<size_t>& seen, const Args& w,
+// Where the previous `sound` check stopped reading the two logs: the sound player's (sound
+// names, as callers ask for them) and the engine's (clip names, for sources of their own).
+struct SoundMarks {
+  size_t sounds = AudioManager::PlayLog().size();
+  size_t clips = engine::Audio::PlayLog().size();
+};
+
+bool PlayedSince(const std::vector<std::string>& log, size_t from, const std::string& name) {
+  from = std::min(from, log.size());
+  return std::find(log.begin() + static_cast<long>(from), log.end(), name) != log.end();
+}
+
+// Each check looks at what started since the previous check of any `sound` line, or since
+// the script began.
+std::optional<Condition> ParseSound(const std::shared_ptr<SoundMarks>& marks, const Args& w,
                                     std::string& error) {
   if (w.front().quoted || w.front().text != "sound") return std::nullopt;
   if (w.size() != 3 || !w[1].quoted || w[2].text != "played") {
     error = "write `sound \"NAME\" played`";
     return Condition{};
   }
-  return Condition([want = w[1].text, seen] {
-    const auto& played = AudioManager::PlayLog();
-    size_t from = std::min(*seen, played.size());
-    bool holds = std::find(played.begin() + static_cast<long>(from), played.end(), want) != played.end();
-    *seen = played.size();
-    return Verdict{holds, played.empty() ? "no sound was played"
-                                         : "the last sound was \"" + played.back() + "\""};
+  return Condition([want = w[1].text, marks] {
+    const auto& sounds = AudioManager::PlayLog();
+    const auto& clips = engine::Audio::PlayLog();
+    bool holds = PlayedSince(sounds, marks->sounds, want) || PlayedSince(clips, marks->clips, want);
+    std::string found = "no sound was played since the last check";
+    if (sounds.size() > marks->sounds) found = "the last sound was \"" + sounds.back() + "\"";
+    *marks = SoundMarks{};
+    return Verdict{holds, found};
   });
 }
 
@@ -407,9 +421,9 @@ void RegisterProgress(Runner& runner) {
                             ConditionParser(ParseTop), ConditionParser(ParseSaved)}) {
     runner.AddCondition(std::move(p));
   }
-  auto seen = std::make_shared<size_t>(AudioManager::PlayLog().size());
-  runner.AddCondition([seen](Runner&, const Args& w, std::string& error) {
-    return ParseSound(seen, w, error);
+  auto marks = std::make_shared<SoundMarks>();
+  runner.AddCondition([marks](Runner&, const Args& w, std::string& error) {
+    return ParseSound(marks, w, error);
   });
 }
 

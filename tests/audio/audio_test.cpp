@@ -7,6 +7,7 @@
 #include "audio/bgmusic_script.h"
 #include "audio/sound_script.h"
 #include "platform/audio.h"
+#include "platform/render.h"
 #include "progress/data_centre.h"
 #include "support/test_world.h"
 
@@ -15,13 +16,20 @@ using testing_support::WorldTest;
 
 namespace {
 
-AudioClipRef Clip(const char* name, float length) {
-  return std::make_shared<AudioClip>(AudioClip{name, length});
+// A silent clip of that length.
+AudioClipRef Clip(const char* name, float seconds) {
+  constexpr int kRate = 1000;
+  return std::make_shared<AudioClip>(name, kRate,
+                                     std::vector<int16_t>(static_cast<size_t>(seconds * kRate)));
 }
 
 class AudioTest : public WorldTest {
  protected:
-  void SetUp() override { DataCentre::ResetToInitialValues(); }
+  void SetUp() override {
+    DataCentre::ResetToInitialValues();
+    Audio::UseNull();
+    tw.world().AddSystem<AudioSystem>();
+  }
   void TearDown() override { DataCentre::ResetToInitialValues(); }
 
   // A sound player as the start-up scene builds it (fields set before it wakes).
@@ -45,7 +53,7 @@ TEST_F(AudioTest, EachSoundGetsItsOwnConfiguredSource) {
   ASSERT_EQ(player->gameObject().GetComponents<AudioSource>().size(), 3u);
   const Sound& click = player->sounds[0];
   ASSERT_TRUE(click.source);
-  EXPECT_EQ(click.source->clip->name, "Click");
+  EXPECT_EQ(click.source->clip->name(), "Click");
   EXPECT_FLOAT_EQ(click.source->volume, 0.9f);
   EXPECT_FLOAT_EQ(click.source->pitch, 1.2f);
   EXPECT_TRUE(player->sounds[1].source->loop);
@@ -109,7 +117,7 @@ TEST_F(MusicTest, PlaysARandomTrackAtTheMusicVolumeAcrossLoads) {
   BGMUSICScript::CanChangeMusic = true;
   MakeMusic({Clip("Only", 0.5f)});
   EXPECT_FALSE(BGMUSICScript::CanChangeMusic);  // cleared when it first runs
-  EXPECT_EQ(source->clip->name, "Only");
+  EXPECT_EQ(source->clip->name(), "Only");
   EXPECT_TRUE(source->isPlaying());
   EXPECT_FLOAT_EQ(source->volume, 0.6f);
   EXPECT_TRUE(source->gameObject().SurvivesLoads());
@@ -130,16 +138,23 @@ TEST_F(MusicTest, ALevelStartChangesTheTrackOnceAndEveryClipCanBeChosen) {
     BGMUSICScript::CanChangeMusic = true;
     tw.Frames(3);
     restarts += source->playCount() - before;
-    chosen.insert(source->clip->name);
+    chosen.insert(source->clip->name());
     EXPECT_FALSE(BGMUSICScript::CanChangeMusic);
   }
   EXPECT_EQ(restarts, 40);  // one new start per request, though the flag is read every frame
   EXPECT_EQ(chosen, (std::set<std::string>{"A", "B"}));
 }
 
-TEST_F(MusicTest, SavedQualityIndexMapsToEngineLevels) {
+TEST_F(MusicTest, TheSavedQualityTakesEffectWhenTheMusicStarts) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 3}, {2, 5}, {-1, -1}, {3, -1}, {99, -1}};
   for (auto [index, level] : cases) EXPECT_EQ(BGMUSICScript::QualityLevelFor(index), level) << index;
+  QualitySettings::SetQualityLevel(0);
+  DataCentre::Quality_Level = 2;
+  MakeMusic({Clip("A", 1)});
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+  DataCentre::Quality_Level = 7;  // not a quality index: left as it is
+  MakeMusic({Clip("A", 1)});
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
 }
 
 TEST_F(AudioTest, SoundScriptSetsItsSourceToTheSoundVolume) {
