@@ -2,6 +2,8 @@
 // `set`, `progress save|load`, `DataCentre.FIELD OP VALUE`, `prefs.KEY OP VALUE`,
 // `top == CLASS`, `saved "…"` and `sound "NAME" played`.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <iterator>
 #include <memory>
 #include <span>
-#include <strings.h>
 #include <variant>
 
 #include "app/automation/runner.h"
@@ -159,7 +160,8 @@ std::optional<bool> ParseBoolWord(std::string_view text) {
 std::optional<int> ParseIntStrict(std::string_view text) {
   int v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || text.empty())
+    return std::nullopt;
   return v;
 }
 
@@ -168,22 +170,34 @@ Step SetFieldStep(FieldRef field, const Token& value, std::string& error) {
   if (auto* p = std::get_if<int*>(&field)) {
     auto v = value.quoted ? std::nullopt : ParseIntStrict(value.text);
     if (!v) return error = "the field takes an integer", Step{};
-    return [p = *p, v = *v] { *p = v; return StepResult::Done(); };
+    return [p = *p, v = *v] {
+      *p = v;
+      return StepResult::Done();
+    };
   }
   if (auto* p = std::get_if<float*>(&field)) {
     float v = 0;
     if (value.quoted || !engine::SaveStore::ParseFloat(value.text, v)) {
       return error = "the field takes a number", Step{};
     }
-    return [p = *p, v] { *p = v; return StepResult::Done(); };
+    return [p = *p, v] {
+      *p = v;
+      return StepResult::Done();
+    };
   }
   if (auto* p = std::get_if<bool*>(&field)) {
     auto v = value.quoted ? std::nullopt : ParseBoolWord(value.text);
     if (!v) return error = "the field takes True or False", Step{};
-    return [p = *p, v = *v] { *p = v; return StepResult::Done(); };
+    return [p = *p, v = *v] {
+      *p = v;
+      return StepResult::Done();
+    };
   }
   if (!value.quoted) return error = "the field takes text in double quotes", Step{};
-  return [p = std::get<std::string*>(field), v = value.text] { *p = v; return StepResult::Done(); };
+  return [p = std::get<std::string*>(field), v = value.text] {
+    *p = v;
+    return StepResult::Done();
+  };
 }
 
 Step SetPrefsStep(std::string key, const Token& value, std::string& error) {
@@ -230,10 +244,16 @@ void AddCommands(Runner& r) {
   });
   r.AddCommand("progress", [](Runner&, const Args& a, std::string& error) -> Step {
     if (a.size() == 1 && a[0].text == "save") {
-      return [] { DataCentre::Save(); return StepResult::Done(); };
+      return [] {
+        DataCentre::Save();
+        return StepResult::Done();
+      };
     }
     if (a.size() == 1 && a[0].text == "load") {
-      return [] { DataCentre::Load(); return StepResult::Done(); };
+      return [] {
+        DataCentre::Load();
+        return StepResult::Done();
+      };
     }
     error = "write `progress save` or `progress load`";
     return {};
@@ -330,8 +350,10 @@ std::optional<Condition> ParsePrefs(Runner&, const Args& w, std::string& error) 
         shown = FormatNumber(now);
         break;
       case PrefsStore::Type::String:
-        return Verdict{false, "prefs." + key + " holds the text \"" + PrefsStore::GetString(key) + "\""};
-      case PrefsStore::Type::Missing: break;
+        return Verdict{false,
+                       "prefs." + key + " holds the text \"" + PrefsStore::GetString(key) + "\""};
+      case PrefsStore::Type::Missing:
+        break;
     }
     return Verdict{CompareNumbers(now, op, want), "prefs." + key + " is " + shown};
   });
@@ -422,9 +444,8 @@ void RegisterProgress(Runner& runner) {
     runner.AddCondition(std::move(p));
   }
   auto marks = std::make_shared<SoundMarks>();
-  runner.AddCondition([marks](Runner&, const Args& w, std::string& error) {
-    return ParseSound(marks, w, error);
-  });
+  runner.AddCondition(
+      [marks](Runner&, const Args& w, std::string& error) { return ParseSound(marks, w, error); });
 }
 
 }  // namespace automation

@@ -27,10 +27,14 @@ void BGMUSICScript::ChangeMusic() {
 
 int BGMUSICScript::QualityLevelFor(int qualityIndex) {
   switch (qualityIndex) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 5;
-    default: return -1;
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+      return 5;
+    default:
+      return -1;
   }
 }
 

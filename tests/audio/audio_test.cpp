@@ -1,3 +1,5 @@
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "audio/sound_script.h"
-#include "platform/audio.h"
 #include "platform/render.h"
 #include "progress/data_centre.h"
 #include "support/test_world.h"
@@ -147,7 +148,8 @@ TEST_F(MusicTest, ALevelStartChangesTheTrackOnceAndEveryClipCanBeChosen) {
 
 TEST_F(MusicTest, TheSavedQualityTakesEffectWhenTheMusicStarts) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 3}, {2, 5}, {-1, -1}, {3, -1}, {99, -1}};
-  for (auto [index, level] : cases) EXPECT_EQ(BGMUSICScript::QualityLevelFor(index), level) << index;
+  for (auto [index, level] : cases)
+    EXPECT_EQ(BGMUSICScript::QualityLevelFor(index), level) << index;
   QualitySettings::SetQualityLevel(0);
   DataCentre::Quality_Level = 2;
   MakeMusic({Clip("A", 1)});
