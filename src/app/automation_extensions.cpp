@@ -5,8 +5,10 @@
 
 namespace automation {
 
+void RegisterProgress(Runner& runner);  // automation_progress.cpp
+
 void RegisterExtensions(Runner& runner) {
-  (void)runner;
+  RegisterProgress(runner);
 }
 
 }  // namespace automation

@@ -1,0 +1,129 @@
+#pragma once
+// Sound: clips synthesised at start-up, a backend that plays voices (OpenAL Soft on the
+// desktop, a null backend headless that still tracks what plays and for how long), the global
+// pause, and the AudioSource component the game's sound players use.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace engine {
+
+class AudioClip {
+ public:
+  AudioClip(std::string name, int sampleRate, std::vector<int16_t> samples);
+  const std::string& name() const { return name_; }
+  int frequency() const { return sampleRate_; }
+  const std::vector<int16_t>& samples() const { return samples_; }
+  int samplesCount() const { return static_cast<int>(samples_.size()); }
+  float length() const;  ///< seconds
+  uint64_t id() const { return id_; }
+
+ private:
+  std::string name_;
+  int sampleRate_;
+  std::vector<int16_t> samples_;  // mono
+  uint64_t id_;
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+/// The game's built-in sounds: "Click", "Click2", "Stars", "LevelComplete1".."3",
+/// "LevelFailed", "Coins", "Nitro", "Engine" (a seamless loop; pitch it with the revs),
+/// and music "Music1".."Music3" (seamless loops).
+namespace clips {
+AudioClipRef Get(std::string_view name);  ///< null for an unknown name
+std::vector<std::string> Names();
+std::vector<AudioClipRef> Music();
+}  // namespace clips
+
+/// Plays voices; one backend is active at a time.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual bool IsNull() const = 0;
+  virtual int CreateVoice() = 0;
+  virtual void DestroyVoice(int voice) = 0;
+  virtual void SetClip(int voice, AudioClipRef clip) = 0;
+  virtual void Play(int voice) = 0;  ///< from the start
+  virtual void Stop(int voice) = 0;
+  virtual void SetPaused(int voice, bool paused) = 0;  ///< this voice only
+  virtual void SetGain(int voice, float gain) = 0;
+  virtual void SetPitch(int voice, float pitch) = 0;
+  virtual void SetLoop(int voice, bool loop) = 0;
+  /// Playing, or held by a pause (its own or the global one).
+  virtual bool IsPlaying(int voice) = 0;
+  virtual float Time(int voice) = 0;  ///< seconds into the clip
+  virtual void SetGlobalPause(bool paused) = 0;
+  virtual void SetMasterGain(float gain) = 0;
+  /// Advances voices by real seconds (the null backend's clock; OpenAL runs on its own).
+  virtual void Update(float realDelta) = 0;
+};
+
+class Audio {
+ public:
+  static AudioBackend& Backend();
+  /// Opens the sound device (OpenAL Soft). Without one: one warning, and the null backend.
+  static bool StartDevice();
+  /// Back to the null backend (headless; a fresh engine).
+  static void UseNull();
+  static bool deviceOpen();
+
+  /// Pauses every source (AudioListener.pause).
+  static void SetPause(bool paused);
+  static bool pause();
+  static void SetVolume(float volume);  ///< master volume 0..1
+  static float volume();
+
+  /// Clip names in the order sources started them (the automation `sound` check).
+  static const std::vector<std::string>& PlayLog();
+  static void RecordPlay(const std::string& clipName);
+  static void ClearPlayLog();
+
+  static void Update(float realDelta);
+};
+
+std::unique_ptr<AudioBackend> CreateNullAudioBackend();
+/// Null when no device opens; `error` says why.
+std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string* error);
+
+/// A sound source on a scene object: one voice of the active backend.
+class AudioSource : public Component {
+ public:
+  ~AudioSource() override;
+
+  AudioClipRef clip;
+  float volume = 1.0f;
+  float pitch = 1.0f;
+  bool loop = false;
+  bool mute = false;
+
+  /// Starts the clip from its beginning (a playing source restarts).
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  /// Seconds into the clip.
+  float time() const;
+  /// How many times Play() started a clip.
+  int playCount() const { return playCount_; }
+
+  void LateUpdate() override { Apply(); }
+  void OnDisable() override { Stop(); }
+
+ private:
+  void Apply();
+  int voice_ = 0;
+  AudioClipRef voiceClip_;
+  int playCount_ = 0;
+};
+
+/// Advances the backend once a frame, after the sources took their settings.
+class AudioSystem : public EngineSystem {
+ public:
+  void AfterLateUpdate() override;
+};
+
+}  // namespace engine

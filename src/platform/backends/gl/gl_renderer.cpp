@@ -1,0 +1,881 @@
+#include "platform/backends/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/log.h"
+
+namespace engine::gl {
+namespace {
+
+// Shader bodies are written for both GLSL 3.30 core and GLSL ES 3.00; only this line changes.
+const char* kVersionCore = "#version 330 core\n";
+const char* kVersionEs = "#version 300 es\nprecision highp float;\n";
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMat;
+uniform mat4 uViewProj;
+uniform float uUvScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = aModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = aNormalMat * aNormal;
+  vUv = aUv * uUvScale;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+uniform float uUnlit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 base = uColor * texture(uTex, vUv);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, uToLight), 0.0);
+  vec3 lit = base.rgb * (uAmbient + uLightColor * ndl) + uEmission;
+  if (uUnlit > 0.5) lit = base.rgb + uEmission;
+  float d = distance(vWorld, uCamPos);
+  float f = uFog.z > 0.5 ? clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
+  fragColor = vec4(mix(lit, uFogColor, f), base.a);
+}
+)";
+
+const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
+                        : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTex, vUv);
+}
+)";
+
+struct MeshGpu {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t version = 0;
+  GLsizei count = 0;
+  long lastUsed = 0;
+};
+
+struct TextureGpu {
+  GLuint tex = 0;
+  uint64_t version = 0;
+  long lastUsed = 0;
+};
+
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  GLuint resolveFbo = 0, resolveColor = 0;
+  int width = 0, height = 0, samples = 0;
+};
+
+struct ParticleVertex {
+  float pos[3];
+  float uv[2];
+  uint32_t color;
+};
+
+// 28 floats per drawn object: model matrix, then the normal matrix.
+constexpr int kInstanceFloats = 28;
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+template <typename T>
+uint64_t FnvOf(uint64_t h, const T& v) {
+  return Fnv(h, &v, sizeof(T));
+}
+
+uint64_t HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) {
+  uint64_t x = 1469598103934665603ull;
+  x = FnvOf(x, w);
+  x = FnvOf(x, h);
+  x = FnvOf(x, s.resolutionScale);
+  x = FnvOf(x, s.msaaSamples);
+  x = FnvOf(x, s.drawDistance);
+  auto ui = [&](const UIDrawList& l) {
+    x = Fnv(x, l.vertices.data(), l.vertices.size() * sizeof(UIVertex));
+    x = Fnv(x, l.indices.data(), l.indices.size() * sizeof(uint32_t));
+    for (const UIDrawCommand& c : l.commands) {
+      x = FnvOf(x, c.texture ? c.texture->id() : 0);
+      x = FnvOf(x, c.texture ? c.texture->version() : 0);
+      x = FnvOf(x, c.clip);
+      x = FnvOf(x, c.clipRect);
+    }
+  };
+  for (const CameraPass& p : f.cameras) {
+    x = FnvOf(x, p.view);
+    x = FnvOf(x, p.clearSky);
+    x = FnvOf(x, p.clearDepthOnly);
+    x = FnvOf(x, p.clearColor);
+    x = FnvOf(x, p.light);
+    x = FnvOf(x, p.hasLight);
+    x = FnvOf(x, p.environment);
+    for (const DrawItem& it : p.items) {
+      x = FnvOf(x, it.mesh ? it.mesh->id() : 0);
+      x = FnvOf(x, it.mesh ? it.mesh->version() : 0);
+      if (it.material) {
+        const Material& m = *it.material;
+        x = FnvOf(x, m.id());
+        x = FnvOf(x, m.color);
+        x = FnvOf(x, m.texture);
+        x = FnvOf(x, m.textureScale);
+        x = FnvOf(x, m.emission);
+        x = FnvOf(x, m.unlit);
+        x = FnvOf(x, m.transparent);
+      }
+      x = FnvOf(x, it.model);
+    }
+    for (const ParticleBatch& b : p.particles) {
+      x = FnvOf(x, b.additive);
+      x = Fnv(x, b.particles.data(), b.particles.size() * sizeof(Particle));
+    }
+    ui(p.ui);
+  }
+  ui(f.overlay);
+  x = FnvOf(x, f.backgroundWhenNoCamera);
+  return x;
+}
+
+GLuint Compile(GLenum type, const char* version, const char* body) {
+  GLuint s = glCreateShader(type);
+  const char* parts[2] = {version, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error("shader compile failed: ", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* version, const char* vs, const char* fs) {
+  GLuint v = Compile(GL_VERTEX_SHADER, version, vs);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, version, fs);
+  if (!v || !f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    Log::Error("shader link failed: ", log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct LitUniforms {
+  GLint viewProj, uvScale, color, emission, tex, toLight, lightColor, ambient, camPos, fog,
+      fogColor, unlit;
+};
+
+class Renderer final : public GLRenderer {
+ public:
+  explicit Renderer(const ContextInfo& info) : info_(info) {
+    width_ = info.drawableWidth;
+    height_ = info.drawableHeight;
+  }
+  ~Renderer() override { Release(); }
+
+  bool Init() {
+    const char* version = info_.gles ? kVersionEs : kVersionCore;
+    lit_ = Link(version, kLitVs, kLitFs);
+    sky_ = Link(version, kSkyVs, kSkyFs);
+    sprite_ = Link(version, kSpriteVs, kSpriteFs);
+    if (!lit_ || !sky_ || !sprite_) return false;
+    lu_ = {glGetUniformLocation(lit_, "uViewProj"), glGetUniformLocation(lit_, "uUvScale"),
+           glGetUniformLocation(lit_, "uColor"),    glGetUniformLocation(lit_, "uEmission"),
+           glGetUniformLocation(lit_, "uTex"),      glGetUniformLocation(lit_, "uToLight"),
+           glGetUniformLocation(lit_, "uLightColor"), glGetUniformLocation(lit_, "uAmbient"),
+           glGetUniformLocation(lit_, "uCamPos"),   glGetUniformLocation(lit_, "uFog"),
+           glGetUniformLocation(lit_, "uFogColor"), glGetUniformLocation(lit_, "uUnlit")};
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glGenBuffers(1, &spriteIbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+    glBindVertexArray(0);
+
+    white_ = std::make_shared<Texture2D>(1, 1, 4);
+    white_->pixels().assign(4, 255);
+    white_->Changed();
+    particleTex_ = std::make_shared<Texture2D>(64, 64, 4);
+    auto& px = particleTex_->pixels();
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        float dx = (x + 0.5f) / 32.0f - 1, dy = (y + 0.5f) / 32.0f - 1;
+        float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        uint8_t* p = &px[(y * 64 + x) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<uint8_t>(a * a * 255);
+      }
+    particleTex_->Changed();
+    ApplySettings(QualitySettings::current());
+    return true;
+  }
+
+  bool IsNull() const override { return false; }
+  void SetDrawableSize(int w, int h) override {
+    if (w != width_ || h != height_) forceRedraw_ = true;
+    width_ = w;
+    height_ = h;
+  }
+  bool LastFrameSkipped() const override { return stats_.skipped; }
+  void Invalidate() override { forceRedraw_ = true; }
+  void ApplySettings(const RenderSettings& s) override {
+    settings_ = s;
+    forceRedraw_ = true;
+  }
+
+  void Render(const RenderFrame& frame) override {
+    ++frameNo_;
+    uint64_t hash = HashFrame(frame, settings_, width_, height_);
+    if (hash == lastHash_ && !forceRedraw_) {
+      stats_.skipped = true;
+      return;
+    }
+    lastHash_ = hash;
+    forceRedraw_ = false;
+    stats_ = {};
+
+    int sw = std::max(1, static_cast<int>(std::lround(width_ * settings_.resolutionScale)));
+    int sh = std::max(1, static_cast<int>(std::lround(height_ * settings_.resolutionScale)));
+    bool offscreen = settings_.msaaSamples > 0 || sw != width_ || sh != height_;
+    if (offscreen) {
+      EnsureTarget(sw, sh, settings_.msaaSamples);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, offscreen ? sw : width_, offscreen ? sh : height_);
+    Color bg = frame.backgroundWhenNoCamera;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    for (const CameraPass& pass : frame.cameras) DrawPass(pass, scale);
+
+    if (offscreen) Resolve(sw, sh);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    for (const CameraPass& pass : frame.cameras) DrawUI(pass.ui);
+    DrawUI(frame.overlay);
+    EvictUnused();
+  }
+
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+    w = width_;
+    h = height_;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
+    return glGetError() == GL_NO_ERROR;
+  }
+
+ private:
+  void DrawPass(const CameraPass& pass, float scale) {
+    Rect r = pass.view.PixelRect();
+    GLint x = static_cast<GLint>(std::lround(r.x * scale * width_ / std::max(pass.view.screenWidth, 1)));
+    GLint y = static_cast<GLint>(std::lround(r.y * scale * height_ / std::max(pass.view.screenHeight, 1)));
+    GLsizei w = static_cast<GLsizei>(std::lround(r.width * scale * width_ / std::max(pass.view.screenWidth, 1)));
+    GLsizei h = static_cast<GLsizei>(std::lround(r.height * scale * height_ / std::max(pass.view.screenHeight, 1)));
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    if (pass.clearDepthOnly || pass.clearSky) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    std::vector<DrawItem> items = pass.items;
+    PrepareItems(pass.view, settings_.drawDistance, items, stats_);
+    Matrix4x4 vp = pass.view.ViewProjection();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    DrawItems(pass, items, vp);
+
+    // The sky goes last, where nothing was drawn, to spare the pixel fill.
+    if (pass.clearSky && !pass.clearDepthOnly) {
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      glUseProgram(sky_);
+      Matrix4x4 inv = vp.Inverse();
+      glUniformMatrix4fv(glGetUniformLocation(sky_, "uInvViewProj"), 1, GL_FALSE, inv.m);
+      const Environment& e = pass.environment;
+      glUniform3f(glGetUniformLocation(sky_, "uTop"), e.skyTop.r, e.skyTop.g, e.skyTop.b);
+      glUniform3f(glGetUniformLocation(sky_, "uHorizon"), e.skyHorizon.r, e.skyHorizon.g,
+                  e.skyHorizon.b);
+      glUniform3f(glGetUniformLocation(sky_, "uGround"), e.ground.r, e.ground.g, e.ground.b);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+    }
+    DrawTransparent(pass, items, vp);
+    DrawParticles(pass);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+  }
+
+  void SetPassUniforms(const CameraPass& pass, const Matrix4x4& vp) {
+    glUseProgram(lit_);
+    glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, vp.m);
+    glUniform1i(lu_.tex, 0);
+    const DirectionalLight& l = pass.light;
+    Vector3 toLight = (-l.direction).Normalized();
+    float li = pass.hasLight ? l.intensity : 0.0f;
+    glUniform3f(lu_.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(lu_.lightColor, l.color.r * li, l.color.g * li, l.color.b * li);
+    const Environment& e = pass.environment;
+    glUniform3f(lu_.ambient, e.ambient.r * e.ambientIntensity, e.ambient.g * e.ambientIntensity,
+                e.ambient.b * e.ambientIntensity);
+    glUniform3f(lu_.camPos, pass.view.position.x, pass.view.position.y, pass.view.position.z);
+    bool fog = e.fog && settings_.fog;
+    glUniform3f(lu_.fog, e.fogStart, e.fogEnd, fog ? 1.0f : 0.0f);
+    glUniform3f(lu_.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+  }
+
+  void SetMaterial(const Material& m) {
+    glUniform4f(lu_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(lu_.emission, m.emission.r * m.emission.a, m.emission.g * m.emission.a,
+                m.emission.b * m.emission.a);
+    glUniform1f(lu_.unlit, m.unlit ? 1.0f : 0.0f);
+    glUniform1f(lu_.uvScale, m.textureScale);
+    const Texture2D* tex = m.texture == ProceduralTexture::None
+                               ? white_.get()
+                               : ProceduralTextureImage(m.texture).get();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(*tex, true));
+  }
+
+  void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, const Matrix4x4& vp) {
+    size_t opaqueEnd = 0;
+    while (opaqueEnd < items.size() && !items[opaqueEnd].material->transparent) ++opaqueEnd;
+    if (opaqueEnd == 0) return;
+    SetPassUniforms(pass, vp);
+    glDisable(GL_BLEND);
+    UploadInstances(items, 0, opaqueEnd);
+    DrawRuns(items, 0, opaqueEnd);
+  }
+
+  void DrawTransparent(const CameraPass& pass, const std::vector<DrawItem>& items,
+                       const Matrix4x4& vp) {
+    size_t begin = 0;
+    while (begin < items.size() && !items[begin].material->transparent) ++begin;
+    if (begin == items.size()) return;
+    SetPassUniforms(pass, vp);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    UploadInstances(items, begin, items.size());
+    DrawRuns(items, begin, items.size());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  void UploadInstances(const std::vector<DrawItem>& items, size_t begin, size_t end) {
+    instanceData_.resize((end - begin) * kInstanceFloats);
+    float* out = instanceData_.data();
+    for (size_t i = begin; i < end; ++i, out += kInstanceFloats) {
+      const Matrix4x4& m = items[i].model;
+      std::memcpy(out, m.m, 16 * sizeof(float));
+      Matrix4x4 n = m.Inverse().Transpose();
+      for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[16 + c * 3 + r] = n.At(r, c);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, instanceData_.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, instanceData_.size() * sizeof(float), instanceData_.data(),
+                 GL_STREAM_DRAW);
+  }
+
+  // Consecutive items with the same material and mesh are one instanced draw.
+  void DrawRuns(const std::vector<DrawItem>& items, size_t begin, size_t end) {
+    const Material* current = nullptr;
+    size_t i = begin;
+    while (i < end) {
+      size_t j = i + 1;
+      while (j < end && items[j].material == items[i].material && items[j].mesh == items[i].mesh &&
+             !items[i].material->transparent)
+        ++j;
+      if (items[i].material != current) {
+        current = items[i].material;
+        SetMaterial(*current);
+      }
+      MeshGpu& mg = MeshFor(*items[i].mesh);
+      glBindVertexArray(mg.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      size_t offset = (i - begin) * kInstanceFloats * sizeof(float);
+      GLsizei stride = kInstanceFloats * sizeof(float);
+      for (int c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(3 + c, 1);
+      }
+      for (int c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(7 + c);
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + (16 + c * 3) * sizeof(float)));
+        glVertexAttribDivisor(7 + c, 1);
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, mg.count, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(j - i));
+      ++stats_.drawCalls;
+      stats_.itemsDrawn += static_cast<int>(j - i);
+      i = j;
+    }
+    glBindVertexArray(0);
+  }
+
+  void DrawParticles(const CameraPass& pass) {
+    if (pass.particles.empty()) return;
+    Vector3 right = pass.view.rotation * Vector3::Right();
+    Vector3 up = pass.view.rotation * Vector3::Up();
+    spriteVerts_.clear();
+    spriteIdx_.clear();
+    std::vector<std::pair<size_t, bool>> batches;  // index end, additive
+    for (const ParticleBatch& b : pass.particles) {
+      for (const Particle& p : b.particles) {
+        float c = std::cos(p.rotation * kDeg2Rad), s = std::sin(p.rotation * kDeg2Rad);
+        Vector3 r = (right * c + up * s) * (p.size * 0.5f);
+        Vector3 u = (up * c - right * s) * (p.size * 0.5f);
+        uint32_t col = PackColor(p.color);
+        uint32_t base = static_cast<uint32_t>(spriteVerts_.size());
+        Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u,
+                              p.position + r - u};
+        const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int k = 0; k < 4; ++k)
+          spriteVerts_.push_back(
+              {{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, col});
+        spriteIdx_.insert(spriteIdx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      }
+      stats_.particles += static_cast<int>(b.particles.size());
+      batches.push_back({spriteIdx_.size(), b.additive});
+    }
+    if (spriteIdx_.empty()) return;
+    Matrix4x4 vp = pass.view.ViewProjection();
+    BeginSprites(vp, sizeof(ParticleVertex), 3);
+    glBufferData(GL_ARRAY_BUFFER, spriteVerts_.size() * sizeof(ParticleVertex), spriteVerts_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, spriteIdx_.size() * sizeof(uint32_t), spriteIdx_.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(*particleTex_, true));
+    size_t start = 0;
+    for (auto [endIndex, additive] : batches) {
+      if (endIndex == start) continue;
+      glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(endIndex - start), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(start * sizeof(uint32_t)));
+      ++stats_.drawCalls;
+      start = endIndex;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+  }
+
+  void BeginSprites(const Matrix4x4& proj, GLsizei stride, int posComponents) {
+    glUseProgram(sprite_);
+    glUniformMatrix4fv(glGetUniformLocation(sprite_, "uProj"), 1, GL_FALSE, proj.m);
+    glUniform1i(glGetUniformLocation(sprite_, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    size_t uvOffset = posComponents * sizeof(float);
+    glVertexAttribPointer(0, posComponents, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(uvOffset));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(uvOffset + 2 * sizeof(float)));
+  }
+
+  void DrawUI(const UIDrawList& list) {
+    if (list.empty()) return;
+    stats_.uiVertices += static_cast<int>(list.vertices.size());
+    Matrix4x4 proj = Matrix4x4::Ortho(0, static_cast<float>(width_), 0,
+                                      static_cast<float>(height_), -1, 1);
+    BeginSprites(proj, sizeof(UIVertex), 2);
+    glBufferData(GL_ARRAY_BUFFER, list.vertices.size() * sizeof(UIVertex), list.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.indices.size() * sizeof(uint32_t),
+                 list.indices.data(), GL_STREAM_DRAW);
+    // No culling here: mirrored and Y-flipped quads must still show.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const UIDrawCommand& c : list.commands) {
+      if (c.indexCount == 0) continue;
+      if (c.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(std::floor(c.clipRect.x)),
+                  static_cast<GLint>(std::floor(c.clipRect.y)),
+                  static_cast<GLsizei>(std::ceil(std::max(c.clipRect.width, 0.0f))),
+                  static_cast<GLsizei>(std::ceil(std::max(c.clipRect.height, 0.0f))));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture ? *c.texture : *white_, false));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(c.firstIndex * sizeof(uint32_t)));
+      ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+
+  GLuint TextureFor(const Texture2D& t, bool repeat) {
+    TextureGpu& g = textures_[t.id()];
+    g.lastUsed = frameNo_;
+    if (g.tex && g.version == t.version()) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool single = t.channels() == 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0,
+                 single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    if (single) {
+      // Coverage textures (glyphs) draw as white with the coverage as alpha.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
+    bool mip = repeat && t.width() > 1;
+    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    GLint mag = t.filterLinear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.version = t.version();
+    return g.tex;
+  }
+
+  MeshGpu& MeshFor(const Mesh& m) {
+    MeshGpu& g = meshes_[m.id()];
+    g.lastUsed = frameNo_;
+    if (g.vao && g.version == m.version()) return g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, m.vertices.size() * sizeof(Vertex), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+    g.version = m.version();
+    g.count = static_cast<GLsizei>(m.indices.size());
+    return g;
+  }
+
+  // GPU copies of meshes and textures nobody drew for a while are freed: their CPU owners
+  // may be gone, and ids are never reused.
+  void EvictUnused() {
+    if (frameNo_ % 120 != 0) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      if (frameNo_ - it->second.lastUsed > 600) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (frameNo_ - it->second.lastUsed > 600) {
+        glDeleteTextures(1, &it->second.tex);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void EnsureTarget(int w, int h, int samples) {
+    if (target_.fbo && target_.width == w && target_.height == h && target_.samples == samples)
+      return;
+    ReleaseTarget();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    target_.width = w;
+    target_.height = h;
+    target_.samples = samples;
+    glGenFramebuffers(1, &target_.fbo);
+    glGenRenderbuffers(1, &target_.color);
+    glGenRenderbuffers(1, &target_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Warning("offscreen render target incomplete");
+    if (samples > 0) {
+      // A multisampled buffer resolves at its own size; the scaling blit then reads this one.
+      glGenFramebuffers(1, &target_.resolveFbo);
+      glGenRenderbuffers(1, &target_.resolveColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, target_.resolveColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_.resolveFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                target_.resolveColor);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void Resolve(int sw, int sh) {
+    glDisable(GL_SCISSOR_TEST);
+    GLuint source = target_.fbo;
+    if (target_.samples > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolveFbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = target_.resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      sw == width_ && sh == height_ ? GL_NEAREST : GL_LINEAR);
+  }
+
+  void ReleaseTarget() {
+    if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
+    if (target_.color) glDeleteRenderbuffers(1, &target_.color);
+    if (target_.depth) glDeleteRenderbuffers(1, &target_.depth);
+    if (target_.resolveFbo) glDeleteFramebuffers(1, &target_.resolveFbo);
+    if (target_.resolveColor) glDeleteRenderbuffers(1, &target_.resolveColor);
+    target_ = {};
+  }
+
+  void Release() {
+    ReleaseTarget();
+    for (auto& [id, g] : meshes_) {
+      glDeleteVertexArrays(1, &g.vao);
+      glDeleteBuffers(1, &g.vbo);
+      glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [id, g] : textures_) glDeleteTextures(1, &g.tex);
+    meshes_.clear();
+    textures_.clear();
+    GLuint bufs[] = {instanceVbo_, spriteVbo_, spriteIbo_};
+    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {emptyVao_, spriteVao_};
+    glDeleteVertexArrays(2, vaos);
+    if (lit_) glDeleteProgram(lit_);
+    if (sky_) glDeleteProgram(sky_);
+    if (sprite_) glDeleteProgram(sprite_);
+  }
+
+  ContextInfo info_;
+  int width_ = 0, height_ = 0;
+  RenderSettings settings_;
+  GLuint lit_ = 0, sky_ = 0, sprite_ = 0;
+  LitUniforms lu_{};
+  GLuint emptyVao_ = 0, instanceVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
+  TextureRef white_, particleTex_;
+  std::unordered_map<uint64_t, MeshGpu> meshes_;
+  std::unordered_map<uint64_t, TextureGpu> textures_;
+  std::vector<float> instanceData_;
+  std::vector<ParticleVertex> spriteVerts_;
+  std::vector<uint32_t> spriteIdx_;
+  Target target_;
+  long frameNo_ = 0;
+  uint64_t lastHash_ = 0;
+  bool forceRedraw_ = true;
+};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Cheap value noise: smooth enough for asphalt grain and grass.
+float Hash2(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return ((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+float ValueNoise(float x, float y, int period) {
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  auto at = [&](int ix, int iy) { return Hash2(((ix % period) + period) % period, ((iy % period) + period) % period); };
+  float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+}
+
+}  // namespace
+
+std::unique_ptr<GLRenderer> GLRenderer::Create(const ContextInfo& info) {
+  auto r = std::make_unique<Renderer>(info);
+  if (!r->Init()) return nullptr;
+  return r;
+}
+
+TextureRef ProceduralTextureImage(ProceduralTexture kind) {
+  static std::array<TextureRef, 8> cache;
+  size_t index = static_cast<size_t>(kind);
+  if (index >= cache.size()) index = 0;
+  if (cache[index]) return cache[index];
+  constexpr int n = 256;
+  auto tex = std::make_shared<Texture2D>(n, n, 4);
+  auto& px = tex->pixels();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float u = (x + 0.5f) / n, v = (y + 0.5f) / n, g = 1.0f;
+      switch (kind) {
+        case ProceduralTexture::Checker: g = ((x / 32 + y / 32) % 2) ? 1.0f : 0.72f; break;
+        case ProceduralTexture::Stripes: g = ((x / 32) % 2) ? 1.0f : 0.6f; break;
+        case ProceduralTexture::Noise:
+          g = 0.75f + 0.25f * (0.6f * ValueNoise(u * 8, v * 8, 8) + 0.4f * ValueNoise(u * 32, v * 32, 32));
+          break;
+        case ProceduralTexture::Asphalt: {
+          // Dark grain with white edge lines and a dashed centre line, under a white material.
+          g = 0.3f + 0.1f * ValueNoise(u * 64, v * 64, 64);
+          bool edge = (u > 0.03f && u < 0.05f) || (u > 0.95f && u < 0.97f);
+          bool dash = std::fabs(u - 0.5f) < 0.012f && std::fmod(v, 0.5f) < 0.25f;
+          if (edge || dash) g = 0.95f;
+          break;
+        }
+        case ProceduralTexture::Grid: g = (x % 64 < 3 || y % 64 < 3) ? 0.55f : 1.0f; break;
+        case ProceduralTexture::Gradient: g = 0.55f + 0.45f * v; break;
+        case ProceduralTexture::None: break;
+      }
+      uint8_t* p = &px[(y * n + x) * 4];
+      p[0] = p[1] = p[2] = ToByte(g);
+      p[3] = 255;
+    }
+  tex->Changed();
+  cache[index] = tex;
+  return tex;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,401 @@
+#include "platform/input.h"
+
+#include <array>
+#include <cmath>
+#include <deque>
+
+#include "platform/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
+constexpr int kMouseButtons = 3;
+constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
+constexpr int kPadAxes = static_cast<int>(GamepadAxis::Count);
+constexpr float kMouseAxisPerPixel = 0.1f;
+constexpr float kStickDeadZone = 0.15f;
+// Keyboard axes ramp like a thumb on a stick: 3 units a second, snapping back through zero.
+constexpr float kAxisSensitivity = 3.0f;
+
+enum class EventKind { Key, MouseButton, MouseMove, Scroll, TouchDown, TouchMove, TouchUp,
+                       TouchSet, PadButton, PadAxis };
+
+struct Event {
+  EventKind kind;
+  int code = 0;
+  bool down = false;
+  Vector2 position;
+  float value = 0;
+  std::vector<Vector2> set;
+};
+
+struct Edge {
+  bool held = false, down = false, up = false, changed = false;
+  void Set(bool on) {
+    if (on == held) return;
+    held = on;
+    (on ? down : up) = true;
+    changed = true;
+  }
+  void NewFrame() { down = up = changed = false; }
+};
+
+struct State {
+  std::deque<Event> queue;
+  std::array<Edge, kKeyCount> keys{};
+  std::array<Edge, kMouseButtons> mouse{};
+  std::array<Edge, kPadButtons> pad{};
+  std::array<float, kPadAxes> padAxes{};
+  bool padConnected = false;
+  Vector2 mousePos{960, 540};
+  Vector2 mouseDelta;
+  Vector2 scroll;
+  bool mouseSeen = false;
+  std::vector<Touch> touches;
+  std::vector<int> touchesChanged;  // finger ids that began or ended this frame
+  bool mouseAsTouch = false;
+  float horizontal = 0, vertical = 0;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+int KeyIndex(KeyCode k) {
+  int i = static_cast<int>(k);
+  return i > 0 && i < kKeyCount ? i : 0;
+}
+
+Touch* FindTouch(int fingerId) {
+  for (Touch& t : S().touches)
+    if (t.fingerId == fingerId) return &t;
+  return nullptr;
+}
+
+bool TouchChanged(int fingerId) {
+  for (int id : S().touchesChanged)
+    if (id == fingerId) return true;
+  return false;
+}
+
+void TouchDown(int id, Vector2 pos) {
+  if (Touch* t = FindTouch(id)) {
+    // A finger that is already down and reported again just moves.
+    t->deltaPosition = t->deltaPosition + (pos - t->position);
+    t->position = pos;
+    if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+    return;
+  }
+  Touch t;
+  t.fingerId = id;
+  t.position = pos;
+  t.phase = TouchPhase::Began;
+  S().touches.push_back(t);
+  S().touchesChanged.push_back(id);
+}
+
+void TouchMove(int id, Vector2 pos) {
+  Touch* t = FindTouch(id);
+  if (!t || t->phase == TouchPhase::Ended) return;
+  t->deltaPosition = t->deltaPosition + (pos - t->position);
+  t->position = pos;
+  if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+}
+
+void TouchUp(int id, Vector2 pos) {
+  Touch* t = FindTouch(id);
+  if (!t) return;
+  t->deltaPosition = t->deltaPosition + (pos - t->position);
+  t->position = pos;
+  t->phase = TouchPhase::Ended;
+  S().touchesChanged.push_back(id);
+}
+
+// An event that would undo a change already made this frame waits for the next frame, so
+// that a press and release queued together are seen as a press, then a release.
+bool Conflicts(const Event& e) {
+  State& s = S();
+  switch (e.kind) {
+    case EventKind::Key: return s.keys[KeyIndex(static_cast<KeyCode>(e.code))].changed;
+    case EventKind::MouseButton: return s.mouse[e.code].changed;
+    case EventKind::PadButton: return s.pad[e.code].changed;
+    case EventKind::TouchDown:
+    case EventKind::TouchUp: return TouchChanged(e.code);
+    case EventKind::TouchSet:
+      for (size_t i = 0; i < std::max(e.set.size(), s.touches.size() + 1); ++i)
+        if (TouchChanged(static_cast<int>(i))) return true;
+      return false;
+    default: return false;
+  }
+}
+
+void Apply(const Event& e) {
+  State& s = S();
+  switch (e.kind) {
+    case EventKind::Key: s.keys[KeyIndex(static_cast<KeyCode>(e.code))].Set(e.down); break;
+    case EventKind::MouseButton: s.mouse[e.code].Set(e.down); break;
+    case EventKind::MouseMove:
+      s.mouseDelta = s.mouseDelta + (e.position - s.mousePos);
+      s.mousePos = e.position;
+      s.mouseSeen = true;
+      break;
+    case EventKind::Scroll: s.scroll = s.scroll + e.position; break;
+    case EventKind::TouchDown: TouchDown(e.code, e.position); break;
+    case EventKind::TouchMove: TouchMove(e.code, e.position); break;
+    case EventKind::TouchUp: TouchUp(e.code, e.position); break;
+    case EventKind::TouchSet: {
+      std::vector<int> ending;
+      for (const Touch& t : s.touches)
+        if (t.fingerId >= static_cast<int>(e.set.size())) ending.push_back(t.fingerId);
+      for (int id : ending) {
+        Touch* t = FindTouch(id);
+        if (t) TouchUp(id, t->position);
+      }
+      for (size_t i = 0; i < e.set.size(); ++i) TouchDown(static_cast<int>(i), e.set[i]);
+      break;
+    }
+    case EventKind::PadButton: s.pad[e.code].Set(e.down); break;
+    case EventKind::PadAxis: s.padAxes[e.code] = e.value; break;
+  }
+}
+
+void MouseToTouch() {
+  State& s = S();
+  const Edge& left = s.mouse[0];
+  if (left.down) {
+    TouchDown(0, s.mousePos);
+  } else if (left.held) {
+    TouchMove(0, s.mousePos);
+  }
+  if (left.up) TouchUp(0, s.mousePos);
+}
+
+float DeadZone(float v) {
+  if (std::fabs(v) < kStickDeadZone) return 0.0f;
+  return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f,
+                    1.0f);
+}
+
+float RawHorizontal() {
+  State& s = S();
+  float v = 0;
+  if (s.keys[KeyIndex(KeyCode::Right)].held || s.keys[KeyIndex(KeyCode::D)].held) v += 1;
+  if (s.keys[KeyIndex(KeyCode::Left)].held || s.keys[KeyIndex(KeyCode::A)].held) v -= 1;
+  float stick = DeadZone(s.padAxes[static_cast<int>(GamepadAxis::LeftX)]);
+  return std::fabs(stick) > std::fabs(v) ? stick : v;
+}
+
+float RawVertical() {
+  State& s = S();
+  float v = 0;
+  if (s.keys[KeyIndex(KeyCode::Up)].held || s.keys[KeyIndex(KeyCode::W)].held) v += 1;
+  if (s.keys[KeyIndex(KeyCode::Down)].held || s.keys[KeyIndex(KeyCode::S)].held) v -= 1;
+  float stick = DeadZone(s.padAxes[static_cast<int>(GamepadAxis::LeftY)]);
+  return std::fabs(stick) > std::fabs(v) ? stick : v;
+}
+
+float Smooth(float current, float target, float dt) {
+  if (target != 0 && current != 0 && (target > 0) != (current > 0)) current = 0;
+  return mathf::MoveTowards(current, target, kAxisSensitivity * dt);
+}
+
+struct KeyName {
+  KeyCode key;
+  std::string_view name;
+};
+
+constexpr KeyName kNamedKeys[] = {
+    {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"},   {KeyCode::Return, "Return"},
+    {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"}, {KeyCode::Up, "Up"},
+    {KeyCode::Down, "Down"},     {KeyCode::Left, "Left"},     {KeyCode::Right, "Right"},
+    {KeyCode::LeftShift, "LeftShift"}, {KeyCode::RightShift, "RightShift"},
+    {KeyCode::LeftControl, "LeftControl"}, {KeyCode::RightControl, "RightControl"},
+    {KeyCode::LeftAlt, "LeftAlt"}, {KeyCode::RightAlt, "RightAlt"},
+};
+
+}  // namespace
+
+KeyCode KeyCodeFromName(std::string_view name) {
+  for (const KeyName& k : kNamedKeys)
+    if (k.name == name) return k.key;
+  if (name.size() == 1) {
+    char c = name[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'A'));
+    if (c >= '0' && c <= '9')
+      return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (c - '0'));
+  }
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    for (char c : name.substr(1)) {
+      if (c < '0' || c > '9') return KeyCode::None;
+      n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= 12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1);
+  }
+  return KeyCode::None;
+}
+
+std::string_view KeyCodeName(KeyCode key) {
+  static const std::array<std::string, kKeyCount> names = [] {
+    std::array<std::string, kKeyCount> n{};
+    n[0] = "None";
+    for (const KeyName& k : kNamedKeys) n[KeyIndex(k.key)] = std::string(k.name);
+    for (int i = 0; i < 26; ++i)
+      n[static_cast<int>(KeyCode::A) + i] = std::string(1, static_cast<char>('A' + i));
+    for (int i = 0; i < 10; ++i)
+      n[static_cast<int>(KeyCode::Alpha0) + i] = std::string(1, static_cast<char>('0' + i));
+    for (int i = 0; i < 12; ++i) n[static_cast<int>(KeyCode::F1) + i] = "F" + std::to_string(i + 1);
+    return n;
+  }();
+  return names[KeyIndex(key)];
+}
+
+bool Input::GetKey(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].held; }
+bool Input::GetKeyDown(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].down; }
+bool Input::GetKeyUp(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].up; }
+
+bool Input::anyKey() {
+  for (int i = 1; i < kKeyCount; ++i)
+    if (S().keys[i].held) return true;
+  for (const Edge& m : S().mouse)
+    if (m.held) return true;
+  return false;
+}
+
+bool Input::anyKeyDown() {
+  for (int i = 1; i < kKeyCount; ++i)
+    if (S().keys[i].down) return true;
+  for (const Edge& m : S().mouse)
+    if (m.down) return true;
+  return false;
+}
+
+bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mouse[b].held; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && S().mouse[b].down; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && S().mouse[b].up; }
+Vector3 Input::mousePosition() { return {S().mousePos.x, S().mousePos.y, 0}; }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
+bool Input::mousePresent() { return !S().mouseAsTouch; }
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int index) {
+  if (index < 0 || index >= touchCount()) return Touch{};
+  return S().touches[index];
+}
+const std::vector<Touch>& Input::touches() { return S().touches; }
+bool Input::touchSupported() { return S().mouseAsTouch; }
+bool Input::multiTouchEnabled() { return true; }
+
+float Input::GetAxis(std::string_view name) {
+  if (name == "Horizontal") return S().horizontal;
+  if (name == "Vertical") return S().vertical;
+  return GetAxisRaw(name);
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+  State& s = S();
+  if (name == "Mouse X") return s.mouseDelta.x * kMouseAxisPerPixel;
+  if (name == "Mouse Y") return s.mouseDelta.y * kMouseAxisPerPixel;
+  if (name == "Mouse ScrollWheel") return s.scroll.y;
+  if (name == "Horizontal") return RawHorizontal();
+  if (name == "Vertical") return RawVertical();
+  Log::Error("input axis ", name, " is not set up");
+  return 0;
+}
+
+bool Input::gamepadConnected() { return S().padConnected; }
+bool Input::GetGamepadButton(GamepadButton b) {
+  int i = static_cast<int>(b);
+  return i >= 0 && i < kPadButtons && S().pad[i].held;
+}
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+  int i = static_cast<int>(b);
+  return i >= 0 && i < kPadButtons && S().pad[i].down;
+}
+float Input::GetGamepadAxis(GamepadAxis a) {
+  int i = static_cast<int>(a);
+  if (i < 0 || i >= kPadAxes) return 0;
+  float v = S().padAxes[i];
+  if (a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger)
+    return v < kStickDeadZone ? 0.0f : std::min(v, 1.0f);
+  return DeadZone(v);
+}
+
+void Input::QueueKey(KeyCode key, bool down) {
+  if (!KeyIndex(key)) return;
+  S().queue.push_back({EventKind::Key, static_cast<int>(key), down, {}, 0, {}});
+}
+void Input::QueueMouseButton(int button, bool down) {
+  if (button < 0 || button >= kMouseButtons) return;
+  S().queue.push_back({EventKind::MouseButton, button, down, {}, 0, {}});
+}
+void Input::QueueMouseMove(Vector2 p) { S().queue.push_back({EventKind::MouseMove, 0, false, p, 0, {}}); }
+void Input::QueueScroll(Vector2 d) { S().queue.push_back({EventKind::Scroll, 0, false, d, 0, {}}); }
+void Input::QueueTouchDown(int id, Vector2 p) {
+  S().queue.push_back({EventKind::TouchDown, id, true, p, 0, {}});
+}
+void Input::QueueTouchMove(int id, Vector2 p) {
+  S().queue.push_back({EventKind::TouchMove, id, false, p, 0, {}});
+}
+void Input::QueueTouchUp(int id, Vector2 p) {
+  S().queue.push_back({EventKind::TouchUp, id, false, p, 0, {}});
+}
+void Input::QueueTouchSet(const std::vector<Vector2>& positions) {
+  S().queue.push_back({EventKind::TouchSet, 0, false, {}, 0, positions});
+}
+void Input::QueueGamepadButton(GamepadButton b, bool down) {
+  int i = static_cast<int>(b);
+  if (i < 0 || i >= kPadButtons) return;
+  S().queue.push_back({EventKind::PadButton, i, down, {}, 0, {}});
+}
+void Input::QueueGamepadAxis(GamepadAxis a, float v) {
+  int i = static_cast<int>(a);
+  if (i < 0 || i >= kPadAxes) return;
+  S().queue.push_back({EventKind::PadAxis, i, false, {}, std::clamp(v, -1.0f, 1.0f), {}});
+}
+void Input::SetGamepadConnected(bool connected) {
+  S().padConnected = connected;
+  if (!connected) S().padAxes.fill(0.0f);
+}
+void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
+bool Input::MouseAsTouch() { return S().mouseAsTouch; }
+
+void Input::BeginFrame(float deltaTime) {
+  State& s = S();
+  for (Edge& e : s.keys) e.NewFrame();
+  for (Edge& e : s.mouse) e.NewFrame();
+  for (Edge& e : s.pad) e.NewFrame();
+  s.mouseDelta = {};
+  s.scroll = {};
+  s.touchesChanged.clear();
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (Touch& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+    t.deltaTime = deltaTime;
+  }
+
+  while (!s.queue.empty()) {
+    if (Conflicts(s.queue.front())) break;
+    Apply(s.queue.front());
+    s.queue.pop_front();
+  }
+  if (s.mouseAsTouch) MouseToTouch();
+  for (Touch& t : s.touches) t.deltaTime = deltaTime;
+
+  s.horizontal = Smooth(s.horizontal, RawHorizontal(), deltaTime);
+  s.vertical = Smooth(s.vertical, RawVertical(), deltaTime);
+}
+
+void Input::Reset() {
+  bool asTouch = S().mouseAsTouch;
+  S() = State{};
+  S().mouseAsTouch = asTouch;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render.h"
+#include "platform/ui.h"
+
+using namespace engine;
+
+namespace {
+
+// Mesa's software renderer without an X server: SDL's offscreen driver over EGL.
+std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions o;
+  o.width = w;
+  o.height = h;
+  o.vsync = false;
+  std::string error;
+  auto win = DesktopWindow::Open(o, &error);
+  if (!win) ADD_FAILURE() << "no GL window: " << error;
+  return win;
+}
+
+struct Pixels {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  // (x, y) with y from the bottom, as the renderer places things.
+  const uint8_t* At(int x, int y) const { return &rgba[((h - 1 - y) * w + x) * 4]; }
+};
+
+}  // namespace
+
+TEST(RenderGL, LitBoxSkyTextAndFill) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  QualitySettings::SetQualityLevel(5);
+  auto box = meshes::Box({2, 2, 2});
+  Material red(Color(1, 0, 0));
+  RenderFrame frame;
+  CameraPass pass;
+  pass.view.position = {0, 0, -6};
+  pass.view.screenWidth = 320;
+  pass.view.screenHeight = 240;
+  pass.light.direction = {0, 0, 1};  // straight at the face we see
+  pass.light.intensity = 1.0f;
+  pass.environment.ambient = Color::Black();
+  pass.environment.fog = false;
+  DrawItem item;
+  item.mesh = box.get();
+  item.material = &red;
+  pass.items.push_back(item);
+  frame.cameras.push_back(pass);
+
+  TextSettings ts;
+  ts.fontSize = 32;
+  ts.color = Color::White();
+  BuildTextGeometry("Gearline", ts, Rect(4, 180, 300, 56), 1.0f, frame.overlay);
+  ImageLook fill;
+  fill.type = ImageType::Filled;
+  fill.fillMethod = FillMethod::Horizontal;
+  fill.fillAmount = 0.5f;
+  fill.color = Color(0, 1, 0);
+  BuildImageGeometry(fill, Rect(0, 0, 100, 20), frame.overlay);
+
+  win->Renderer().Render(frame);
+  Pixels p;
+  ASSERT_TRUE(win->Renderer().ReadPixels(p.rgba, p.w, p.h));
+  WritePng("render_gl_test.png", p.rgba, p.w, p.h);
+
+  const uint8_t* centre = p.At(160, 120);
+  EXPECT_GT(centre[0], 200);  // the lit red face
+  EXPECT_LT(centre[1], 40);
+  const uint8_t* sky = p.At(300, 150);
+  EXPECT_GT(sky[2], sky[0]);  // blue above the horizon
+  const uint8_t* filled = p.At(20, 10);
+  const uint8_t* unfilled = p.At(80, 10);
+  EXPECT_GT(filled[1], 200);
+  EXPECT_LT(unfilled[1], 200);
+  int white = 0;
+  for (int y = 180; y < 236; ++y)
+    for (int x = 4; x < 200; ++x)
+      if (p.At(x, y)[0] > 240 && p.At(x, y)[1] > 240 && p.At(x, y)[2] > 240) ++white;
+  EXPECT_GT(white, 200);
+}
