@@ -16,12 +16,18 @@ using testing_support::WorldTest;
 namespace {
 
 AudioClipRef Clip(const char* name, float length) {
-  return std::make_shared<AudioClip>(AudioClip{name, length});
+  // A silent clip of that length; a low sample rate keeps it small.
+  constexpr int kRate = 1000;
+  return std::make_shared<AudioClip>(
+      name, kRate, std::vector<int16_t>(static_cast<size_t>(length * kRate), 0));
 }
 
 class AudioTest : public WorldTest {
  protected:
-  void SetUp() override { DataCentre::ResetToInitialValues(); }
+  void SetUp() override {
+    DataCentre::ResetToInitialValues();
+    tw.world().AddSystem<AudioSystem>();  // advances the voices, as a session does
+  }
   void TearDown() override { DataCentre::ResetToInitialValues(); }
 
   // A sound player as the start-up scene builds it (fields set before it wakes).
@@ -45,7 +51,7 @@ TEST_F(AudioTest, EachSoundGetsItsOwnConfiguredSource) {
   ASSERT_EQ(player->gameObject().GetComponents<AudioSource>().size(), 3u);
   const Sound& click = player->sounds[0];
   ASSERT_TRUE(click.source);
-  EXPECT_EQ(click.source->clip->name, "Click");
+  EXPECT_EQ(click.source->clip->name(), "Click");
   EXPECT_FLOAT_EQ(click.source->volume, 0.9f);
   EXPECT_FLOAT_EQ(click.source->pitch, 1.2f);
   EXPECT_TRUE(player->sounds[1].source->loop);
@@ -109,7 +115,7 @@ TEST_F(MusicTest, PlaysARandomTrackAtTheMusicVolumeAcrossLoads) {
   BGMUSICScript::CanChangeMusic = true;
   MakeMusic({Clip("Only", 0.5f)});
   EXPECT_FALSE(BGMUSICScript::CanChangeMusic);  // cleared when it first runs
-  EXPECT_EQ(source->clip->name, "Only");
+  EXPECT_EQ(source->clip->name(), "Only");
   EXPECT_TRUE(source->isPlaying());
   EXPECT_FLOAT_EQ(source->volume, 0.6f);
   EXPECT_TRUE(source->gameObject().SurvivesLoads());
@@ -130,7 +136,7 @@ TEST_F(MusicTest, ALevelStartChangesTheTrackOnceAndEveryClipCanBeChosen) {
     BGMUSICScript::CanChangeMusic = true;
     tw.Frames(3);
     restarts += source->playCount() - before;
-    chosen.insert(source->clip->name);
+    chosen.insert(source->clip->name());
     EXPECT_FALSE(BGMUSICScript::CanChangeMusic);
   }
   EXPECT_EQ(restarts, 40);  // one new start per request, though the flag is read every frame
