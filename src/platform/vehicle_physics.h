@@ -9,9 +9,12 @@
 // Gear shift points are fractions of the current top speed, so raising the top speed (nitro)
 // drops the gearbox into a lower gear and gives the boost its kick.
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/scene.h"
 
 namespace engine {
 
@@ -70,6 +73,110 @@ struct VehicleInput {
   float brake = 0.0f;      ///< 0 to 1; held at a standstill it reverses
   float steer = 0.0f;      ///< -1 (left) to 1 (right)
   bool handbrake = false;
+};
+
+namespace physics {
+class VehicleDrive;
+}
+
+/// The two on-screen control styles (the values the game stores and passes).
+enum class MobileInputMode { TouchScreenButtons = 0, Gyro = 1, SteeringWheel = 2 };
+
+struct ChaseCameraSettings {
+  float distance = 6.5f;  ///< metres behind the vehicle
+  float height = 2.3f;    ///< metres above it
+};
+
+/// The vehicle controller on every drivable vehicle object. Needs a Rigidbody on its object
+/// (added with the tuning's mass and body boxes as BoxColliders when missing). Drives while
+/// the component is enabled; disabled, it holds the brakes. A kinematic Rigidbody parks it.
+///
+/// Driver input, each physics step, first that applies: an override (autopilot, scripts),
+/// else the player's keyboard, gamepad and on-screen controls.
+class VehiclePhysics final : public Component {
+ public:
+  VehiclePhysics();
+  explicit VehiclePhysics(VehicleTuning tuning);
+  ~VehiclePhysics() override;
+
+  /// The model's data, read when the vehicle first drives (set before that).
+  VehicleTuning tuning;
+  ChaseCameraSettings chaseCamera;
+  /// Wheel models turned and spun to match the wheels (same order as tuning.wheels).
+  std::vector<Ref<Transform>> wheelVisuals;
+  /// Shown while the brakes are on, hidden otherwise.
+  std::vector<Ref<GameObject>> brakeLights;
+  /// Shown while reversing.
+  std::vector<Ref<GameObject>> reverseLights;
+
+  // What the game does to the vehicle.
+  /// The engine stops driving the wheels; the vehicle coasts (brakes and steering still work).
+  void KillEngine();
+  void StartEngine();
+  bool engineRunning() const;
+  /// Engine torque in the game's units (20000 to 25000; see the top of this file).
+  void SetEngineTorque(float torque);
+  float engineTorque() const;
+  /// Top speed in km/h.
+  void SetTopSpeed(float kmh);
+  float topSpeed() const;
+  /// The on-screen control style for every vehicle (0 buttons, 2 steering wheel; 1 tilt
+  /// steering is read as buttons here). Other values are ignored.
+  static void SetMobileInputMode(int mode);
+  static MobileInputMode mobileInputMode();
+
+  // State, for HUD, sound and tests.
+  float speed() const;  ///< km/h, negative when rolling backwards
+  int gear() const;     ///< 1..gearCount forward, -1 reverse, 0 standing
+  float engineLoad() const;  ///< 0 idle to 1 at the shift point
+  bool braking() const;
+  bool reversing() const;
+  int groundedWheels() const;
+  /// The input used in the last physics step.
+  const VehicleInput& lastInput() const { return lastInput_; }
+
+  /// Replaces the player's input until cleared (autopilot, automation, replays).
+  void SetInputOverride(const VehicleInput& input) { override_ = input; }
+  void ClearInputOverride() { override_.reset(); }
+  bool hasInputOverride() const { return override_.has_value(); }
+
+  /// The enabled vehicle that was enabled last (the one the player drives), or null.
+  static VehiclePhysics* current();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  physics::VehicleDrive* Drive();
+  VehicleInput PlayerInput() const;
+  void ShowLights();
+
+  std::unique_ptr<physics::VehicleDrive> drive_;
+  std::optional<VehicleInput> override_;
+  VehicleInput lastInput_;
+  // Kept here so that calls before the first step are not lost.
+  bool engineRunning_ = true;
+  std::optional<float> torque_, topSpeed_;
+  bool lightsBraking_ = false, lightsReversing_ = false, lightsShown_ = false;
+};
+
+/// Follows the current vehicle from behind and above, at its chase-camera settings.
+class VehicleChaseCamera final : public Component {
+ public:
+  /// The vehicle to follow; empty: VehiclePhysics::current().
+  Ref<VehiclePhysics> target;
+  float smoothing = 6.0f;   ///< how quickly the camera catches up, per second
+  float lookAhead = 3.0f;   ///< metres ahead of the vehicle the camera looks at
+  /// Puts the camera at its place behind the target now (after a spawn).
+  void Snap();
+  void LateUpdate() override;
+
+ private:
+  bool placed_ = false;
 };
 
 }  // namespace engine

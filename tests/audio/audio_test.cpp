@@ -17,19 +17,18 @@ using testing_support::WorldTest;
 
 namespace {
 
-// A silent clip of that length.
-AudioClipRef Clip(const char* name, float seconds) {
+AudioClipRef Clip(const char* name, float length) {
+  // A silent clip of that length; a low sample rate keeps it small.
   constexpr int kRate = 1000;
-  return std::make_shared<AudioClip>(name, kRate,
-                                     std::vector<int16_t>(static_cast<size_t>(seconds * kRate)));
+  return std::make_shared<AudioClip>(
+      name, kRate, std::vector<int16_t>(static_cast<size_t>(length * kRate), 0));
 }
 
 class AudioTest : public WorldTest {
  protected:
   void SetUp() override {
     DataCentre::ResetToInitialValues();
-    Audio::UseNull();
-    tw.world().AddSystem<AudioSystem>();
+    tw.world().AddSystem<AudioSystem>();  // advances the voices, as a session does
   }
   void TearDown() override { DataCentre::ResetToInitialValues(); }
 

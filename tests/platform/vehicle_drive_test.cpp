@@ -16,7 +16,7 @@ VehicleTuning Car() {
 }
 
 struct Track {
-  World world;
+  physics::World world;
   BodyId ground;
   Track() {
     BodyDesc d;

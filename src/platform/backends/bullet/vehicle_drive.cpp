@@ -21,14 +21,10 @@ float ShiftUpPoint(int gear, int count) { return 0.95f * float(gear) / float(cou
 
 }  // namespace
 
-VehicleDrive::VehicleDrive(World& world, const VehicleTuning& tuning, Vector3 position,
-                           Quaternion rotation, uint64_t userData, bool kinematic)
-    : world_(world),
-      tuning_(tuning),
-      engineTorque_(tuning.engineTorque),
-      topSpeed_(tuning.topSpeed) {
+BodyDesc VehicleDrive::ChassisDesc(const VehicleTuning& tuning, Vector3 position,
+                                   Quaternion rotation) {
   BodyDesc desc;
-  desc.type = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
+  desc.type = BodyType::Dynamic;
   desc.mass = tuning.mass;
   desc.position = position;
   desc.rotation = rotation;
@@ -39,26 +35,49 @@ VehicleDrive::VehicleDrive(World& world, const VehicleTuning& tuning, Vector3 po
   desc.canSleep = false;
   desc.friction = 0.4f;
   desc.angularDamping = 0.1f;
-  desc.linearDamping = 0.0f;
+  return desc;
+}
+
+VehicleDrive::VehicleDrive(World& world, const VehicleTuning& tuning, Vector3 position,
+                           Quaternion rotation, uint64_t userData, bool kinematic)
+    : world_(world),
+      tuning_(tuning),
+      engineTorque_(tuning.engineTorque),
+      topSpeed_(tuning.topSpeed),
+      ownsBody_(true) {
+  BodyDesc desc = ChassisDesc(tuning, position, rotation);
+  if (kinematic) desc.type = BodyType::Kinematic;
   desc.userData = userData;
   body_ = world_.CreateBody(desc);
+  AddWheels();
+}
 
+VehicleDrive::VehicleDrive(World& world, BodyId chassis, const VehicleTuning& tuning)
+    : world_(world),
+      tuning_(tuning),
+      body_(chassis),
+      engineTorque_(tuning.engineTorque),
+      topSpeed_(tuning.topSpeed) {
+  AddWheels();
+}
+
+void VehicleDrive::AddWheels() {
   // The spring sits at its loaded length when the body rests at `position`.
-  float sag = 9.81f / (std::max<size_t>(tuning.wheels.size(), 1) * tuning.suspensionStiffness);
+  float sag = 9.81f / (std::max<size_t>(tuning_.wheels.size(), 1) * tuning_.suspensionStiffness);
   std::vector<WheelDesc> wheels;
   float frontZ = 0, rearZ = 0;
   int fronts = 0, rears = 0;
-  for (const VehicleWheel& w : tuning.wheels) {
+  for (const VehicleWheel& w : tuning_.wheels) {
     WheelDesc d;
-    d.connection = w.position + Vector3{0, tuning.suspensionRest - sag, 0};
+    d.connection = w.position + Vector3{0, tuning_.suspensionRest - sag, 0};
     d.radius = w.radius;
-    d.suspensionRest = tuning.suspensionRest;
-    d.suspensionTravel = tuning.suspensionTravel;
-    d.stiffness = tuning.suspensionStiffness;
-    float critical = 2.0f * std::sqrt(tuning.suspensionStiffness);
+    d.suspensionRest = tuning_.suspensionRest;
+    d.suspensionTravel = tuning_.suspensionTravel;
+    d.stiffness = tuning_.suspensionStiffness;
+    float critical = 2.0f * std::sqrt(tuning_.suspensionStiffness);
     d.dampingCompression = 0.35f * critical;
     d.dampingRelaxation = 0.5f * critical;
-    d.frictionSlip = tuning.tyreGrip;
+    d.frictionSlip = tuning_.tyreGrip;
     d.rollInfluence = 0.05f;
     d.front = w.front;
     wheels.push_back(d);
@@ -74,7 +93,12 @@ VehicleDrive::VehicleDrive(World& world, const VehicleTuning& tuning, Vector3 po
   vehicle_ = world_.CreateVehicle(body_, wheels);
 }
 
-VehicleDrive::~VehicleDrive() { world_.DestroyBody(body_); }
+VehicleDrive::~VehicleDrive() {
+  if (ownsBody_)
+    world_.DestroyBody(body_);
+  else
+    world_.DestroyVehicle(vehicle_);
+}
 
 float VehicleDrive::Speed() const {
   Vector3 forward = world_.Rotation(body_) * Vector3::Forward();
@@ -93,6 +117,14 @@ void VehicleDrive::Place(Vector3 position, Quaternion rotation) {
   world_.SetLinearVelocity(body_, {});
   world_.SetAngularVelocity(body_, {});
   gear_ = 0;
+  steer_ = 0;
+}
+
+void VehicleDrive::Hold(float dt) {
+  int wheels = world_.WheelCount(vehicle_);
+  float brake = tuning_.mass * dt * tuning_.brakeDeceleration / std::max(wheels, 1);
+  for (int i = 0; i < wheels; ++i) world_.SetWheelControl(vehicle_, i, 0, brake, 0);
+  braking_ = false;
   steer_ = 0;
 }
 

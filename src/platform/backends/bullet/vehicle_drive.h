@@ -10,8 +10,13 @@ namespace engine::physics {
 
 class VehicleDrive {
  public:
+  /// Creates its own chassis body from the tuning's boxes (tests, benchmarks).
   VehicleDrive(World& world, const VehicleTuning& tuning, Vector3 position, Quaternion rotation,
                uint64_t userData = 0, bool kinematic = false);
+  /// Puts wheels under an existing body (a Rigidbody's); the body stays its owner's.
+  VehicleDrive(World& world, BodyId chassis, const VehicleTuning& tuning);
+  /// The chassis body a tuning describes.
+  static BodyDesc ChassisDesc(const VehicleTuning& tuning, Vector3 position, Quaternion rotation);
   ~VehicleDrive();
   VehicleDrive(const VehicleDrive&) = delete;
   VehicleDrive& operator=(const VehicleDrive&) = delete;
@@ -44,6 +49,8 @@ class VehicleDrive {
   float SteerAmount() const { return steer_; }  ///< -1 to 1 after easing
   int GroundedWheels() const;
 
+  /// No driver: engine off the wheels, brakes held, wheels straight.
+  void Hold(float dt);
   /// Teleports the vehicle, at rest.
   void Place(Vector3 position, Quaternion rotation);
 
@@ -51,6 +58,7 @@ class VehicleDrive {
   void SelectGear(float speed, float top, float dt);
   float DriveForce(float speed, float throttle, float reverse) const;
   void Stabilise(float dt, int grounded);
+  void AddWheels();
 
   World& world_;
   VehicleTuning tuning_;
@@ -66,6 +74,7 @@ class VehicleDrive {
   bool braking_ = false;
   float upsideDownTime_ = 0.0f;
   float wheelbase_ = 2.6f;
+  bool ownsBody_ = false;
 };
 
 }  // namespace engine::physics
