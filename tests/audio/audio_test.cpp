@@ -1,5 +1,3 @@
-#include "platform/audio.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "audio/sound_script.h"
+#include "platform/audio.h"
 #include "platform/render.h"
 #include "progress/data_centre.h"
 #include "support/test_world.h"
