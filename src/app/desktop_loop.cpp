@@ -151,6 +151,11 @@ class Desktop {
 }  // namespace
 
 int RunDesktop(const Options& options) {
+  if (!engine::DesktopWindow::DisplayConfigured()) {
+    std::cerr << "gearline: no display found; run `gearline --headless`, or start a virtual "
+                 "display with `xvfb-run -a gearline`\n";
+    return 1;
+  }
   // Sound device, synthesised clips and the font files get ready while the window opens.
   std::thread prepare([] {
     engine::Audio::StartDevice();
