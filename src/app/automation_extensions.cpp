@@ -6,9 +6,11 @@
 namespace automation {
 
 void RegisterProgress(Runner& runner);  // automation_progress.cpp
+void RegisterDrive(Runner& runner);     // automation_drive.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
+  RegisterDrive(runner);
 }
 
 }  // namespace automation
