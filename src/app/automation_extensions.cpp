@@ -5,10 +5,12 @@
 
 namespace automation {
 
-void RegisterProgress(Runner& runner);  // automation_progress.cpp
+void RegisterProgress(Runner& runner);         // automation_progress.cpp
+void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
+  RegisterDesktopCommands(runner);
 }
 
 }  // namespace automation

@@ -1,10 +1,13 @@
 #include "platform/vehicle_physics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/backends/bullet/vehicle_drive.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/vehicle_controls.h"
 
 namespace engine {
 
@@ -102,7 +105,38 @@ void VehiclePhysics::FixedUpdate() {
   d->FixedStep(lastInput_, Time::fixedDeltaTime);
 }
 
-VehicleInput VehiclePhysics::PlayerInput() const { return {}; }
+VehicleInput VehiclePhysics::PlayerInput() const {
+  VehicleInput in;
+  float steer = 0;
+  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
+  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.brake = 1;
+  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) steer -= 1;
+  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) steer += 1;
+  if (Input::gamepadConnected()) {
+    in.throttle = std::max(in.throttle, Input::GetGamepadAxis(GamepadAxis::RightTrigger));
+    in.brake = std::max(in.brake, Input::GetGamepadAxis(GamepadAxis::LeftTrigger));
+    if (Input::GetGamepadButton(GamepadButton::South)) in.throttle = 1;
+    if (Input::GetGamepadButton(GamepadButton::West)) in.brake = 1;
+    if (Input::GetGamepadButton(GamepadButton::East)) in.handbrake = true;
+    steer += Input::GetGamepadAxis(GamepadAxis::LeftX);
+  }
+  bool arrows = g_mode != MobileInputMode::SteeringWheel;
+  for (VehicleTouchButton* b : VehicleTouchButton::All()) {
+    if (!b->pressing || !b->isActiveAndEnabled()) continue;
+    switch (b->role) {
+      case VehicleControl::Gas: in.throttle = 1; break;
+      case VehicleControl::Brake: in.brake = 1; break;
+      case VehicleControl::Handbrake: in.handbrake = true; break;
+      case VehicleControl::Left: if (arrows) steer -= 1; break;
+      case VehicleControl::Right: if (arrows) steer += 1; break;
+    }
+  }
+  if (!arrows)
+    for (VehicleSteeringWheel* w : VehicleSteeringWheel::All())
+      if (w->isActiveAndEnabled()) steer += w->steer();
+  in.steer = std::clamp(steer, -1.0f, 1.0f);
+  return in;
+}
 
 void VehiclePhysics::LateUpdate() {
   ShowLights();
@@ -165,6 +199,11 @@ void VehiclePhysics::SetMobileInputMode(int mode) {
     return;
   }
   g_mode = static_cast<MobileInputMode>(mode);
+  bool wheel = g_mode == MobileInputMode::SteeringWheel;
+  for (VehicleTouchButton* b : VehicleTouchButton::All())
+    if (b->role == VehicleControl::Left || b->role == VehicleControl::Right)
+      b->gameObject().SetActive(!wheel);
+  for (VehicleSteeringWheel* w : VehicleSteeringWheel::All()) w->gameObject().SetActive(wheel);
 }
 MobileInputMode VehiclePhysics::mobileInputMode() { return g_mode; }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/vehicle_controls.h"
 #include "platform/vehicle_physics.h"
 #include "support/test_world.h"
 
@@ -166,4 +168,62 @@ TEST_F(VehicleScene, ChaseCameraSitsBehindAndAboveAtItsDistance) {
   EXPECT_NEAR(rel.y, car.chaseCamera.height, 0.3f);
   Vector3 look = cam.transform().forward();
   EXPECT_GT(Vector3::Dot(look, car.transform().forward()), 0.8f);
+}
+
+TEST_F(VehicleScene, KeyboardDrivesWhenNothingOverridesIt) {
+  VehiclePhysics& car = Car();
+  Input::Reset();
+  Input::QueueKey(KeyCode::W, true);
+  Input::QueueKey(KeyCode::D, true);
+  Input::BeginFrame(1.0f / 60);
+  tw.Advance(2.0f);
+  EXPECT_GT(car.speed(), 30.0f);
+  EXPECT_GT(car.lastInput().steer, 0.9f);
+  EXPECT_GT(car.transform().position().x, 0.5f);  // turned right
+  car.SetInputOverride({0, 1, 0});
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
+  Input::Reset();
+}
+
+TEST_F(VehicleScene, OnScreenControlsFollowTheMobileInputMode) {
+  VehiclePhysics& car = Car();
+  GameObject& hud = CreateGameObject("CarControlsHUD");
+  auto button = [&](const char* name, VehicleControl role) {
+    GameObject& go = CreateGameObject(name, &hud.transform());
+    return go.AddComponent<VehicleTouchButton>(role);
+  };
+  VehicleTouchButton* gas = button("Gas", VehicleControl::Gas);
+  VehicleTouchButton* left = button("Left", VehicleControl::Left);
+  GameObject& wheelObject = CreateGameObject("SteeringWheel", &hud.transform());
+  auto* wheel = wheelObject.AddComponent<VehicleSteeringWheel>();
+
+  VehiclePhysics::SetMobileInputMode(0);
+  EXPECT_TRUE(left->gameObject().activeSelf());
+  EXPECT_FALSE(wheelObject.activeSelf());
+  PointerEventData press;
+  gas->OnPointerDown(press);
+  left->OnPointerDown(press);
+  tw.Frames(2);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 1.0f);
+  EXPECT_FLOAT_EQ(car.lastInput().steer, -1.0f);
+
+  VehiclePhysics::SetMobileInputMode(2);
+  EXPECT_FALSE(left->gameObject().activeSelf());  // hiding it also lets it go
+  EXPECT_FALSE(left->pressing);
+  EXPECT_TRUE(wheelObject.activeSelf());
+  PointerEventData drag;
+  drag.position = {500, 300};
+  wheel->OnPointerDown(drag);
+  drag.position = {580, 300};
+  wheel->OnDrag(drag);
+  tw.Frames(2);
+  EXPECT_NEAR(car.lastInput().steer, 0.5f, 1e-4f);
+  wheel->OnPointerUp(drag);
+  tw.Advance(0.5f);
+  EXPECT_FLOAT_EQ(wheel->steer(), 0.0f);  // sprang back
+  gas->Release();
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
+  VehiclePhysics::SetMobileInputMode(0);
 }
