@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driving/finish_partical_enabler.h"
 #include "driving/hurdle_mover.h"
 #include "driving/rotator.h"
 #include "platform/physics.h"
@@ -56,6 +57,8 @@ void AddMotion(GameObject& go, const Prop& p) {
     r->Speed = p.motionSpeed;
     r->direction = p.motionDirection;
   }
+  if (p.role == PropRole::FinishEffect && p.tag == "FinishParticals")
+    go.AddComponent<FinishParticalEnabler>()->FinishParticals = &go;
 }
 
 GameObject& Group(const char* name, Transform& parent) {
