@@ -212,6 +212,18 @@ int VehiclePhysics::gear() const { return drive_ ? drive_->Gear() : 0; }
 float VehiclePhysics::engineLoad() const { return drive_ ? drive_->EngineLoad() : 0.0f; }
 bool VehiclePhysics::braking() const { return drive_ && drive_->Braking(); }
 bool VehiclePhysics::reversing() const { return drive_ && drive_->Reversing(); }
+float VehiclePhysics::steerLock() const {
+  return drive_ ? drive_->SteerLock(drive_->Speed()) : tuning.maxSteerAngle * kDeg2Rad;
+}
+float VehiclePhysics::wheelbase() const {
+  if (drive_) return drive_->Wheelbase();
+  float front = 0, rear = 0;
+  for (const VehicleWheel& w : tuning.wheels) {
+    if (w.front) front = std::max(front, w.position.z);
+    else rear = std::min(rear, w.position.z);
+  }
+  return std::max(1.0f, front - rear);
+}
 int VehiclePhysics::groundedWheels() const { return drive_ ? drive_->GroundedWheels() : 0; }
 
 // ---------------------------------------------------------------------------------------

@@ -132,6 +132,10 @@ class VehiclePhysics final : public Component {
   bool braking() const;
   bool reversing() const;
   int groundedWheels() const;
+  /// The largest front-wheel angle at the current speed, radians (steering eases with speed).
+  float steerLock() const;
+  /// Distance between the front and rear axles, metres.
+  float wheelbase() const;
   /// The input used in the last physics step.
   const VehicleInput& lastInput() const { return lastInput_; }
 

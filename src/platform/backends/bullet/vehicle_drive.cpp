@@ -120,6 +120,12 @@ void VehicleDrive::Place(Vector3 position, Quaternion rotation) {
   steer_ = 0;
 }
 
+float VehicleDrive::SteerLock(float speed) const {
+  float v = std::max(std::fabs(speed), 1.0f);
+  return std::clamp(tuning_.steerGrip * wheelbase_ / (v * v), tuning_.minSteerAngle * kDeg2Rad,
+                    tuning_.maxSteerAngle * kDeg2Rad);
+}
+
 void VehicleDrive::Hold(float dt) {
   int wheels = world_.WheelCount(vehicle_);
   float brake = tuning_.mass * dt * tuning_.brakeDeceleration / std::max(wheels, 1);
@@ -203,10 +209,7 @@ void VehicleDrive::FixedStep(const VehicleInput& input, float dt) {
   float target = std::clamp(input.steer, -1.0f, 1.0f);
   bool centring = target * steer_ < 0 || std::fabs(target) < std::fabs(steer_);
   steer_ = mathf::MoveTowards(steer_, target, tuning_.steerSpeed * (centring ? 1.6f : 1.0f) * dt);
-  float speed = std::max(std::fabs(v), 1.0f);
-  float lock = std::clamp(tuning_.steerGrip * wheelbase_ / (speed * speed),
-                          tuning_.minSteerAngle * kDeg2Rad, tuning_.maxSteerAngle * kDeg2Rad);
-  float angle = steer_ * lock;
+  float angle = steer_ * SteerLock(v);
 
   for (int i = 0; i < wheels && i < int(tuning_.wheels.size()); ++i) {
     const VehicleWheel& w = tuning_.wheels[i];

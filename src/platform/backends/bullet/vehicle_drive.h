@@ -47,6 +47,9 @@ class VehicleDrive {
   bool Braking() const { return braking_; }
   bool Reversing() const { return gear_ < 0; }
   float SteerAmount() const { return steer_; }  ///< -1 to 1 after easing
+  /// The largest front-wheel angle at this speed (radians): it eases as speed grows.
+  float SteerLock(float speed) const;
+  float Wheelbase() const { return wheelbase_; }
   int GroundedWheels() const;
 
   /// No driver: engine off the wheels, brakes held, wheels straight.
