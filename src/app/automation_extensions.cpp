@@ -5,10 +5,14 @@
 
 namespace automation {
 
-void RegisterDesktopCommands(Runner& runner);
+void RegisterProgress(Runner& runner);         // automation_progress.cpp
+void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
+void RegisterDrive(Runner& runner);            // automation_drive.cpp
 
 void RegisterExtensions(Runner& runner) {
+  RegisterProgress(runner);
   RegisterDesktopCommands(runner);
+  RegisterDrive(runner);
 }
 
 }  // namespace automation

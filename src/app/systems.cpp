@@ -3,6 +3,7 @@
 #include "app/game_session.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -10,6 +11,7 @@ namespace app {
 
 void InstallSystems(engine::World& world, const Options& options) {
   world.AddSystem<engine::InputSystem>(options.touch);
+  world.AddSystem<engine::PhysicsSystem>();
   world.AddSystem<engine::UISystem>();
   world.AddSystem<engine::AudioSystem>();
   world.AddSystem<engine::RenderSystem>();

@@ -211,6 +211,7 @@ void AudioSource::Play() {
   }
   ApplyFields(v);
   A().backend->Play(v);
+  ++playCount_;
   Audio::RecordPlay(clip->name());
 }
 

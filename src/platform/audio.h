@@ -113,6 +113,8 @@ class AudioSource final : public Component {
   void PlayOneShot(AudioClipRef clip, float volumeScale = 1.0f);
   bool isPlaying() const;
   float time() const;
+  /// How many times Play() started a clip (a restart counts again).
+  int playCount() const { return playCount_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -123,6 +125,7 @@ class AudioSource final : public Component {
   int Voice();
   void ApplyFields(int voice);
   int voice_ = 0;
+  int playCount_ = 0;
   uint64_t backendGeneration_ = 0;
   AudioClipRef voiceClip_;
   std::vector<int> oneShots_;

@@ -308,12 +308,31 @@ class Component : public Object {
   void AddMethod(std::string name, std::function<bool(const MethodArg&)> call, bool noArgument);
 
   GameObject* gameObject_ = nullptr;
+  unsigned hooks_ = 0;  // which per-frame hooks the class overrides (kHook* bits)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   std::vector<NamedMethod> methods_;
 };
+
+namespace detail {
+enum : unsigned { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4 };
+}  // namespace detail
+
+/// The per-frame hooks that T overrides, so that the frame calls only those. A hook that T
+/// does not override names Component's own member, whose type says so.
+template <typename T>
+constexpr unsigned HookMaskOf() {
+  unsigned mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+    mask |= detail::kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+    mask |= detail::kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+    mask |= detail::kHookLateUpdate;
+  return mask;
+}
 
 // ---------------------------------------------------------------------------------------
 // Transform
@@ -405,7 +424,7 @@ class GameObject final : public Object {
   T* AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    Attach(std::move(component));
+    Attach(std::move(component), HookMaskOf<T>());
     return raw;
   }
   template <typename T>
@@ -465,7 +484,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Scene;
   GameObject(std::string name, Scene& scene);
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, unsigned hooks);
 
   Scene* scene_;
   Transform* transform_ = nullptr;
@@ -651,7 +670,8 @@ class World {
   // Frame phases
   void RunStarts();
   template <typename Fn>
-  void ForEachRunning(Fn&& fn);
+  void ForEachRunning(unsigned hook, Fn&& fn);
+  void RebuildHookLists();
   void RunInvokes();
   void RunRoutines(bool endOfFrame);
   void SweepRoutines();

@@ -1,9 +1,38 @@
 #include "scenes/startup_scene.h"
 
+#include <memory>
+
+#include "audio/audio_manager.h"
+#include "audio/bgmusic_script.h"
+#include "platform/audio.h"
 #include "platform/scene.h"
+#include "shell/splash_script.h"
 
 namespace scenes {
+namespace {
 
-void BuildStartupScene() { engine::CreateGameObject("Startup"); }
+Sound Effect(const char* name, float volume) {
+  Sound s;
+  s.name = name;
+  s.clip = engine::clips::Get(name);
+  s.volume = volume;
+  return s;
+}
+
+}  // namespace
+
+void BuildStartupScene() {
+  engine::CreateGameObject("SplashScript").AddComponent<SplashScript>();
+
+  // The sound and music players live from here to the end of the run.
+  auto* sounds = engine::CreateGameObject(AudioManager::kObjectName).AddComponent<AudioManager>();
+  sounds->sounds = {Effect("Click", 1.0f), Effect("Click2", 1.0f), Effect("Stars", 1.0f)};
+
+  engine::GameObject& music = engine::CreateGameObject("BGMUSICScript");
+  auto* source = music.AddComponent<engine::AudioSource>();
+  source->loop = false;  // the player starts a source that stopped, so tracks repeat
+  auto* player = music.AddComponent<BGMUSICScript>();
+  player->MainMenuSound = engine::clips::Music();
+}
 
 }  // namespace scenes

@@ -368,3 +368,136 @@ TEST_F(SceneRuntime, TransformsComposeThroughParents) {
   child.transform().Translate({0, 0, 2});
   EXPECT_NEAR(child.transform().position().x, 13, 1e-4) << "moves along its own forward";
 }
+
+namespace {
+
+// Sees its whole prefab tree in Awake, as a scene's objects do.
+class ChildCounter : public Component {
+ public:
+  void Awake() override { childrenSeen = transform().childCount(); }
+  int childrenSeen = -1;
+};
+
+class Sequencer : public Component {
+ public:
+  std::vector<std::string> seen;
+  bool flag = false;
+  Routine WaitForFlag() {
+    co_await wait::until([this] { return flag; });
+    seen.push_back("flag");
+  }
+  Routine AtEndOfFrame() {
+    co_await wait::endOfFrame();
+    seen.push_back("end of frame " + std::to_string(Time::frameCount));
+  }
+  void LateUpdate() override {
+    if (seen.empty()) seen.push_back("late " + std::to_string(Time::frameCount));
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneRuntime, InstantiateBuildsTheWholeTreeBeforeAwake) {
+  Prefab prefab = [](Transform* parent) -> GameObject& {
+    GameObject& root = CreateGameObject("Track", parent);
+    root.AddComponent<ChildCounter>();
+    CreateGameObject("SpawnPoint", &root.transform()).tag = "SpawnPoint";
+    CreateGameObject("Finish", &root.transform()).tag = "Finish";
+    return root;
+  };
+  GameObject& holder = CreateGameObject("LevelTracks");
+  GameObject& a = Instantiate(prefab, {5, 0, 0}, Quaternion::Identity(), &holder.transform());
+  GameObject& b = Instantiate(prefab);
+  EXPECT_EQ(a.GetComponent<ChildCounter>()->childrenSeen, 2);
+  EXPECT_NE(&a, &b) << "each copy is fresh";
+  EXPECT_EQ(holder.transform().GetChild(0), &a.transform());
+  EXPECT_NEAR(a.transform().Find("SpawnPoint")->position().x, 5, 1e-5);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Finish").size(), 2u);
+}
+
+TEST_F(SceneRuntime, UntilAndEndOfFrameWaits) {
+  auto* s = CreateGameObject("S").AddComponent<Sequencer>();
+  s->StartCoroutine(s->WaitForFlag());
+  s->StartCoroutine(s->AtEndOfFrame());
+  tw.Frames(1);
+  long frame = Time::frameCount;
+  ASSERT_EQ(s->seen.size(), 2u);
+  EXPECT_EQ(s->seen[0], "late " + std::to_string(frame));
+  EXPECT_EQ(s->seen[1], "end of frame " + std::to_string(frame)) << "after LateUpdate, same frame";
+  tw.Frames(3);
+  EXPECT_EQ(s->seen.size(), 2u);
+  s->flag = true;
+  tw.Frames(1);
+  ASSERT_EQ(s->seen.size(), 3u);
+  EXPECT_EQ(s->seen[2], "flag");
+}
+
+TEST_F(SceneRuntime, DirectLoadTakesEffectAtTheEndOfTheFrame) {
+  tw.AddScene("One", [] { CreateGameObject("OneRoot").AddComponent<Recorder>(); });
+  tw.AddScene("Two", [] { CreateGameObject("TwoRoot"); });
+  tw.world().LoadFirstScene();
+  tw.Frames(1);
+  g_events.clear();
+  SceneManager::LoadScene(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "One");
+  EXPECT_NE(GameObject::Find("OneRoot"), nullptr);
+  tw.Frames(1);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"OneRoot:Update", "OneRoot:OnDisable",
+                                                "OneRoot:OnDestroy"}));
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "Two");
+  EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 1);
+  EXPECT_EQ(GameObject::Find("OneRoot"), nullptr);
+  EXPECT_NE(GameObject::Find("TwoRoot"), nullptr);
+}
+
+TEST_F(SceneRuntime, ACopyDestroyedInAwakeNeverStarts) {
+  Keeper::instance = nullptr;
+  CreateGameObject("First").AddComponent<Keeper>();
+  g_events.clear();
+  GameObject& copy = Instantiate([](Transform*) -> GameObject& {
+    GameObject& go = CreateGameObject("Copy");
+    go.AddComponent<Keeper>();
+    go.AddComponent<Recorder>();
+    return go;
+  });
+  Ref<Recorder> ref(copy.GetComponent<Recorder>());
+  EXPECT_EQ(ref.Get(), nullptr) << "a dying object's components are not looked up";
+  Ref<GameObject> object(copy);
+  tw.Frames(1);
+  EXPECT_FALSE(object);
+  EXPECT_TRUE(g_events.empty()) << "the copy died before its other components woke up";
+}
+
+namespace {
+
+class Ticker : public Component {
+ public:
+  void Update() override { ++ticks; }
+  int ticks = 0;
+};
+// Inherits its Update from Ticker: the frame must still call it.
+class QuietTicker : public Ticker {};
+
+class Spawner : public Component {
+ public:
+  void Update() override {
+    if (!spawned) spawned = CreateGameObject("Spawned").AddComponent<Ticker>();
+  }
+  Ticker* spawned = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SceneRuntime, InheritedHooksRunAndNewcomersJoinNextFrame) {
+  auto* quiet = CreateGameObject("Q").AddComponent<QuietTicker>();
+  auto* spawner = CreateGameObject("S").AddComponent<Spawner>();
+  tw.Frames(1);
+  EXPECT_EQ(quiet->ticks, 1);
+  ASSERT_NE(spawner->spawned, nullptr);
+  EXPECT_EQ(spawner->spawned->ticks, 0);
+  tw.Frames(2);
+  EXPECT_EQ(spawner->spawned->ticks, 2);
+  Destroy(&quiet->gameObject());
+  tw.Frames(2);
+  EXPECT_EQ(spawner->spawned->ticks, 4);
+}

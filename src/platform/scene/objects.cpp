@@ -143,9 +143,11 @@ void Component::StopAllCoroutines() { World::Get().StopRoutinesOf(*this); }
 GameObject::GameObject(std::string n, Scene& scene) : name(std::move(n)), scene_(&scene) {}
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, unsigned hooks) {
   Component& c = *component;
   c.gameObject_ = this;
+  c.hooks_ = hooks;
+  if (hooks) World::Get().impl_->hookListsDirty = true;
   components_.push_back(std::move(component));
   World::Get().ComponentAdded(c);
 }

@@ -182,6 +182,7 @@ void World::FlushDestroys() {
         DestroyComponentNow(*c);
       }
     }
+    impl_->hookListsDirty = true;
     if (doomed.empty()) continue;
     // One pass per scene frees the whole batch.
     for (Scene* scene : LoadedScenes()) {
@@ -241,6 +242,7 @@ void World::MoveTree(GameObject& root, Scene& to) {
     to.objects_.push_back(std::move(*it));
   }
   src.erase(split, src.end());
+  impl_->hookListsDirty = true;
 }
 
 void World::MoveToPersistent(GameObject& root) { MoveTree(root, persistent_); }
@@ -265,19 +267,29 @@ void World::RunStarts() {
   }
 }
 
-template <typename Fn>
-void World::ForEachRunning(Fn&& fn) {
-  // Objects created meanwhile wait for the next frame; none is freed before the frame ends.
-  auto& snap = impl_->snapshot;
-  snap.clear();
-  for (Scene* scene : LoadedScenes())
-    for (auto& go : scene->objects_) snap.push_back(go.get());
-  for (GameObject* go : snap) {
-    if (!go->activeInHierarchy_ || go->destroying_) continue;
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-      Component* c = go->components_[i].get();
-      if (c->enableCalled_ && c->started_ && !c->destroying_) fn(*c);
+void World::RebuildHookLists() {
+  for (auto& list : impl_->hookLists) list.clear();
+  for (Scene* scene : LoadedScenes()) {
+    for (auto& go : scene->objects_) {
+      for (auto& c : go->components_) {
+        if (!c->hooks_) continue;
+        for (unsigned i = 0; i < 3; ++i)
+          if (c->hooks_ & (1u << i)) impl_->hookLists[i].push_back(c.get());
+      }
     }
+  }
+  impl_->hookListsDirty = false;
+}
+
+template <typename Fn>
+void World::ForEachRunning(unsigned hook, Fn&& fn) {
+  // Components added meanwhile join at the next pass; none is freed before the frame ends.
+  if (impl_->hookListsDirty) RebuildHookLists();
+  unsigned index = hook == detail::kHookFixedUpdate ? 0 : hook == detail::kHookUpdate ? 1 : 2;
+  const std::vector<Component*>& list = impl_->hookLists[index];
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (c->enableCalled_ && c->started_ && !c->destroying_) fn(*c);
   }
 }
 
@@ -287,19 +299,19 @@ void World::Frame(float realDelta) {
 
   RunStarts();
   for (int i = 0; i < steps; ++i) {
-    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(detail::kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     for (auto& s : systems_) s->PhysicsStep(Time::fixedDeltaTime);
   }
 
   RunStarts();
   for (auto& s : systems_) s->BeforeUpdate();
-  ForEachRunning([](Component& c) { c.Update(); });
+  ForEachRunning(detail::kHookUpdate, [](Component& c) { c.Update(); });
 
   RunInvokes();
   RunRoutines(false);
   SweepRoutines();
 
-  ForEachRunning([](Component& c) { c.LateUpdate(); });
+  ForEachRunning(detail::kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
   for (auto& s : systems_) s->AfterLateUpdate();
   for (auto& s : systems_) s->Render();
 

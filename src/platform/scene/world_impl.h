@@ -51,7 +51,10 @@ struct World::Impl {
   std::optional<int> syncLoad;
   std::deque<AsyncLoad> asyncLoads;
   float asyncDuration = 0.0f;
-  std::vector<GameObject*> snapshot;
+  // Components that override each per-frame hook, in scene order; rebuilt when objects
+  // come, go or change scene.
+  std::vector<Component*> hookLists[3];
+  bool hookListsDirty = true;
   World* previous = nullptr;
 };
 

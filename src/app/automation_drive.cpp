@@ -1,0 +1,112 @@
+// Script commands that drive the player's vehicle: `drive autopilot [within S]` and
+// `drive throttle T steer S brake B for S2`.
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/automation/runner.h"
+#include "driving/autopilot.h"
+#include "platform/vehicle_physics.h"
+
+namespace automation {
+namespace {
+
+using Args = std::vector<Token>;
+using engine::GameObject;
+using engine::VehiclePhysics;
+
+// The vehicle the player drives: an active object tagged "Player" with a VehiclePhysics.
+VehiclePhysics* PlayerVehicle() {
+  if (VehiclePhysics* v = VehiclePhysics::current(); v && v->gameObject().CompareTag("Player"))
+    return v;
+  for (GameObject* go : GameObject::FindGameObjectsWithTag("Player"))
+    if (auto* v = go->GetComponent<VehiclePhysics>(); v && go->activeInHierarchy()) return v;
+  return nullptr;
+}
+
+std::optional<float> Number(const Token& t) {
+  if (t.quoted) return std::nullopt;
+  auto n = ParseNumber(t.text);
+  if (!n || !std::isfinite(*n)) return std::nullopt;
+  return static_cast<float>(*n);
+}
+
+Step CompileAutopilot(Runner& runner, const Args& a, std::string& error) {
+  float within = 300.0f;
+  if (a.size() == 3 && a[1].text == "within") {
+    std::optional<float> s = Number(a[2]);
+    if (!s || *s < 0) {
+      error = "within takes seconds";
+      return {};
+    }
+    within = *s;
+  } else if (a.size() != 1) {
+    error = "drive autopilot [within S]";
+    return {};
+  }
+  return [&runner, within]() -> StepResult {
+    VehiclePhysics* vehicle = PlayerVehicle();
+    if (!vehicle) return StepResult::Fail("no player vehicle");
+    auto* route = engine::FindObjectOfType<AutopilotRoute>();
+    if (!route) return StepResult::Fail("no autopilot route in the scene");
+    GameObject& go = vehicle->gameObject();
+    Autopilot* pilot = go.GetComponent<Autopilot>();
+    if (!pilot) pilot = go.AddComponent<Autopilot>();
+    pilot->SetEnabled(true);
+    pilot->SetRoute(*route);
+    engine::Ref<VehiclePhysics> ref(vehicle);
+    engine::Ref<Autopilot> pilotRef(pilot);
+    long frames = std::lround(within * 60.0f);
+    // The run ends at the finish or a hazard: both stop the engine.
+    for (long i = 0; i < frames && ref && ref->engineRunning(); ++i) runner.RunFrames(1);
+    bool ended = !ref || !ref->engineRunning();
+    if (Autopilot* p = pilotRef.Get()) {
+      p->SetEnabled(false);  // hands the vehicle back at once
+      engine::Destroy(p);
+    }
+    if (ended) return StepResult::Done();
+    return StepResult::Fail("the run had not ended after " + FormatNumber(within) + " s");
+  };
+}
+
+// drive throttle T steer S brake B for S2
+Step CompileFixed(Runner& runner, const Args& a, std::string& error) {
+  const char* words[] = {"throttle", "steer", "brake", "for"};
+  float values[4] = {};
+  bool ok = a.size() == 8;
+  for (int i = 0; ok && i < 4; ++i) {
+    std::optional<float> v = Number(a[size_t(2 * i + 1)]);
+    ok = a[size_t(2 * i)].text == words[i] && v && (i == 3 ? *v >= 0 : std::fabs(*v) <= 1);
+    if (ok) values[i] = *v;
+  }
+  if (!ok) {
+    error = "drive throttle T steer S brake B for S2 (inputs -1..1, seconds)";
+    return {};
+  }
+  return [&runner, values]() -> StepResult {
+    VehiclePhysics* vehicle = PlayerVehicle();
+    if (!vehicle) return StepResult::Fail("no player vehicle");
+    engine::Ref<VehiclePhysics> ref(vehicle);
+    // A negative throttle is the brake pedal, as on a gamepad's single axis.
+    engine::VehicleInput in{std::max(values[0], 0.0f), std::max(std::fabs(values[2]), -values[0]),
+                            values[1], false};
+    vehicle->SetInputOverride(in);
+    runner.RunSeconds(values[3]);
+    if (VehiclePhysics* v = ref.Get()) v->ClearInputOverride();
+    return StepResult::Done();
+  };
+}
+
+}  // namespace
+
+void RegisterDrive(Runner& runner) {
+  runner.AddCommand("drive", [](Runner& r, const Args& a, std::string& error) -> Step {
+    if (!a.empty() && a[0].text == "autopilot") return CompileAutopilot(r, a, error);
+    if (!a.empty() && a[0].text == "throttle") return CompileFixed(r, a, error);
+    error = "drive autopilot [within S] | drive throttle T steer S brake B for S2";
+    return {};
+  });
+}
+
+}  // namespace automation

@@ -1,0 +1,249 @@
+#include "platform/prefs_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <variant>
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/save_store.h"
+
+namespace engine {
+namespace {
+
+// A first line kHeader, then one line per key: "i<TAB>key<TAB>value" (i int, f float,
+// s text); backslash, tab and line breaks inside keys and texts are escaped as \\ \t \n \r.
+// The header tells a store emptied on purpose from a file cut short.
+constexpr std::string_view kHeader = "# gearline settings 1";
+using Value = std::variant<int, float, std::string>;
+
+struct PrefsState {
+  bool open = false;
+  std::string dir;
+  std::map<std::string, Value, std::less<>> values;
+  bool primaryGood = false;  // the file on disk may become the backup
+};
+
+PrefsState& State() {
+  static PrefsState state;
+  return state;
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      char n = text[++i];
+      out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Serialise(const PrefsState& s) {
+  std::string out(kHeader);
+  out += '\n';
+  char buf[32];
+  for (const auto& [key, value] : s.values) {
+    if (const int* i = std::get_if<int>(&value)) {
+      out += "i\t" + Escape(key) + "\t";
+      out.append(buf, std::to_chars(buf, buf + sizeof buf, *i).ptr);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      // Shortest text that reads back as the same float.
+      out += "f\t" + Escape(key) + "\t";
+      out.append(buf, std::to_chars(buf, buf + sizeof buf, *f).ptr);
+    } else {
+      out += "s\t" + Escape(key) + "\t" + Escape(std::get<std::string>(value));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto res = std::from_chars(text.data(), end, out);
+  return res.ec == std::errc() && res.ptr == end && !text.empty();
+}
+
+// Takes every well-formed line; a damaged line is skipped with a warning. False when the
+// text is not a settings file at all.
+bool Parse(PrefsState& s, std::string_view text, const std::string& path) {
+  int taken = 0;
+  bool headed =
+      text.starts_with(kHeader) && (text.size() == kHeader.size() || text[kHeader.size()] == '\n');
+  if (headed) text.remove_prefix(std::min(text.size(), kHeader.size() + 1));
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (line.empty()) continue;
+    size_t tab1 = line.find('\t');
+    size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    bool ok = tab1 == 1 && tab2 != std::string_view::npos;
+    if (ok) {
+      std::string key = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
+      std::string_view raw = line.substr(tab2 + 1);
+      int i = 0;
+      float f = 0;
+      if (line[0] == 'i' && ParseNumber(raw, i))
+        s.values[key] = i;
+      else if (line[0] == 'f' && ParseNumber(raw, f))
+        s.values[key] = f;
+      else if (line[0] == 's')
+        s.values[key] = Unescape(raw);
+      else
+        ok = false;
+    }
+    if (ok)
+      ++taken;
+    else
+      Log::Warning("settings file ", path, ": damaged line \"", line, "\" skipped");
+  }
+  return headed || taken > 0;
+}
+
+bool ReadFile(PrefsState& s, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::string text;
+  char buf[8192];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
+  std::fclose(file);
+  return Parse(s, text, path);
+}
+
+PrefsState& Opened() {
+  PrefsState& s = State();
+  if (s.open && s.dir == Device::DataDirectory()) return s;
+  s.open = true;
+  s.dir = Device::DataDirectory();
+  s.values.clear();
+  std::string path = PrefsStore::FilePath();
+  s.primaryGood = ReadFile(s, path);
+  if (!s.primaryGood) {
+    s.values.clear();
+    ReadFile(s, path + std::string(SaveStore::kBackupSuffix));
+  }
+  return s;
+}
+
+void Persist(PrefsState& s) {
+  std::string path = PrefsStore::FilePath();
+  std::string backup = s.primaryGood ? path + std::string(SaveStore::kBackupSuffix) : "";
+  std::string error;
+  if (!ReplaceFileAtomically(path, Serialise(s), backup, error)) {
+    Log::Warning("cannot write the settings file ", path, ": ", error);
+    return;
+  }
+  s.primaryGood = true;
+}
+
+void Put(std::string_view key, Value value) {
+  PrefsState& s = Opened();
+  auto it = s.values.find(key);
+  if (it != s.values.end()) {
+    if (it->second == value) return;
+    it->second = std::move(value);
+  } else {
+    s.values.emplace(std::string(key), std::move(value));
+  }
+  Persist(s);
+}
+
+template <typename T>
+T Get(std::string_view key, T defaultValue) {
+  PrefsState& s = Opened();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  const T* v = std::get_if<T>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+}  // namespace
+
+void PrefsStore::SetInt(std::string_view key, int value) { Put(key, value); }
+void PrefsStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) { return Get(key, defaultValue); }
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) {
+  return Get(key, defaultValue);
+}
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) {
+  return Get(key, std::string(defaultValue));
+}
+
+bool PrefsStore::HasKey(std::string_view key) { return Opened().values.contains(key); }
+
+PrefsStore::Type PrefsStore::TypeOf(std::string_view key) {
+  PrefsState& s = Opened();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return Type::Missing;
+  switch (it->second.index()) {
+    case 0:
+      return Type::Int;
+    case 1:
+      return Type::Float;
+    default:
+      return Type::String;
+  }
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  PrefsState& s = Opened();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return;
+  s.values.erase(it);
+  Persist(s);
+}
+
+void PrefsStore::DeleteAll() {
+  PrefsState& s = Opened();
+  if (s.values.empty()) return;
+  s.values.clear();
+  Persist(s);
+}
+
+std::string PrefsStore::FilePath() {
+  return Device::DataDirectory() + "/" + std::string(kFileName);
+}
+
+void PrefsStore::Reset() { State() = PrefsState{}; }
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// The file-backed typed key-value store behind the progress record: one table in memory,
+// read from "a.bin" in the data directory at first use and written back by Flush().
+//
+// The file is one line of entries "key : value : type" joined by " ; ", with ":" and ";"
+// escaped as "\:" and "\;". Flush replaces the file atomically and keeps the previous good
+// file as "a.bin.bak", which is read when "a.bin" is missing, empty or unusable.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class SaveStore {
+ public:
+  static constexpr std::string_view kFileName = "a.bin";
+  static constexpr std::string_view kBackupSuffix = ".bak";
+  static constexpr std::string_view kTempSuffix = ".tmp";
+
+  using Value = std::variant<std::int32_t, float, bool, std::string>;
+  struct Entry {
+    std::string key;
+    Value value;
+  };
+
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetBool(std::string_view key, bool value);
+  static void SetString(std::string_view key, std::string_view value);
+
+  /// Returns the stored value; a missing key (or one stored with another type) is entered
+  /// with the default, which is returned.
+  static int GetInt(std::string_view key, int defaultValue);
+  static float GetFloat(std::string_view key, float defaultValue);
+  static bool GetBool(std::string_view key, bool defaultValue);
+  static std::string GetString(std::string_view key, std::string_view defaultValue);
+
+  static bool HasKey(std::string_view key);
+
+  /// Writes the table to the file when anything was written since it was read.
+  static void Flush();
+
+  /// The table in enumeration (file) order.
+  static const std::vector<Entry>& Entries();
+  static bool Changed();
+
+  /// "a.bin" in the current data directory.
+  static std::string FilePath();
+  static std::string BackupPath();
+
+  /// Forgets the table, so the next operation reads the file again (a fresh run).
+  static void Reset();
+
+  /// Line format, shared with tools that read the file on disk.
+  static std::string Escape(std::string_view text);
+  static std::string Unescape(std::string_view text);
+  static std::string FormatFloat(float value);
+  static bool ParseFloat(std::string_view text, float& out);
+  static std::string FormatEntry(std::string_view key, const Value& value);
+  /// Splits the first line of a file's contents into its entry texts (still escaped).
+  static std::vector<std::string_view> SplitEntries(std::string_view line);
+};
+
+/// Replaces `path` with `contents` so that a crash at any moment leaves either the old or
+/// the new file: a temporary file in the same folder, fsync, rename, fsync of the folder.
+/// With a `backupPath`, the file being replaced is kept there. On failure the old file stays,
+/// `error` says why, and the answer is false.
+bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
+                           const std::string& backupPath, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include "platform/vehicle_physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backends/bullet/vehicle_drive.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/vehicle_controls.h"
+
+namespace engine {
+
+namespace {
+Ref<VehiclePhysics> g_current;
+MobileInputMode g_mode = MobileInputMode::TouchScreenButtons;
+}  // namespace
+
+std::vector<VehicleWheel> VehicleTuning::FourWheels(float halfTrack, float frontZ, float rearZ,
+                                                    float radius) {
+  return {{{-halfTrack, radius, frontZ}, radius, true, true},
+          {{halfTrack, radius, frontZ}, radius, true, true},
+          {{-halfTrack, radius, -rearZ}, radius, false, true},
+          {{halfTrack, radius, -rearZ}, radius, false, true}};
+}
+
+VehiclePhysics::VehiclePhysics() : VehiclePhysics(VehicleTuning{}) {}
+
+VehiclePhysics::VehiclePhysics(VehicleTuning t) : tuning(std::move(t)) {
+  if (tuning.wheels.empty()) tuning.wheels = VehicleTuning::FourWheels(0.8f, 1.35f, 1.25f, 0.34f);
+  chaseCamera.distance = tuning.cameraDistance;
+  chaseCamera.height = tuning.cameraHeight;
+  Expose("KillEngine", &VehiclePhysics::KillEngine);
+  Expose("StartEngine", &VehiclePhysics::StartEngine);
+  Expose("SetEngineTorque", &VehiclePhysics::SetEngineTorque);
+  Expose("SetTopSpeed", &VehiclePhysics::SetTopSpeed);
+}
+
+VehiclePhysics::~VehiclePhysics() = default;
+
+void VehiclePhysics::Awake() {
+  GameObject& go = gameObject();
+  Rigidbody* rb = go.GetComponent<Rigidbody>();
+  if (!rb) rb = go.AddComponent<Rigidbody>();
+  rb->SetMass(tuning.mass);
+  rb->SetCenterOfMass(tuning.centerOfMass);
+  rb->inertiaScale = tuning.inertiaScale;
+  rb->continuous = true;  // nitro speed against thin walls
+  rb->canSleep = false;
+  if (!go.GetComponentInChildren<Collider>(true)) {
+    for (const auto& box : tuning.body) {
+      auto* c = go.AddComponent<BoxCollider>();
+      c->SetCenter(box.center);
+      c->SetSize(box.halfExtents * 2.0f);
+      c->friction = 0.4f;
+    }
+  }
+}
+
+void VehiclePhysics::OnEnable() { g_current = this; }
+
+void VehiclePhysics::OnDisable() {
+  if (g_current.Get() == this) g_current.Reset();
+  if (drive_) drive_->Hold(Time::fixedDeltaTime);
+  ShowLights();
+}
+
+void VehiclePhysics::OnDestroy() {
+  if (g_current.Get() == this) g_current.Reset();
+  drive_.reset();
+}
+
+VehiclePhysics* VehiclePhysics::current() {
+  if (VehiclePhysics* v = g_current.Get(); v && v->isActiveAndEnabled()) return v;
+  if (!World::Current()) return nullptr;
+  for (VehiclePhysics* v : FindObjectsOfType<VehiclePhysics>())
+    if (v->enabled()) return v;
+  return nullptr;
+}
+
+physics::VehicleDrive* VehiclePhysics::Drive() {
+  PhysicsSystem* system = PhysicsSystem::Get();
+  Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+  if (!system || !rb) return nullptr;
+  physics::BodyId id = system->BodyOf(*rb);
+  if (!id) {
+    drive_.reset();
+    return nullptr;
+  }
+  if (drive_ && drive_->body() == id && system->world().IsValid(drive_->vehicle()))
+    return drive_.get();
+  // First drive, or the body was rebuilt (colliders changed): new wheels, same engine.
+  drive_.reset();
+  drive_ = std::make_unique<physics::VehicleDrive>(system->world(), id, tuning);
+  if (torque_) drive_->SetEngineTorque(*torque_);
+  if (topSpeed_) drive_->SetTopSpeed(*topSpeed_);
+  if (!engineRunning_) drive_->KillEngine();
+  return drive_.get();
+}
+
+void VehiclePhysics::FixedUpdate() {
+  physics::VehicleDrive* d = Drive();
+  if (!d) return;
+  lastInput_ = override_ ? *override_ : PlayerInput();
+  d->FixedStep(lastInput_, Time::fixedDeltaTime);
+}
+
+VehicleInput VehiclePhysics::PlayerInput() const {
+  VehicleInput in;
+  float steer = 0;
+  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
+  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.brake = 1;
+  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) steer -= 1;
+  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) steer += 1;
+  if (Input::gamepadConnected()) {
+    in.throttle = std::max(in.throttle, Input::GetGamepadAxis(GamepadAxis::RightTrigger));
+    in.brake = std::max(in.brake, Input::GetGamepadAxis(GamepadAxis::LeftTrigger));
+    if (Input::GetGamepadButton(GamepadButton::South)) in.throttle = 1;
+    if (Input::GetGamepadButton(GamepadButton::West)) in.brake = 1;
+    if (Input::GetGamepadButton(GamepadButton::East)) in.handbrake = true;
+    steer += Input::GetGamepadAxis(GamepadAxis::LeftX);
+  }
+  bool arrows = g_mode != MobileInputMode::SteeringWheel;
+  for (VehicleTouchButton* b : VehicleTouchButton::All()) {
+    if (!b->pressing || !b->isActiveAndEnabled()) continue;
+    switch (b->role) {
+      case VehicleControl::Gas: in.throttle = 1; break;
+      case VehicleControl::Brake: in.brake = 1; break;
+      case VehicleControl::Handbrake: in.handbrake = true; break;
+      case VehicleControl::Left: if (arrows) steer -= 1; break;
+      case VehicleControl::Right: if (arrows) steer += 1; break;
+    }
+  }
+  if (!arrows)
+    for (VehicleSteeringWheel* w : VehicleSteeringWheel::All())
+      if (w->isActiveAndEnabled()) steer += w->steer();
+  in.steer = std::clamp(steer, -1.0f, 1.0f);
+  return in;
+}
+
+void VehiclePhysics::LateUpdate() {
+  ShowLights();
+  if (!drive_ || wheelVisuals.empty()) return;
+  PhysicsSystem* system = PhysicsSystem::Get();
+  if (!system) return;
+  physics::World& world = system->world();
+  Quaternion body = transform().rotation();
+  for (size_t i = 0; i < wheelVisuals.size(); ++i) {
+    Transform* w = wheelVisuals[i].Get();
+    if (!w || int(i) >= world.WheelCount(drive_->vehicle())) continue;
+    physics::WheelState s = world.Wheel(drive_->vehicle(), int(i));
+    Quaternion steer = Quaternion::AngleAxis(s.steering * kRad2Deg, Vector3::Up());
+    Quaternion spin = Quaternion::AngleAxis(std::fmod(s.rotation, 2 * kPi) * kRad2Deg,
+                                            Vector3::Right());
+    w->SetPositionAndRotation(s.position, body * steer * spin);
+  }
+}
+
+void VehiclePhysics::ShowLights() {
+  bool brake = isActiveAndEnabled() && braking();
+  bool reverse = isActiveAndEnabled() && reversing();
+  if (lightsShown_ && brake == lightsBraking_ && reverse == lightsReversing_) return;
+  lightsShown_ = true;
+  lightsBraking_ = brake;
+  lightsReversing_ = reverse;
+  for (auto& l : brakeLights)
+    if (GameObject* go = l.Get()) go->SetActive(brake);
+  for (auto& l : reverseLights)
+    if (GameObject* go = l.Get()) go->SetActive(reverse);
+}
+
+void VehiclePhysics::KillEngine() {
+  engineRunning_ = false;
+  if (drive_) drive_->KillEngine();
+}
+void VehiclePhysics::StartEngine() {
+  engineRunning_ = true;
+  if (drive_) drive_->StartEngine();
+}
+bool VehiclePhysics::engineRunning() const { return engineRunning_; }
+
+void VehiclePhysics::SetEngineTorque(float torque) {
+  if (!std::isfinite(torque) || torque < 0) return;
+  torque_ = torque;
+  if (drive_) drive_->SetEngineTorque(torque);
+}
+float VehiclePhysics::engineTorque() const { return torque_ ? *torque_ : tuning.engineTorque; }
+
+void VehiclePhysics::SetTopSpeed(float kmh) {
+  if (!std::isfinite(kmh) || kmh < 0) return;
+  topSpeed_ = kmh;
+  if (drive_) drive_->SetTopSpeed(kmh);
+}
+float VehiclePhysics::topSpeed() const { return topSpeed_ ? *topSpeed_ : tuning.topSpeed; }
+
+void VehiclePhysics::SetMobileInputMode(int mode) {
+  if (mode < 0 || mode > 2) {
+    Log::Warning("VehiclePhysics: unknown mobile input mode ", mode);
+    return;
+  }
+  g_mode = static_cast<MobileInputMode>(mode);
+  bool wheel = g_mode == MobileInputMode::SteeringWheel;
+  for (VehicleTouchButton* b : VehicleTouchButton::All())
+    if (b->role == VehicleControl::Left || b->role == VehicleControl::Right)
+      b->gameObject().SetActive(!wheel);
+  for (VehicleSteeringWheel* w : VehicleSteeringWheel::All()) w->gameObject().SetActive(wheel);
+}
+MobileInputMode VehiclePhysics::mobileInputMode() { return g_mode; }
+
+float VehiclePhysics::speed() const { return drive_ ? drive_->SpeedKmh() : 0.0f; }
+int VehiclePhysics::gear() const { return drive_ ? drive_->Gear() : 0; }
+float VehiclePhysics::engineLoad() const { return drive_ ? drive_->EngineLoad() : 0.0f; }
+bool VehiclePhysics::braking() const { return drive_ && drive_->Braking(); }
+bool VehiclePhysics::reversing() const { return drive_ && drive_->Reversing(); }
+float VehiclePhysics::steerLock() const {
+  return drive_ ? drive_->SteerLock(drive_->Speed()) : tuning.maxSteerAngle * kDeg2Rad;
+}
+float VehiclePhysics::wheelbase() const {
+  if (drive_) return drive_->Wheelbase();
+  float front = 0, rear = 0;
+  for (const VehicleWheel& w : tuning.wheels) {
+    if (w.front) front = std::max(front, w.position.z);
+    else rear = std::min(rear, w.position.z);
+  }
+  return std::max(1.0f, front - rear);
+}
+int VehiclePhysics::groundedWheels() const { return drive_ ? drive_->GroundedWheels() : 0; }
+
+// ---------------------------------------------------------------------------------------
+
+void VehicleChaseCamera::Snap() { placed_ = false; }
+
+void VehicleChaseCamera::LateUpdate() {
+  VehiclePhysics* v = target ? target.Get() : VehiclePhysics::current();
+  if (!v) return;
+  Transform& t = v->transform();
+  Vector3 forward = t.forward();
+  forward.y = 0;
+  forward = forward.SqrMagnitude() > 1e-4f ? forward.Normalized() : Vector3::Forward();
+  Vector3 focus = t.position() + Vector3{0, 1.0f, 0};
+  Vector3 desired = t.position() - forward * v->chaseCamera.distance +
+                    Vector3{0, v->chaseCamera.height, 0};
+  Vector3 pos = desired;
+  if (placed_) {
+    float k = 1.0f - std::exp(-smoothing * Time::deltaTime);
+    pos = Vector3::Lerp(transform().position(), desired, k);
+  }
+  placed_ = true;
+  transform().SetPosition(pos);
+  transform().LookAt(focus + forward * lookAhead);
+}
+
+}  // namespace engine

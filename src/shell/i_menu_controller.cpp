@@ -1,0 +1,41 @@
+#include "shell/i_menu_controller.h"
+
+#include <typeinfo>
+
+#include "platform/input.h"
+#include "shell/menu_manager.h"
+
+IMenuController::IMenuController() {
+  Expose("Activate", &IMenuController::Activate);
+  Expose("Deactivate", &IMenuController::Deactivate);
+  Expose("SwitchPreviousMenu", &IMenuController::SwitchPreviousMenu);
+}
+
+void IMenuController::setPreviousMenu(engine::Ref<IMenuController> prevMenu) {
+  previousMenu = prevMenu;
+}
+
+engine::Ref<IMenuController> IMenuController::getPreviousMenu() { return previousMenu; }
+
+void IMenuController::Activate() { gameObject().SetActive(true); }
+
+void IMenuController::Deactivate() { gameObject().SetActive(false); }
+
+void IMenuController::SwitchNextMenu(engine::Ref<IMenuController> nextMenu) {
+  if (MenuManager* manager = MenuManager::Instance()) manager->SwitchNextMenu(this, nextMenu);
+}
+
+void IMenuController::SwitchPreviousMenu() {
+  if (MenuManager* manager = MenuManager::Instance()) manager->SwitchPreviousMenu(this);
+}
+
+void IMenuController::IsFocus(bool) {}
+
+void IMenuController::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) SwitchPreviousMenu();
+}
+
+bool IMenuController::SameClass(const engine::Ref<IMenuController>& a,
+                                const engine::Ref<IMenuController>& b) {
+  return a.SameClassAs(b);
+}

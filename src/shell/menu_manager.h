@@ -1,0 +1,50 @@
+#pragma once
+// The persistent coordinator of screen switches and scene loads: it decides which screen is
+// on top, lays sub-menus over the current screen, and shows the loading screen meanwhile.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "shell/i_menu_controller.h"
+#include "shell/singleton.h"
+
+class MenuManager : public Singleton<MenuManager> {
+ public:
+  MenuManager();
+
+  /// Every screen of the scene; nothing reads it.
+  std::vector<engine::Ref<IMenuController>> MenuControllers;
+  /// Screens that open over the current one instead of replacing it; matched by class.
+  std::vector<engine::Ref<IMenuController>> SubMenus;
+  engine::Ref<IMenuController> LoadingScreen;
+  /// Real seconds the loading screen stays up before the next screen shows.
+  float SwitchMenuDelay = 0.0f;
+  engine::Ref<IMenuController> TopStack;
+
+  /// Loads the scene behind the loading screen; returns at once.
+  void LoadScene(const std::string& levelName);
+  /// The same by build index, holding the loading screen a further 1.7 s once loaded.
+  void LoadScene(int levelNo);
+
+  void SwitchNextMenu(engine::Ref<IMenuController> currentMenu,
+                      engine::Ref<IMenuController> nextMenu);
+  /// True when it switched back.
+  bool SwitchPreviousMenu(engine::Ref<IMenuController> currentMenu);
+  bool IsSubMenu(const engine::Ref<IMenuController>& next) const;
+
+  // Entry points for scene wiring; no game code calls them.
+  void OnSceneLoading();
+  void OnSceneLoaded();
+  void OnInitialize();
+
+  static constexpr float kLoadByIndexHold = 1.7f;
+
+ private:
+  engine::Routine LoadByName(std::string levelName);
+  engine::Routine LoadByIndex(int levelNo);
+  engine::Routine ActivateMenuWithDelay(engine::Ref<IMenuController> nextMenu);
+
+  void ShowLoadingScreen();
+  void HideLoadingScreen();
+};

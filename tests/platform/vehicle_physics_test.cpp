@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/vehicle_controls.h"
+#include "platform/vehicle_physics.h"
+#include "support/test_world.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> entered;
+  void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().tag); }
+};
+
+class VehicleScene : public WorldTest {
+ protected:
+  void SetUp() override {
+    tw.world().AddSystem<PhysicsSystem>();
+    GameObject& road = CreateGameObject("Road");
+    road.transform().SetPosition({0, -0.5f, 400});
+    road.AddComponent<BoxCollider>()->SetSize({60, 1, 1000});
+  }
+
+  VehiclePhysics& Car(Vector3 at = {}, bool kinematic = false) {
+    GameObject& car = CreateGameObject("Car");
+    car.tag = "Player";
+    car.transform().SetPosition(at);
+    auto* rb = car.AddComponent<Rigidbody>();
+    rb->SetKinematic(kinematic);
+    auto* vp = car.AddComponent<VehiclePhysics>();
+    GameObject& light = CreateGameObject("BrakeLight", &car.transform());
+    vp->brakeLights.emplace_back(&light);
+    GameObject& wheel = CreateGameObject("Wheel0", &car.transform());
+    vp->wheelVisuals.emplace_back(&wheel.transform());
+    return *vp;
+  }
+};
+
+}  // namespace
+
+TEST_F(VehicleScene, DrivesToItsTopSpeedAndFollowsTheNitroSettings) {
+  VehiclePhysics& car = Car();
+  car.SetInputOverride({1, 0, 0});
+  tw.Advance(12.0f);
+  EXPECT_NEAR(car.speed(), 100.0f, 4.0f);
+  EXPECT_GT(car.transform().position().z, 150.0f);
+  car.SetEngineTorque(25000);
+  car.SetTopSpeed(185);
+  tw.Advance(5.9f);
+  EXPECT_GT(car.speed(), 150.0f);
+  EXPECT_FLOAT_EQ(car.topSpeed(), 185.0f);
+  EXPECT_FLOAT_EQ(car.engineTorque(), 25000.0f);
+}
+
+TEST_F(VehicleScene, SettingsGivenBeforeTheFirstStepAreKept) {
+  VehiclePhysics& car = Car();
+  car.SetTopSpeed(60);
+  car.KillEngine();
+  car.SetInputOverride({1, 0, 0});
+  tw.Advance(2.0f);
+  EXPECT_LT(std::fabs(car.speed()), 1.0f);  // no engine
+  car.StartEngine();
+  tw.Advance(10.0f);
+  EXPECT_NEAR(car.speed(), 60.0f, 3.0f);
+  car.SetTopSpeed(-5);  // refused
+  EXPECT_FLOAT_EQ(car.topSpeed(), 60.0f);
+}
+
+TEST_F(VehicleScene, KinematicVehicleWaitsThenDrivesFromItsSpawnPoint) {
+  VehiclePhysics& car = Car({0, 5, 0}, true);
+  car.SetInputOverride({1, 0, 0});
+  tw.Advance(1.0f);
+  EXPECT_FLOAT_EQ(car.transform().position().y, 5.0f);
+  car.transform().SetPositionAndRotation({3, 0, 20}, Quaternion::Euler(0, 0, 0));
+  car.gameObject().GetComponent<Rigidbody>()->SetKinematic(false);
+  tw.Advance(3.0f);
+  EXPECT_NEAR(car.transform().position().x, 3.0f, 0.5f);
+  EXPECT_GT(car.transform().position().z, 40.0f);
+  EXPECT_EQ(car.groundedWheels(), 4);
+}
+
+TEST_F(VehicleScene, EntersTheFinishOnceWithAllWheelsDownAndCoastsAfterKillEngine) {
+  GameObject& finish = CreateGameObject("Finish");
+  finish.tag = "Finish";
+  finish.transform().SetPosition({0, 2, 60});
+  auto* box = finish.AddComponent<BoxCollider>();
+  box->SetSize({20, 4, 6});
+  box->SetTrigger(true);
+  VehiclePhysics& car = Car();
+  auto* log = car.gameObject().AddComponent<TriggerLog>();
+  car.SetInputOverride({1, 0, 0});
+  int minGrounded = 4;
+  float speedAtFinish = 0;
+  for (int i = 0; i < 600 && log->entered.empty(); ++i) {
+    tw.Frames(1);
+    if (i > 30) minGrounded = std::min(minGrounded, car.groundedWheels());
+  }
+  ASSERT_EQ(log->entered, std::vector<std::string>{"Finish"});
+  car.KillEngine();
+  speedAtFinish = car.speed();
+  for (int i = 0; i < 30; ++i) {
+    tw.Frames(1);
+    minGrounded = std::min(minGrounded, car.groundedWheels());
+  }
+  EXPECT_EQ(minGrounded, 4);
+  EXPECT_LT(car.speed(), speedAtFinish);
+  EXPECT_GT(car.speed(), speedAtFinish - 5.0f);
+  EXPECT_EQ(log->entered.size(), 1u);
+}
+
+TEST_F(VehicleScene, BrakeLightsAndWheelModelsFollowTheWheels) {
+  VehiclePhysics& car = Car();
+  GameObject* light = car.brakeLights[0].Get();
+  car.SetInputOverride({1, 0, 0.5f});
+  tw.Advance(3.0f);
+  EXPECT_FALSE(light->activeSelf());
+  Transform* wheel = car.wheelVisuals[0].Get();
+  Vector3 local = car.transform().InverseTransformPoint(wheel->position());
+  EXPECT_NEAR(local.x, car.tuning.wheels[0].position.x, 0.05f);
+  EXPECT_NEAR(local.z, car.tuning.wheels[0].position.z, 0.05f);
+  // The front wheel is steered to the right of the body's heading.
+  Vector3 wheelForward = car.transform().InverseTransformDirection(wheel->right());
+  EXPECT_LT(wheelForward.z, -0.001f);
+  car.SetInputOverride({0, 1, 0});
+  tw.Frames(2);
+  EXPECT_TRUE(light->activeSelf());
+}
+
+TEST_F(VehicleScene, DisabledControllerHoldsTheBrakes) {
+  VehiclePhysics& car = Car();
+  car.SetInputOverride({1, 0, 0});
+  tw.Advance(3.0f);
+  car.SetEnabled(false);
+  tw.Advance(3.0f);
+  EXPECT_LT(std::fabs(car.speed()), 0.5f);
+  EXPECT_EQ(VehiclePhysics::current(), nullptr);
+  car.SetEnabled(true);
+  EXPECT_EQ(VehiclePhysics::current(), &car);
+}
+
+TEST_F(VehicleScene, MobileInputModeTakesOnlyKnownValues) {
+  VehiclePhysics::SetMobileInputMode(2);
+  EXPECT_EQ(VehiclePhysics::mobileInputMode(), MobileInputMode::SteeringWheel);
+  VehiclePhysics::SetMobileInputMode(7);
+  EXPECT_EQ(VehiclePhysics::mobileInputMode(), MobileInputMode::SteeringWheel);
+  VehiclePhysics::SetMobileInputMode(0);
+  EXPECT_EQ(VehiclePhysics::mobileInputMode(), MobileInputMode::TouchScreenButtons);
+}
+
+TEST_F(VehicleScene, ChaseCameraSitsBehindAndAboveAtItsDistance) {
+  VehiclePhysics& car = Car();
+  GameObject& cam = CreateGameObject("Camera");
+  cam.AddComponent<VehicleChaseCamera>();
+  car.SetInputOverride({1, 0, 0});
+  tw.Advance(4.0f);
+  car.SetInputOverride({0, 1, 0});
+  for (int i = 0; i < 600 && car.speed() > 1.0f; ++i) tw.Frames(1);
+  car.SetInputOverride({});
+  tw.Advance(3.0f);  // stopped: the camera has caught up
+  Vector3 rel = car.transform().InverseTransformPoint(cam.transform().position());
+  EXPECT_NEAR(rel.z, -car.chaseCamera.distance, 0.3f);
+  EXPECT_NEAR(rel.y, car.chaseCamera.height, 0.3f);
+  Vector3 look = cam.transform().forward();
+  EXPECT_GT(Vector3::Dot(look, car.transform().forward()), 0.8f);
+}
+
+TEST_F(VehicleScene, KeyboardDrivesWhenNothingOverridesIt) {
+  VehiclePhysics& car = Car();
+  Input::Reset();
+  Input::QueueKey(KeyCode::W, true);
+  Input::QueueKey(KeyCode::D, true);
+  Input::BeginFrame(1.0f / 60);
+  tw.Advance(2.0f);
+  EXPECT_GT(car.speed(), 30.0f);
+  EXPECT_GT(car.lastInput().steer, 0.9f);
+  EXPECT_GT(car.transform().position().x, 0.5f);  // turned right
+  car.SetInputOverride({0, 1, 0});
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
+  Input::Reset();
+}
+
+TEST_F(VehicleScene, OnScreenControlsFollowTheMobileInputMode) {
+  VehiclePhysics& car = Car();
+  GameObject& hud = CreateGameObject("CarControlsHUD");
+  auto button = [&](const char* name, VehicleControl role) {
+    GameObject& go = CreateGameObject(name, &hud.transform());
+    return go.AddComponent<VehicleTouchButton>(role);
+  };
+  VehicleTouchButton* gas = button("Gas", VehicleControl::Gas);
+  VehicleTouchButton* left = button("Left", VehicleControl::Left);
+  GameObject& wheelObject = CreateGameObject("SteeringWheel", &hud.transform());
+  auto* wheel = wheelObject.AddComponent<VehicleSteeringWheel>();
+
+  VehiclePhysics::SetMobileInputMode(0);
+  EXPECT_TRUE(left->gameObject().activeSelf());
+  EXPECT_FALSE(wheelObject.activeSelf());
+  PointerEventData press;
+  gas->OnPointerDown(press);
+  left->OnPointerDown(press);
+  tw.Frames(2);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 1.0f);
+  EXPECT_FLOAT_EQ(car.lastInput().steer, -1.0f);
+
+  VehiclePhysics::SetMobileInputMode(2);
+  EXPECT_FALSE(left->gameObject().activeSelf());  // hiding it also lets it go
+  EXPECT_FALSE(left->pressing);
+  EXPECT_TRUE(wheelObject.activeSelf());
+  PointerEventData drag;
+  drag.position = {500, 300};
+  wheel->OnPointerDown(drag);
+  drag.position = {580, 300};
+  wheel->OnDrag(drag);
+  tw.Frames(2);
+  EXPECT_NEAR(car.lastInput().steer, 0.5f, 1e-4f);
+  wheel->OnPointerUp(drag);
+  tw.Advance(0.5f);
+  EXPECT_FLOAT_EQ(wheel->steer(), 0.0f);  // sprang back
+  gas->Release();
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
+  VehiclePhysics::SetMobileInputMode(0);
+}
