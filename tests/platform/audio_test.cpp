@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-class AudioTest : public testing_support::WorldTest {
+class AudioSourceTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
     Audio::UseNull();
@@ -50,7 +50,7 @@ TEST(Clips, EveryNamedSoundExistsAndMusicDiffers) {
   EXPECT_LT(std::abs(engine->samples().front() - engine->samples().back()), 3000);
 }
 
-TEST_F(AudioTest, OneShotEndsAfterItsLengthAndRestartsOnPlay) {
+TEST_F(AudioSourceTest, OneShotEndsAfterItsLengthAndRestartsOnPlay) {
   AudioSource* s = Source("Click");
   EXPECT_FALSE(s->isPlaying());
   s->Play();
@@ -64,7 +64,7 @@ TEST_F(AudioTest, OneShotEndsAfterItsLengthAndRestartsOnPlay) {
   EXPECT_EQ(Audio::PlayLog(), (std::vector<std::string>{"Click", "Click", "Click"}));
 }
 
-TEST_F(AudioTest, LoopsPauseAndStop) {
+TEST_F(AudioSourceTest, LoopsPauseAndStop) {
   AudioSource* music = Source("Music1", true);
   music->Play();
   tw.Advance(music->clip->length() + 1.0f);
@@ -84,7 +84,7 @@ TEST_F(AudioTest, LoopsPauseAndStop) {
   EXPECT_FALSE(music->isPlaying());
 }
 
-TEST_F(AudioTest, HidingTheObjectStopsItsSoundAndPlayOnAwakeRestarts) {
+TEST_F(AudioSourceTest, HidingTheObjectStopsItsSoundAndPlayOnAwakeRestarts) {
   AudioSource* s = Source("Engine", true);
   s->playOnAwake = true;
   GameObject& go = s->gameObject();
@@ -95,7 +95,7 @@ TEST_F(AudioTest, HidingTheObjectStopsItsSoundAndPlayOnAwakeRestarts) {
   EXPECT_FALSE(s->isPlaying());
 }
 
-TEST_F(AudioTest, SourcesSurviveABackendSwitch) {
+TEST_F(AudioSourceTest, SourcesSurviveABackendSwitch) {
   AudioSource* s = Source("Stars");
   s->Play();
   Audio::UseNull();
