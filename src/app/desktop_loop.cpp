@@ -1,12 +1,195 @@
 #include "app/desktop_loop.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <thread>
+
+#include "app/automation/runner.h"
+#include "app/game_session.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 
 namespace app {
+namespace {
 
-int RunDesktop(const Options&) {
-  std::cerr << "gearline: the windowed game is not built yet; run with --headless\n";
-  return 1;
+using Clock = std::chrono::steady_clock;
+
+// Taken as the program's statics are set up: close enough to the process start.
+const Clock::time_point kProcessStart = Clock::now();
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+/// Paces frames: 60 a second in front, fewer when unfocused or hidden.
+class FramePacer {
+ public:
+  void Wait(bool focused, bool visible) {
+    double target = !visible ? 1.0 / 10 : focused ? 1.0 / 60 : 1.0 / 30;
+    Clock::time_point due = last_ + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(target));
+    Clock::time_point now = Clock::now();
+    // After a long stall start afresh instead of racing to catch up.
+    if (now > due + std::chrono::milliseconds(50)) due = now;
+    // Sleep most of the wait; the last millisecond is yielded away for precision.
+    if (due - now > std::chrono::milliseconds(2))
+      std::this_thread::sleep_for(due - now - std::chrono::milliseconds(1));
+    while (Clock::now() < due) std::this_thread::yield();
+    last_ = due;
+  }
+  void Reset() { last_ = Clock::now(); }
+
+ private:
+  Clock::time_point last_ = Clock::now();
+};
+
+class StatsLine {
+ public:
+  void Add(double workSeconds, double frameSeconds) {
+    work_ += workSeconds;
+    total_ += frameSeconds;
+    ++frames_;
+  }
+  /// Refreshed twice a second.
+  bool Due() const { return total_ >= 0.5; }
+  std::string TakeText() {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f ms  %.0f fps", frames_ ? work_ / frames_ * 1000 : 0.0,
+                  total_ > 0 ? frames_ / total_ : 0.0);
+    work_ = total_ = 0;
+    frames_ = 0;
+    return buf;
+  }
+
+ private:
+  double work_ = 0, total_ = 0;
+  int frames_ = 0;
+};
+
+std::string ScreenshotPath(const Options& o) {
+  std::string dir = o.screenshotDir.empty() ? engine::Device::DataDirectory() : o.screenshotDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return (std::filesystem::path(dir) / ("gearline-" + std::to_string(ms) + ".png")).string();
+}
+
+class Desktop {
+ public:
+  Desktop(const Options& o, engine::DesktopWindow& window) : options_(o), window_(window) {}
+
+  int Run(GameSession& session) {
+    session_ = &session;
+    showStats_ = options_.stats;
+    render_ = session.world().GetSystem<engine::RenderSystem>();
+    if (!options_.script.empty()) {
+      engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+      // Scripts see the same 1/60 s frames as headless; the window shows them at that pace.
+      automation::Runner runner([&] { Frame(engine::FrameClock::kHeadlessFrame); }, std::cout);
+      return runner.RunFile(options_.script);
+    }
+    Clock::time_point last = Clock::now();
+    while (!engine::Device::QuitRequested()) {
+      Clock::time_point now = Clock::now();
+      Frame(static_cast<float>(Seconds(now - last)));
+      last = now;
+    }
+    return 0;
+  }
+
+ private:
+  void Frame(float realDelta) {
+    Clock::time_point begin = Clock::now();
+    engine::DesktopWindow::Events ev = window_.PumpEvents();
+    if (ev.quit) engine::Device::Quit();
+    session_->Frame(realDelta);
+    HandleKeys();
+    window_.Present();
+    Clock::time_point end = Clock::now();
+    if (!readyLogged_ && engine::SceneManager::GetActiveSceneName() == "MainMenu") {
+      readyLogged_ = true;
+      engine::Log::Info("MainMenu interactive ", static_cast<int>(Seconds(end - kProcessStart) * 1000),
+                        " ms after start");
+    }
+    stats_.Add(Seconds(end - begin), Seconds(end - lastFrameEnd_));
+    lastFrameEnd_ = end;
+    if (stats_.Due()) {
+      std::string text = stats_.TakeText();
+      if (render_) render_->SetStatsText(showStats_ ? text : std::string());
+    }
+    pacer_.Wait(window_.focused(), window_.visible());
+  }
+
+  void HandleKeys() {
+    using engine::Input;
+    using engine::KeyCode;
+    if (Input::GetKeyDown(KeyCode::F11)) window_.SetFullscreen(!window_.fullscreen());
+    if (Input::GetKeyDown(KeyCode::F3)) {
+      showStats_ = !showStats_;
+      if (render_ && !showStats_) render_->SetStatsText({});
+    }
+    if (Input::GetKeyDown(KeyCode::F12) && render_) render_->RequestScreenshot(ScreenshotPath(options_));
+  }
+
+  const Options& options_;
+  engine::DesktopWindow& window_;
+  GameSession* session_ = nullptr;
+  engine::RenderSystem* render_ = nullptr;
+  FramePacer pacer_;
+  StatsLine stats_;
+  Clock::time_point lastFrameEnd_ = Clock::now();
+  bool showStats_ = false;
+  bool readyLogged_ = false;
+};
+
+}  // namespace
+
+int RunDesktop(const Options& options) {
+  if (!engine::DesktopWindow::DisplayConfigured()) {
+    std::cerr << "gearline: no display found; run `gearline --headless`, or start a virtual "
+                 "display with `xvfb-run -a gearline`\n";
+    return 1;
+  }
+  // Sound device, synthesised clips and the font files get ready while the window opens.
+  std::thread prepare([] {
+    engine::Audio::StartDevice();
+    engine::clips::Names();
+    engine::Fonts::Available();
+    engine::sprites::Names();
+  });
+  engine::WindowOptions wo;
+  wo.width = options.windowWidth;
+  wo.height = options.windowHeight;
+  wo.fullscreen = options.fullscreen;
+  std::string error;
+  std::unique_ptr<engine::DesktopWindow> window = engine::DesktopWindow::Open(wo, &error);
+  prepare.join();
+  if (!window) {
+    std::cerr << "gearline: cannot open a window (" << error
+              << "); run `gearline --headless`, or on a machine without a display "
+                 "`xvfb-run -a gearline`\n";
+    engine::Audio::UseNull();
+    return 1;
+  }
+  int status;
+  {
+    GameSession session(options);
+    if (!session.Start()) {
+      status = 2;
+    } else {
+      Desktop desktop(options, *window);
+      status = desktop.Run(session);
+    }
+  }
+  window.reset();
+  engine::Audio::UseNull();
+  return status;
 }
 
 }  // namespace app

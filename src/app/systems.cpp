@@ -2,14 +2,19 @@
 
 #include "app/game_session.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 
 namespace app {
 
 void InstallSystems(engine::World& world, const Options& options) {
-  (void)options;
+  world.AddSystem<engine::InputSystem>(options.touch);
   world.AddSystem<engine::PhysicsSystem>();
+  world.AddSystem<engine::UISystem>();
   world.AddSystem<engine::AudioSystem>();
+  world.AddSystem<engine::RenderSystem>();
 }
 
 }  // namespace app

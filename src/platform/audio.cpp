@@ -97,6 +97,8 @@ class NullAudioBackend final : public AudioBackend {
 
 struct AudioState {
   std::unique_ptr<AudioBackend> backend = CreateNullAudioBackend();
+  uint64_t generation = 1;
+  std::vector<AudioSource*> sources;
   bool device = false;
   bool paused = false;
   float volume = 1.0f;
@@ -130,6 +132,7 @@ bool Audio::StartDevice() {
   }
   // Sources created on the null backend would be lost: switch before any scene exists.
   A().backend = std::move(openal);
+  ++A().generation;
   A().device = true;
   A().backend->SetGlobalPause(A().paused);
   A().backend->SetMasterGain(A().volume);
@@ -138,6 +141,7 @@ bool Audio::StartDevice() {
 
 void Audio::UseNull() {
   A().backend = CreateNullAudioBackend();
+  ++A().generation;
   A().device = false;
   A().paused = false;
   A().volume = 1.0f;
@@ -166,40 +170,119 @@ void Audio::ClearPlayLog() { A().playLog.clear(); }
 
 void Audio::Update(float dt) { A().backend->Update(dt); }
 
+uint64_t AudioBackendGeneration() { return A().generation; }
+
+// ---- AudioSource
+
+AudioSource::AudioSource(AudioClipRef c, float v, bool l) : clip(std::move(c)), volume(v), loop(l) {}
+
 AudioSource::~AudioSource() {
-  if (voice_) Audio::Backend().DestroyVoice(voice_);
+  std::erase(A().sources, this);
+  if (backendGeneration_ == A().generation) {
+    if (voice_) A().backend->DestroyVoice(voice_);
+    for (int v : oneShots_) A().backend->DestroyVoice(v);
+  }
 }
 
-void AudioSource::Apply() {
-  if (!voice_) return;
-  AudioBackend& b = Audio::Backend();
-  b.SetGain(voice_, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
-  b.SetPitch(voice_, pitch);
-  b.SetLoop(voice_, loop);
+int AudioSource::Voice() {
+  if (backendGeneration_ != A().generation) {
+    // The backend was replaced: the old voice went with it.
+    voice_ = A().backend->CreateVoice();
+    backendGeneration_ = A().generation;
+    voiceClip_.reset();
+    oneShots_.clear();
+  }
+  return voice_;
+}
+
+void AudioSource::ApplyFields(int v) {
+  AudioBackend& b = *A().backend;
+  b.SetGain(v, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+  b.SetPitch(v, pitch);
+  b.SetLoop(v, loop);
 }
 
 void AudioSource::Play() {
+  int v = Voice();
   if (!clip) return;
-  AudioBackend& b = Audio::Backend();
-  if (!voice_) voice_ = b.CreateVoice();
   if (voiceClip_ != clip) {
-    b.SetClip(voice_, clip);
+    A().backend->SetClip(v, clip);
     voiceClip_ = clip;
   }
-  Apply();
-  b.Play(voice_);
+  ApplyFields(v);
+  A().backend->Play(v);
   ++playCount_;
   Audio::RecordPlay(clip->name());
 }
 
 void AudioSource::Stop() {
-  if (voice_) Audio::Backend().Stop(voice_);
+  if (backendGeneration_ == A().generation && voice_) A().backend->Stop(voice_);
 }
 
-bool AudioSource::isPlaying() const { return voice_ && Audio::Backend().IsPlaying(voice_); }
+void AudioSource::Pause() {
+  if (backendGeneration_ == A().generation && voice_) A().backend->SetPaused(voice_, true);
+}
 
-float AudioSource::time() const { return voice_ ? Audio::Backend().Time(voice_) : 0.0f; }
+void AudioSource::UnPause() {
+  if (backendGeneration_ == A().generation && voice_) A().backend->SetPaused(voice_, false);
+}
 
-void AudioSystem::AfterLateUpdate() { Audio::Update(Time::unscaledDeltaTime); }
+void AudioSource::PlayOneShot(AudioClipRef c, float volumeScale) {
+  if (!c) return;
+  Voice();
+  AudioBackend& b = *A().backend;
+  // Finished one-shot voices are reused, so a busy source holds only a few.
+  int voice = 0;
+  for (int v : oneShots_)
+    if (!b.IsPlaying(v)) voice = v;
+  if (!voice) {
+    voice = b.CreateVoice();
+    oneShots_.push_back(voice);
+  }
+  b.SetClip(voice, c);
+  b.SetGain(voice, mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f));
+  b.SetPitch(voice, pitch);
+  b.SetLoop(voice, false);
+  b.Play(voice);
+  Audio::RecordPlay(c->name());
+}
+
+bool AudioSource::isPlaying() const {
+  if (backendGeneration_ != A().generation || !voice_) return false;
+  return A().backend->IsPlaying(voice_);
+}
+
+float AudioSource::time() const {
+  if (backendGeneration_ != A().generation || !voice_) return 0;
+  return A().backend->Time(voice_);
+}
+
+void AudioSource::OnEnable() {
+  if (std::find(A().sources.begin(), A().sources.end(), this) == A().sources.end())
+    A().sources.push_back(this);
+  // As on the original engine, "play on awake" plays each time the object is shown.
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+  // A hidden object's sound stops, as a player would expect.
+  Stop();
+  std::erase(A().sources, this);
+}
+
+void AudioSource::Sync() {
+  if (backendGeneration_ != A().generation || !voice_) return;
+  ApplyFields(voice_);
+}
+
+AudioSystem::AudioSystem() {
+  Audio::SetPause(false);
+  Audio::ClearPlayLog();
+}
+
+void AudioSystem::AfterLateUpdate() {
+  for (AudioSource* s : A().sources) s->Sync();
+  Audio::Update(Time::unscaledDeltaTime);
+}
 
 }  // namespace engine

@@ -90,9 +90,12 @@ std::unique_ptr<AudioBackend> CreateNullAudioBackend();
 /// Null when no device opens; `error` says why.
 std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string* error);
 
-/// A sound source on a scene object: one voice of the active backend.
-class AudioSource : public Component {
+/// A sound on a scene object. Field changes (volume, pitch, loop, mute) reach the playing
+/// voice within the frame; the clip changes at the next Play.
+class AudioSource final : public Component {
  public:
+  AudioSource() = default;
+  explicit AudioSource(AudioClipRef clip, float volume = 1.0f, bool loop = false);
   ~AudioSource() override;
 
   AudioClipRef clip;
@@ -100,30 +103,42 @@ class AudioSource : public Component {
   float pitch = 1.0f;
   bool loop = false;
   bool mute = false;
+  bool playOnAwake = false;
 
-  /// Starts the clip from its beginning (a playing source restarts).
-  void Play();
+  void Play();  ///< from the start (a playing sound restarts)
   void Stop();
+  void Pause();
+  void UnPause();
+  /// A fire-and-forget copy of `clip` that does not interrupt this source.
+  void PlayOneShot(AudioClipRef clip, float volumeScale = 1.0f);
   bool isPlaying() const;
-  /// Seconds into the clip.
   float time() const;
-  /// How many times Play() started a clip.
+  /// How many times Play() started a clip (a restart counts again).
   int playCount() const { return playCount_; }
 
-  void LateUpdate() override { Apply(); }
-  void OnDisable() override { Stop(); }
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Pushes the fields to the voice (the audio system calls it every frame).
+  void Sync();
 
  private:
-  void Apply();
+  int Voice();
+  void ApplyFields(int voice);
   int voice_ = 0;
-  AudioClipRef voiceClip_;
   int playCount_ = 0;
+  uint64_t backendGeneration_ = 0;
+  AudioClipRef voiceClip_;
+  std::vector<int> oneShots_;
 };
 
-/// Advances the backend once a frame, after the sources took their settings.
-class AudioSystem : public EngineSystem {
+/// Advances voices and keeps sources in step with their fields (add to the World once).
+class AudioSystem final : public EngineSystem {
  public:
+  AudioSystem();  ///< a fresh engine: no global pause, an empty play log
   void AfterLateUpdate() override;
 };
+
+/// Changes whenever the backend is replaced; voices of an older backend are gone.
+uint64_t AudioBackendGeneration();
 
 }  // namespace engine

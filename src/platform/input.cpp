@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/clock.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -397,5 +398,16 @@ void Input::Reset() {
   S() = State{};
   S().mouseAsTouch = asTouch;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+InputSystem::InputSystem(bool mouseAsTouch) {
+  Input::Reset();
+  Input::SetMouseAsTouch(mouseAsTouch);
+}
+
+void InputSystem::BeginFrame() { Input::BeginFrame(Time::unscaledDeltaTime); }
 
 }  // namespace engine

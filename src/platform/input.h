@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/scene.h"
 
 namespace engine {
 
@@ -131,6 +132,13 @@ class Input {
   static void BeginFrame(float deltaTime);
   /// Back to no keys, no touches, pointer at the centre (a fresh engine).
   static void Reset();
+};
+
+/// Applies queued input at the start of each frame (add to the World once).
+class InputSystem final : public EngineSystem {
+ public:
+  explicit InputSystem(bool mouseAsTouch = false);
+  void BeginFrame() override;
 };
 
 }  // namespace engine

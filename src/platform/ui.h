@@ -4,13 +4,16 @@
 // sliced and filled (horizontal, vertical, radial) modes. The widget components built on
 // them are declared below these.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "platform/scene.h"
 
 namespace engine {
 
@@ -119,5 +122,250 @@ void BuildImageGeometry(const ImageLook& look, Rect rect, UIDrawList& out);
 /// The polygon a fill keeps of `rect`, for hit tests and tests: points in order.
 std::vector<Vector2> FillPolygon(Rect rect, FillMethod method, int origin, float amount,
                                  bool clockwise);
+
+// ---------------------------------------------------------------------------------------
+// Widgets. Layout, hit tests and events work the same headless; only drawing is skipped.
+
+class Camera;
+class Canvas;
+
+/// The rectangle of a UI object inside its parent's, in canvas units (reference pixels).
+class RectTransform final : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 anchoredPosition;  ///< of the pivot, from the anchors' reference point
+  Vector2 sizeDelta{100, 100};  ///< size beyond the anchors' span
+
+  /// Anchors spanning the whole parent with no margin.
+  void Stretch();
+  /// Anchors and pivot at one point of the parent (0..1 each), with a fixed size.
+  void Anchor(Vector2 point, Vector2 size, Vector2 position = {});
+
+  /// Local rect relative to the pivot, in canvas units.
+  Rect rect() const;
+};
+
+/// Fades and gates a UI subtree.
+class CanvasGroup final : public Component {
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+/// The root of a UI tree, scaled from a reference resolution to its screen or camera.
+class Canvas final : public Component {
+ public:
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;  ///< for ScreenSpaceCamera; without one it draws as an overlay
+  int sortingOrder = 0;
+  Vector2 referenceResolution{1920, 1080};
+  float matchWidthOrHeight = 0.5f;  ///< 0 follows the width, 1 the height
+
+  /// Target pixels (the screen, or the camera's viewport in camera mode).
+  Rect pixelRect() const;
+  /// Screen pixels per canvas unit.
+  float scaleFactor() const;
+  /// Drawn through this camera (camera mode with a usable camera), else null.
+  Camera* drawingCamera() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Canvas() override;
+};
+
+/// Where a UI object sits on screen: an unrotated rect in screen pixels plus a rotation
+/// about its pivot.
+struct ScreenPlacement {
+  Rect rect;
+  Vector2 pivot;       ///< screen pixels
+  float rotation = 0;  ///< degrees, counter-clockwise
+  float scale = 1;     ///< canvas scale times the objects' scales (font sizes use it)
+  float alpha = 1;     ///< canvas groups' alpha
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  Canvas* canvas = nullptr;
+  bool valid = false;
+  bool Contains(Vector2 screenPoint) const;
+};
+
+/// Computes the placement of any object under a canvas (objects without a RectTransform
+/// fill their parent).
+ScreenPlacement PlacementOf(const GameObject& object);
+
+/// Base of what a canvas draws.
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+  /// Appends this graphic's geometry for its placement; `tint` comes from a button's state.
+  virtual void Build(const ScreenPlacement& place, Color tint, UIDrawList& out) = 0;
+};
+
+class Image : public Graphic {
+ public:
+  Image() = default;
+  explicit Image(Color c, SpriteRef sprite = nullptr);
+  SpriteRef sprite;
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  int fillOrigin = 0;
+  float fillAmount = 1.0f;
+  bool fillClockwise = true;
+  bool preserveAspect = false;
+
+  void Build(const ScreenPlacement& place, Color tint, UIDrawList& out) override;
+  std::optional<float> InspectFill() const override { return fillAmount; }
+};
+
+class Text : public Graphic {
+ public:
+  Text();
+  explicit Text(std::string text, int fontSize = 14, TextAnchor alignment = TextAnchor::UpperLeft);
+  std::string text;
+  int fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  float lineSpacing = 1.0f;
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
+  int resizeTextMaxSize = 40;
+
+  void Build(const ScreenPlacement& place, Color tint, UIDrawList& out) override;
+  std::optional<std::string> InspectText() const override { return text; }
+
+ private:
+  // Laid-out glyphs of the last build, reused while nothing that shapes them changed.
+  struct Cache {
+    std::string text;
+    TextSettings settings;
+    Rect rect;
+    float scale = 0, rotation = 0;
+    uint64_t generation = 0;
+    UIDrawList geometry;
+  } cache_;
+};
+
+class Button;
+
+/// The bound actions of a button, called in order on a click: bound handlers first (with no
+/// argument, an int, a text, the button itself...), then runtime listeners.
+class ClickEvent {
+ public:
+  /// A handler of a component; skipped once the component is destroyed.
+  template <typename C>
+  void AddCall(C* target, void (C::*method)()) {
+    Ref<Component> ref(static_cast<Component*>(target));
+    calls_.push_back([ref, target, method] {
+      if (ref) (target->*method)();
+    });
+  }
+  template <typename C, typename P, typename A>
+  void AddCall(C* target, void (C::*method)(P), A argument) {
+    Ref<Component> ref(static_cast<Component*>(target));
+    calls_.push_back([ref, target, method, argument] {
+      if (ref) (target->*method)(argument);
+    });
+  }
+  /// A method the object's components offer by name (as SendMessage reaches them).
+  void AddCall(GameObject* target, std::string method, MethodArg argument = {});
+  /// Shows or hides an object.
+  void AddSetActive(GameObject* target, bool active);
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  int GetPersistentEventCount() const { return static_cast<int>(calls_.size()); }
+  void Invoke();
+
+ private:
+  std::vector<std::function<void()>> calls_;
+  std::vector<std::function<void()>> listeners_;
+};
+
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+
+struct ColorBlock {
+  Color normalColor = Color::White();
+  Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+/// A clickable widget: tints its target graphic by state and runs `onClick` on a click.
+class Button : public Component {
+ public:
+  Button();
+  ClickEvent onClick;
+  ColorBlock colors;
+  Ref<Graphic> targetGraphic;  ///< defaults to the Graphic on the same object
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool on) { interactable_ = on; }
+  /// Interactable and not inside a non-interactable canvas group.
+  bool IsInteractable() const;
+  SelectionState state() const;
+  Color CurrentTint() const;
+  /// What a click does (also the automation `click` and tests).
+  void Press();
+
+  void Awake() override;
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnPointerClick(PointerEventData& e) override;
+  void OnDisable() override;
+  std::optional<bool> InspectInteractable() const override { return interactable_; }
+
+ private:
+  friend class UISystem;
+  bool interactable_ = true;
+  bool pressed_ = false;
+  bool hovered_ = false;
+};
+
+/// Turns pointers into pointer down, up, click and drag on the top-most raycast target.
+/// An event goes to the components of the target and of its parents up to the first object
+/// that carries a component other than the engine's layout and drawing ones (a Button, a
+/// game component), as a handler further up would take it.
+class EventSystem {
+ public:
+  /// The top-most raycast target at a screen point, or null.
+  static GameObject* RaycastTop(Vector2 screenPoint);
+  static std::vector<GameObject*> RaycastAll(Vector2 screenPoint);  ///< top first
+  /// Whether the pointer (-1: the mouse, or finger 0 with `--touch`; else a finger id) is
+  /// over a UI raycast target.
+  static bool IsPointerOverGameObject(int pointerId = -1);
+  /// Drag starts once a pointer moved this far from its press (pixels).
+  static constexpr float kDragThreshold = 10.0f;
+};
+
+/// Canvases in draw order (camera-mode ones first, then overlays, each by sorting order).
+std::vector<Canvas*> ActiveCanvases();
+
+/// Runs pointer events every frame (add to the World once).
+class UISystem final : public EngineSystem {
+ public:
+  void BeforeUpdate() override;
+  void SceneUnloading() override;
+
+ private:
+  struct PointerState {
+    int id = -1;
+    bool down = false;
+    Vector2 position, pressPosition;
+    Ref<GameObject> pressTarget;  // the handler object that took the press
+    Ref<GameObject> hoverTarget;
+    bool dragging = false;
+  };
+  void Process(PointerState& p, bool isDown, bool wentDown, bool wentUp, Vector2 position);
+  std::vector<PointerState> pointers_;
+};
+
+/// Builds the draw lists of all canvases.
+void BuildCanvases(UIDrawList& overlay, const std::function<UIDrawList*(Camera&)>& cameraList);
 
 }  // namespace engine

@@ -58,7 +58,11 @@ engine::Routine MenuManager::LoadByName(std::string levelName) {
   ShowLoadingScreen();
   auto load = engine::SceneManager::LoadSceneAsync(levelName);
   // An unknown scene is logged by the scene manager; the loading screen must not stay up.
-  if (!load->failed) co_await engine::wait::until([load] { return load->isDone; });
+  if (!load->failed) {
+    // A named awaiter: g++ 12 destroys a temporary one in a co_await twice.
+    auto loaded = engine::wait::until([load] { return load->isDone; });
+    co_await loaded;
+  }
   HideLoadingScreen();
 }
 
@@ -66,7 +70,8 @@ engine::Routine MenuManager::LoadByIndex(int levelNo) {
   ShowLoadingScreen();
   auto load = engine::SceneManager::LoadSceneAsync(levelNo);
   if (!load->failed) {
-    co_await engine::wait::until([load] { return load->isDone; });
+    auto loaded = engine::wait::until([load] { return load->isDone; });
+    co_await loaded;
     co_await engine::wait::realtime(kLoadByIndexHold);
   }
   HideLoadingScreen();

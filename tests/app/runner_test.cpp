@@ -161,6 +161,6 @@ TEST_F(RunnerTest, LogClockAndUnavailableCommands) {
   EXPECT_EQ(local.tm_hour, 0);
 
   EXPECT_EQ(Run("screenshot shot.png\nquit\nexpect scene == Nowhere\n"), 1);
-  EXPECT_NE(out.str().find("`screenshot` is not available yet"), std::string::npos);
+  EXPECT_NE(out.str().find("`screenshot` needs the desktop target"), std::string::npos);
   EXPECT_EQ(LastLine(), "0 passed, 1 failed") << "quit ends the script";
 }

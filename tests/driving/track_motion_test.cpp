@@ -51,7 +51,7 @@ TEST(CameraMoveClamp, FoldsOnceThenClamps) {
   struct Case {
     float angle, min, max, expected;
   } cases[] = {
-      {30, -20, 80, 30},  {100, -20, 80, 80},  {-50, -20, 80, -20}, {-370, -20, 80, -10},
+      {30, -20, 80, 30},  {100, -20, 80, 80},   {-50, -20, 80, -20}, {-370, -20, 80, -10},
       {420, -20, 80, 60}, {-800, -20, 80, -20}, {50, 60, 40, 60},
   };
   for (const Case& c : cases)

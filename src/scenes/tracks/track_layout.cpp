@@ -27,7 +27,7 @@ constexpr float kWaypointSpacing = 4.0f;
 
 constexpr float kStartZone = 40.0f;
 constexpr float kSpawnDistance = 10.0f;
-constexpr float kSpawnHeight = 1.0f;
+constexpr float kSpawnHeight = 0.4f;
 constexpr float kFinishApproach = 40.0f;
 constexpr float kFinishOffset = 30.0f;  // finish centre from the start of the approach
 constexpr float kRunOut = 100.0f;

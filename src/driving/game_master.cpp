@@ -1,0 +1,83 @@
+#include "driving/game_master.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/bgmusic_script.h"
+#include "driving/hud_menu_controller.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "progress/data_centre.h"
+
+GameMaster::GameMaster() {
+  Expose("EnableMyTrack", &GameMaster::EnableMyTrack);
+  Expose("SpawnMyCar", &GameMaster::SpawnMyCar);
+}
+
+void GameMaster::Start() {
+  engine::Time::timeScale = 1.0f;
+  EnableMyTrack();
+  if (_LOAD) SpawnMyCar();
+  stopcanvas_false = StartCoroutine(CanvasEnable_Delay());
+  if (!instance) instance = this;
+  // Track and vehicle were chosen from the values in memory; the reload comes after.
+  DataCentre::Load();
+  if (!hudmenuController) hudmenuController = engine::FindObjectOfType<HUDMenuController>();
+  isFail = false;
+  BGMUSICScript::CanChangeMusic = true;
+}
+
+void GameMaster::EnableMyTrack() {
+  int level = DataCentre::CurrentLevel;
+  if (level < 0 || level >= static_cast<int>(LevelTracks.size()) || !LevelTracks[level]) {
+    engine::Log::Warning("GameMaster: no track for level index ", level);
+    return;
+  }
+  engine::Instantiate(LevelTracks[level]);
+  engine::GameObject* spawn = engine::GameObject::FindWithTag("SpawnPoint");
+  if (!spawn) {
+    engine::Log::Warning("GameMaster: the track of level index ", level, " has no spawn point");
+    return;
+  }
+  SpawnPoint = &spawn->transform();
+  _LOAD = true;
+}
+
+void GameMaster::SpawnMyCar() {
+  int vehicle = DataCentre::CurrentVehicleinSelection;
+  if (vehicle < 0 || vehicle >= static_cast<int>(Cars.size()) || !Cars[vehicle]) {
+    engine::Log::Warning("GameMaster: no vehicle for index ", vehicle);
+    return;
+  }
+  engine::GameObject& car = *Cars[vehicle];
+  car.SetActive(true);
+  if (SpawnPoint)
+    car.transform().SetPositionAndRotation(SpawnPoint->position(), SpawnPoint->rotation());
+  if (auto* body = car.GetComponent<engine::Rigidbody>()) body->SetKinematic(false);
+}
+
+engine::Routine GameMaster::CanvasEnable_Delay() {
+  co_await engine::wait::realtime(0.5f);
+  if (CarControlsHUD) CarControlsHUD->SetActive(true);
+  stopcanvas_false.Stop();
+}
+
+void GameMaster::Update() {
+  if (!hudmenuController) hudmenuController = engine::FindObjectOfType<HUDMenuController>();
+  TickClock(isTimerRunning, timer, mints, sec, hudmenuController.Get());
+}
+
+std::string GameMaster::FormatClock(int minutes, int seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+  return text;
+}
+
+void GameMaster::TickClock(bool running, float& timer, int& mints, int& sec,
+                           HUDMenuController* hud) {
+  if (running) timer += engine::Time::deltaTime;
+  mints = static_cast<int>(std::floor(timer / 60.0f));
+  sec = static_cast<int>(std::floor(timer - static_cast<float>(mints) * 60.0f));
+  if (hud && hud->TimeLabel) hud->TimeLabel->text = FormatClock(mints, sec);
+}

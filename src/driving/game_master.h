@@ -1,0 +1,56 @@
+#pragma once
+// The level run: places the chosen track and vehicle, reveals the driving controls, keeps the
+// elapsed clock the HUD shows, and holds the run's two end flags.
+
+#include <string>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class HUDMenuController;
+
+class GameMaster : public engine::Component {
+ public:
+  GameMaster();
+
+  /// One drivable vehicle per vehicle index, all hidden when the scene loads.
+  std::vector<engine::Ref<engine::GameObject>> Cars;
+  /// One track template per level index.
+  std::vector<engine::Prefab> LevelTracks;
+  std::vector<engine::Ref<engine::Transform>> spawnPoint;  ///< not used
+  engine::Ref<engine::Transform> SpawnPoint;
+  engine::Ref<engine::Camera> FinishCamera;  ///< not used
+  float totalGameTime = 0.0f;
+  float currentGameTime = 0.0f;
+  int mints = 0;
+  int sec = 0;
+  bool isTimerRunning = true;
+  float timer = 0.0f;
+  engine::Ref<engine::Text> stuntScorText;
+  bool isLevelComplete = false;
+  bool isLevelFailed = false;  ///< not used
+  engine::Ref<HUDMenuController> hudmenuController;
+  engine::Ref<engine::GameObject> CarControlsHUD;
+  std::vector<engine::Ref<engine::GameObject>> Tutorial_States;
+  engine::RoutineHandle stopcanvas_false;
+  static inline engine::Ref<GameMaster> instance;
+  bool _LOAD = false;
+  bool isFail = false;
+  engine::Ref<engine::Camera> camShake;     ///< not used
+  engine::Ref<engine::GameObject> vehical;  ///< not used
+
+  void Start() override;
+  void Update() override;
+
+  void EnableMyTrack();
+  void SpawnMyCar();
+  engine::Routine CanvasEnable_Delay();
+
+  /// "{0:00}:{1:00}": minutes and seconds, each at least two digits.
+  static std::string FormatClock(int minutes, int seconds);
+  /// Advances an elapsed clock by the frame's game time and shows it on the HUD, as both the
+  /// level run and the free-roam controller do.
+  static void TickClock(bool running, float& timer, int& mints, int& sec, HUDMenuController* hud);
+};

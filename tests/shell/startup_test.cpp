@@ -1,0 +1,178 @@
+// Start-up, the main-menu marker, the busy-indicator loader and the level-event broadcaster.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+#include "platform/device.h"
+#include "platform/save_store.h"
+#include "progress/data_centre.h"
+#include "scenes/scene_table.h"
+#include "shell/game_manager.h"
+#include "shell/loading_disabler.h"
+#include "shell/menu_manager.h"
+#include "shell/scene_loader.h"
+#include "shell/singleton.h"
+#include "shell/splash_script.h"
+#include "support/test_world.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+class StartupTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    DataCentre::ResetToInitialValues();
+    scenes::RegisterScenes();
+  }
+  void TearDown() override { DataCentre::ResetToInitialValues(); }
+};
+
+TEST_F(StartupTest, FirstRunReachesTheMainMenuWithTheBuiltInValues) {
+  tw.world().LoadFirstScene();
+  EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 0);
+  tw.Frames(3);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
+  EXPECT_TRUE(tw.log().Contains("Application Patg= " + tw.dataDir()));
+  EXPECT_TRUE(Device::KeepAwake());
+  EXPECT_EQ(DataCentre::Coins, 0);
+  EXPECT_EQ(SaveStore::Entries().size(), 547u);  // Load put every field in the table
+  ASSERT_NE(MenuManager::Instance(), nullptr);
+  EXPECT_EQ(ClassNameOf(*MenuManager::Instance()->TopStack.Type()), "MainMenuController");
+  EXPECT_NE(GameManager::Instance(), nullptr);
+  ASSERT_NE(GameObject::Find("AudioManager"), nullptr);
+  EXPECT_TRUE(GameObject::Find("AudioManager")->SurvivesLoads());
+}
+
+TEST_F(StartupTest, StartUpLoadsTheSavedRecord) {
+  std::ofstream(tw.dataDir() + "/a.bin")
+      << "Coins : 600 : System.Int32 ; UnlockEnvironment1 : True : System.Boolean\n";
+  tw.world().LoadFirstScene();
+  tw.Frames(1);
+  EXPECT_EQ(DataCentre::Coins, 600);
+  EXPECT_TRUE(DataCentre::UnlockEnvironment[1]);
+}
+
+int CountMainMenuBuilds() {
+  int builds = 0;
+  for (const auto& root : World::Get().ActiveScene().RootObjects())
+    if (root->name == "MainMenuController") ++builds;
+  return builds;
+}
+
+TEST_F(StartupTest, ASlowDeviceGetsASecondMainMenuRequestAfterTwoSeconds) {
+  SceneManager::SetAsyncLoadDuration(3.0f);
+  tw.world().LoadFirstScene();
+  tw.Advance(2.5f);
+  EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 0);
+  tw.Advance(0.6f);
+  ASSERT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
+  Ref<GameObject> firstMenu(GameObject::Find("MainMenuController"));
+  ASSERT_TRUE(firstMenu);
+  // The second request counts from the end of the first one and loads the scene again.
+  tw.Advance(3.1f);
+  EXPECT_FALSE(firstMenu);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
+  EXPECT_EQ(CountMainMenuBuilds(), 1);
+  // Its copy of the menu coordinator removed itself; the first one stays.
+  EXPECT_EQ(FindObjectsOfType<MenuManager>().size(), 1u);
+}
+
+TEST_F(StartupTest, AFastDeviceLoadsTheMainMenuOnce) {
+  tw.world().LoadFirstScene();
+  tw.Frames(2);
+  Ref<GameObject> menu(GameObject::Find("MainMenuController"));
+  ASSERT_TRUE(menu);
+  tw.Advance(3.0f);
+  EXPECT_TRUE(menu);  // the start-up scene, and its fallback, are gone
+}
+
+TEST_F(StartupTest, TheMainMenuMarkerShowsOnlyInTheMainMenu) {
+  tw.world().LoadFirstScene();
+  tw.Frames(3);
+  LoadingDisabler* disabler = FindObjectOfType<LoadingDisabler>();
+  ASSERT_NE(disabler, nullptr);
+  ASSERT_TRUE(disabler->Loading);
+  EXPECT_TRUE(disabler->Loading->activeSelf());
+  SceneManager::LoadScene("GamePlay01");
+  tw.Frames(2);
+  EXPECT_FALSE(disabler->Loading->activeSelf());
+  SceneManager::LoadScene("MainMenu");
+  tw.Frames(2);
+  EXPECT_TRUE(disabler->Loading->activeSelf());
+}
+
+// Starts the loader from its per-frame step, as a button handler in a frame would.
+class Loader : public Component {
+ public:
+  void Update() override {
+    if (byName) StartCoroutine(LoadWithBusyIndicator(*byName));
+    if (byIndex) StartCoroutine(LoadWithBusyIndicator(*byIndex));
+    byName.reset();
+    byIndex.reset();
+  }
+  std::optional<std::string> byName;
+  std::optional<int> byIndex;
+};
+
+TEST_F(StartupTest, TheBusyIndicatorLoaderWaitsAFrameThenLoads) {
+  tw.world().LoadFirstScene("GamePlay01");
+  GameObject& holder = CreateGameObject("Loader");
+  DontDestroyOnLoad(&holder);
+  Loader* loader = holder.AddComponent<Loader>();
+  tw.Frames(1);
+  loader->byName = "GamePlay02";
+  tw.Frames(1);
+  EXPECT_TRUE(Device::BusyIndicatorRunning());
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "GamePlay01");
+  tw.Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "GamePlay02");
+  EXPECT_TRUE(Device::BusyIndicatorRunning());  // never stopped by the game
+  loader->byIndex = 4;
+  tw.Frames(2);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "FreeRoam");
+}
+
+// Records which level events reached it.
+class EventRecorder : public GameController {
+ public:
+  void OnLevelStart() override { events += "start "; }
+  void OnLevelComplete() override { events += "complete "; }
+  void OnFreeTimeWatchVideo() override { events += "freetime "; }
+  std::string events;
+};
+
+using GameManagerTest = WorldTest;
+
+TEST_F(GameManagerTest, BroadcastsReachOnlyActiveObjects) {
+  GameManager* manager = CreateGameObject("GameManager").AddComponent<GameManager>();
+  auto* shown = CreateGameObject("Shown").AddComponent<EventRecorder>();
+  GameObject& hiddenObject = CreateGameObject("Hidden");
+  auto* hidden = hiddenObject.AddComponent<EventRecorder>();
+  hiddenObject.SetActive(false);
+  manager->LevelComplete();
+  manager->gameObject().SendMessage("LevelStart");
+  manager->WatchAdForTime();
+  manager->LoadScene(2);
+  EXPECT_EQ(shown->events, "complete start freetime ");
+  EXPECT_EQ(hidden->events, "");
+}
+
+class Counter : public Singleton<Counter> {};
+
+TEST_F(GameManagerTest, SingletonKeepsTheFirstInstance) {
+  EXPECT_EQ(Counter::Instance(), nullptr);
+  Counter* first = CreateGameObject("First").AddComponent<Counter>();
+  GameObject& second = CreateGameObject("Second");
+  second.AddComponent<Counter>();
+  Ref<GameObject> secondRef(second);
+  tw.Frames(1);
+  EXPECT_EQ(Counter::Instance(), first);
+  EXPECT_FALSE(secondRef);
+  EXPECT_TRUE(first->gameObject().SurvivesLoads());
+}
+
+}  // namespace
