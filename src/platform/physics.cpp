@@ -44,7 +44,19 @@ struct PhysicsSystem::Impl {
   std::unordered_map<const Component*, Record*> byKey;
   std::unordered_map<const Collider*, Record*> byCollider;
   std::vector<Ref<Component>> dirty;
+  std::vector<Record*> moving;  // the records that are not static, refreshed with `records`
+  bool movingStale = true;
   long steps = 0;
+
+  const std::vector<Record*>& Moving() {
+    if (movingStale) {
+      moving.clear();
+      for (auto& r : records)
+        if (r->type != physics::BodyType::Static) moving.push_back(r.get());
+      movingStale = false;
+    }
+    return moving;
+  }
 
   Record* Find(const Component* key) {
     auto it = byKey.find(key);
@@ -67,6 +79,7 @@ struct PhysicsSystem::Impl {
     for (auto it = byKey.begin(); it != byKey.end();)
       it = it->second == r ? byKey.erase(it) : std::next(it);
     std::erase_if(records, [&](const std::unique_ptr<Record>& p) { return p.get() == r; });
+    movingStale = true;
   }
 
   void AddShape(physics::BodyDesc& desc, const Collider& col, Vector3 bodyPos, Quaternion bodyRot) {
@@ -164,6 +177,7 @@ struct PhysicsSystem::Impl {
     byKey[key] = r.get();
     for (auto& c : r->colliders) byCollider[c.Get()] = r.get();
     records.push_back(std::move(r));
+    movingStale = true;
   }
 
   void Sync() {
@@ -205,8 +219,7 @@ struct PhysicsSystem::Impl {
   }
 
   void BeforeStep() {
-    for (auto& r : records) {
-      if (r->type == physics::BodyType::Static) continue;
+    for (Record* r : Moving()) {
       Transform* t = r->transform();
       if (!t) continue;
       Vector3 p = t->position();
@@ -220,7 +233,7 @@ struct PhysicsSystem::Impl {
   }
 
   void AfterStep() {
-    for (auto& r : records) {
+    for (Record* r : Moving()) {
       if (r->type != physics::BodyType::Dynamic || !world.IsValid(r->body)) continue;
       Transform* t = r->transform();
       if (!t) continue;
@@ -323,8 +336,10 @@ physics::World& PhysicsSystem::world() { return impl_->world; }
 long PhysicsSystem::StepCount() const { return impl_->steps; }
 
 void PhysicsSystem::PhysicsStep(float dt) {
-  impl_->Sweep();
-  impl_->Sync();
+  if (!impl_->dirty.empty()) {
+    impl_->Sweep();
+    impl_->Sync();
+  }
   impl_->BeforeStep();
   impl_->world.Step(dt);
   ++impl_->steps;
@@ -372,6 +387,7 @@ void PhysicsSystem::KinematicChanged(Rigidbody& rb) {
   impl_->world.SetKinematic(id, rb.isKinematic());
   r->type = impl_->world.Type(id);
   r->follows = rb.isKinematic();
+  impl_->movingStale = true;
   r->position = rb.transform().position();
   r->rotation = rb.transform().rotation();
 }

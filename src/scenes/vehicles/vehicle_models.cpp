@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include <map>
 
 namespace scenes::vehicles {
 
@@ -89,10 +92,29 @@ struct Part {
   bool emissive = false;
 };
 
+// Unit meshes scaled by each part's transform, and one material per colour, shared by
+// every vehicle built.
+engine::MeshRef UnitMesh(PartShape shape) {
+  static engine::MeshRef box = engine::meshes::Box({1, 1, 1});
+  static engine::MeshRef cylinder = engine::meshes::Cylinder(0.5f, 1.0f, 20);
+  return shape == PartShape::Box ? box : cylinder;
+}
+
+engine::MaterialRef PartMaterial(Color c, bool emissive) {
+  static std::map<std::tuple<float, float, float, bool>, engine::MaterialRef> cache;
+  auto& m = cache[{c.r, c.g, c.b, emissive}];
+  if (!m) {
+    m = std::make_shared<engine::Material>(c);
+    if (emissive) m->emission = c;
+  }
+  return m;
+}
+
 GameObject& AddPart(Transform& parent, const Part& p) {
   GameObject& go = engine::CreateGameObject(p.name, &parent);
   go.transform().SetLocalPosition(p.position);
   go.transform().SetLocalScale(p.size);
+  go.AddComponent<engine::MeshRenderer>(UnitMesh(p.shape), PartMaterial(p.color, p.emissive));
   return go;
 }
 

@@ -128,15 +128,44 @@ class SolidRay final : public btBroadphaseRayCallback {
   const btCollisionObject* skip_;
 };
 
+// The closest solid surface along a segment, over the whole broadphase.
+bool CastSolidRay(btCollisionWorld* world, const btVector3& from, const btVector3& to,
+                  const btCollisionObject* skip, btVehicleRaycaster::btVehicleRaycasterResult& result,
+                  const btCollisionObject** hit) {
+  SolidRay ray(from, to, skip);
+  world->getBroadphase()->rayTest(from, to, ray);
+  if (!ray.object) return false;
+  result.m_hitPointInWorld = from.lerp(to, ray.fraction);
+  result.m_hitNormalInWorld = ray.normal;
+  result.m_distFraction = ray.fraction;
+  *hit = ray.object;
+  return true;
+}
+
+// Wheel rays of one vehicle. Once per step it gathers the solid objects under the chassis
+// with a single bounds query; each wheel's ray then tests only those (four ray walks of
+// the broadphase cost more than the rest of the vehicle).
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btCollisionWorld* world, const btCollisionObject* chassis)
-      : world_(world), chassis_(chassis) {}
+  WheelRaycaster(btCollisionWorld* world, const btCollisionObject* chassis, const long* step,
+                 btScalar reach)
+      : world_(world), chassis_(chassis), step_(step), reach_(reach) {}
 
   void* castRay(const btVector3& from, const btVector3& to,
                 btVehicleRaycasterResult& result) override {
+    if (cachedStep_ != *step_) Gather();
     SolidRay ray(from, to, chassis_);
-    world_->getBroadphase()->rayTest(from, to, ray);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    for (const btCollisionObject* obj : candidates_) {
+      const btBroadphaseProxy* p = obj->getBroadphaseHandle();
+      if (!p || p->m_aabbMin.x() > hi.x() || p->m_aabbMax.x() < lo.x() ||
+          p->m_aabbMin.y() > hi.y() || p->m_aabbMax.y() < lo.y() || p->m_aabbMin.z() > hi.z() ||
+          p->m_aabbMax.z() < lo.z())
+        continue;
+      ray.Test(obj, obj->getCollisionShape(), obj->getWorldTransform());
+    }
     if (!ray.object) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, ray.fraction);
     result.m_hitNormalInWorld = ray.normal;
@@ -145,8 +174,33 @@ class WheelRaycaster final : public btVehicleRaycaster {
   }
 
  private:
+  void Gather() {
+    cachedStep_ = *step_;
+    candidates_.clear();
+    btVector3 lo, hi;
+    chassis_->getCollisionShape()->getAabb(chassis_->getWorldTransform(), lo, hi);
+    lo -= btVector3(reach_, reach_, reach_);
+    hi += btVector3(reach_, reach_, reach_);
+    struct Collect : btBroadphaseAabbCallback {
+      std::vector<const btCollisionObject*>* out;
+      const btCollisionObject* skip;
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj != skip && obj->hasContactResponse()) out->push_back(obj);
+        return true;
+      }
+    } collect;
+    collect.out = &candidates_;
+    collect.skip = chassis_;
+    world_->getBroadphase()->aabbTest(lo, hi, collect);
+  }
+
   btCollisionWorld* world_;
   const btCollisionObject* chassis_;
+  const long* step_;
+  btScalar reach_;
+  long cachedStep_ = -1;
+  std::vector<const btCollisionObject*> candidates_;
 };
 
 // Members are destroyed bottom-up: the body before its shapes, shapes before mesh data.
@@ -195,6 +249,7 @@ struct World::Impl {
   std::vector<uint32_t> freeVehicles;
   size_t bodyCount = 0;
 
+  long steps = 0;  // steps begun; wheel raycasters refresh their candidates per step
   std::unordered_set<uint64_t> touching, touchingPrev;
   std::unordered_set<uint64_t> inside, insidePrev;
   std::vector<TriggerEvent> triggerEnters;
@@ -623,6 +678,7 @@ void World::Step(float dt) {
   impl_->triggerEnters.clear();
   impl_->collisionBegins.clear();
   if (dt <= 0) return;
+  ++impl_->steps;
   impl_->world.stepSimulation(dt, 0, dt);
   impl_->CollectEvents();
 }
@@ -705,11 +761,10 @@ const std::vector<CollisionEvent>& World::CollisionBegins() const {
 bool World::Raycast(Vector3 from, Vector3 to, RayHit& hit, BodyId ignore) const {
   const btCollisionObject* skip = nullptr;
   if (BodyData* d = impl_->Get(ignore)) skip = d->body.get();
-  WheelRaycaster caster(&impl_->world, skip);
   btVehicleRaycaster::btVehicleRaycasterResult result;
-  void* obj = caster.castRay(ToBt(from), ToBt(to), result);
-  if (!obj) return false;
-  hit.body = impl_->IdOf(static_cast<btCollisionObject*>(obj));
+  const btCollisionObject* obj = nullptr;
+  if (!CastSolidRay(&impl_->world, ToBt(from), ToBt(to), skip, result, &obj)) return false;
+  hit.body = impl_->IdOf(obj);
   hit.point = FromBt(result.m_hitPointInWorld);
   hit.normal = FromBt(result.m_hitNormalInWorld);
   hit.distance = (to - from).Magnitude() * result.m_distFraction;
@@ -725,7 +780,9 @@ VehicleId World::CreateVehicle(BodyId chassis, const std::vector<WheelDesc>& whe
   auto v = std::make_unique<VehicleData>();
   v->chassis = chassis;
   btRigidBody* body = d->body.get();
-  v->raycaster = std::make_unique<WheelRaycaster>(&impl_->world, body);
+  float reach = 0;
+  for (const WheelDesc& w : wheels) reach = std::max(reach, w.suspensionRest + w.suspensionTravel + w.radius);
+  v->raycaster = std::make_unique<WheelRaycaster>(&impl_->world, body, &impl_->steps, reach + 0.5f);
   btRaycastVehicle::btVehicleTuning tuning;
   v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, v->raycaster.get());
   v->vehicle->setCoordinateSystem(0, 1, 2);
