@@ -40,14 +40,18 @@ void Autopilot::Advance(Vector3 position) {
   int n = int(waypoints.size());
   if (n == 0) return;
   index_ = std::clamp(index_, 0, n - 1);
-  // Nearest point within a window ahead: the line may cross itself further on.
+  // Walk on while the line comes nearer: the first closest point, not the closest of all,
+  // so a later stretch of road that passes close by is never mistaken for this one.
   int best = index_;
   float bestDist = Flat(waypoints[size_t(index_)].position - position).SqrMagnitude();
-  for (int j = index_ + 1; j < index_ + 30 && At(j); ++j) {
+  for (int j = index_ + 1, worse = 0; j < index_ + 30 && At(j) && worse < 3; ++j) {
     float d = Flat(At(j)->position - position).SqrMagnitude();
     if (d < bestDist) {
       bestDist = d;
       best = j;
+      worse = 0;
+    } else {
+      ++worse;
     }
   }
   if (const AutopilotWaypoint* next = At(best + 1)) {

@@ -1,6 +1,7 @@
 #include "platform/backends/bullet/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
@@ -29,6 +30,22 @@ constexpr float kReleaseDistance = 0.05f;
 uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (uint64_t(a) << 32) | b;
+}
+
+// A box sliding over a road mesh otherwise catches on the edges between its triangles
+// (where a slope meets the flat, say) and stops dead: contacts with a mesh take the
+// triangle's face normal where the edge is an internal one.
+bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                       const btCollisionObjectWrapper* b, int partB, int indexB) {
+  auto isMesh = [](const btCollisionObjectWrapper* w) {
+    return w->getCollisionObject()->getCollisionShape()->getShapeType() ==
+           TRIANGLE_MESH_SHAPE_PROXYTYPE;
+  };
+  if (isMesh(b))
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+  else if (isMesh(a))
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+  return true;
 }
 
 // Exact ray against a box in its own frame (slab test). Bullet's convex casts miss by
@@ -208,6 +225,7 @@ struct BodyData {
   std::vector<std::vector<btScalar>> meshVertices;
   std::vector<std::vector<int>> meshIndices;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshArrays;
+  std::vector<std::unique_ptr<btTriangleInfoMap>> edgeInfo;  // internal edges of the meshes
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // compound root last
   std::unique_ptr<btRigidBody> body;
   btVector3 com{0, 0, 0};
@@ -217,6 +235,7 @@ struct BodyData {
   bool trigger = false;
   bool enabled = true;
   bool canSleep = true;
+  bool hasMesh = false;
   uint64_t userData = 0;
   btVector3 velocityBefore{0, 0, 0};  // at the start of the step, for impact speeds
   btVector3 spinBefore{0, 0, 0};
@@ -261,6 +280,7 @@ struct World::Impl {
     // the cost of a track-sized world.
     world.setForceUpdateAllAabbs(false);
     world.setInternalTickCallback(&Impl::BeforeStep, this, true);
+    gContactAddedCallback = &AdjustMeshContact;
   }
 
   static void BeforeStep(btDynamicsWorld* w, btScalar) {
@@ -323,7 +343,11 @@ struct World::Impl {
           mesh.m_vertexStride = 3 * sizeof(btScalar);
           auto& arrays = d.meshArrays.emplace_back(std::make_unique<btTriangleIndexVertexArray>());
           arrays->addIndexedMesh(mesh, PHY_INTEGER);
-          shape = std::make_unique<btBvhTriangleMeshShape>(arrays.get(), true);
+          auto bvh = std::make_unique<btBvhTriangleMeshShape>(arrays.get(), true);
+          auto& info = d.edgeInfo.emplace_back(std::make_unique<btTriangleInfoMap>());
+          btGenerateInternalEdgeInfo(bvh.get(), info.get());
+          d.hasMesh = true;
+          shape = std::move(bvh);
           break;
         }
         [[fallthrough]];  // a moving mesh collides as its hull
@@ -495,6 +519,8 @@ BodyId World::CreateBody(const BodyDesc& desc) {
   impl_->ApplyType(*d);
   if (desc.trigger)
     b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (d->hasMesh)
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   if (desc.continuous && dynamic) {
     btVector3 lo, hi;
     root->getAabb(btTransform::getIdentity(), lo, hi);
@@ -646,6 +672,13 @@ void World::SetEnabled(BodyId id, bool enabled) {
     impl_->world.removeRigidBody(d->body.get());
     impl_->ForgetPairs(id.index);
   }
+}
+
+void World::SetContinuous(BodyId id, float radius, float threshold) {
+  BodyData* d = impl_->Get(id);
+  if (!d) return;
+  d->body->setCcdSweptSphereRadius(std::max(0.0f, radius));
+  d->body->setCcdMotionThreshold(radius > 0 ? std::max(threshold, 0.001f) : 0.0f);
 }
 
 void World::ApplyForce(BodyId id, Vector3 force, Vector3 worldPoint) {
