@@ -279,13 +279,17 @@ struct PhysicsSystem::Impl {
       Ref<Collider> trigger, other;
       Ref<Rigidbody> triggerRb, otherRb;
     };
-    std::vector<TriggerCall> triggers;
-    for (const auto& e : world.TriggerEnters()) {
-      Record* a = RecordOf(e.trigger);
-      Record* b = RecordOf(e.other);
-      if (!a || !b) continue;
-      triggers.push_back({a->primary(), b->primary(), a->rigidbody, b->rigidbody});
-    }
+    std::vector<TriggerCall> triggers, exits;
+    auto collect = [&](const std::vector<physics::TriggerEvent>& events,
+                       std::vector<TriggerCall>& out) {
+      for (const auto& e : events) {
+        Record* a = RecordOf(e.trigger);
+        Record* b = RecordOf(e.other);
+        if (a && b) out.push_back({a->primary(), b->primary(), a->rigidbody, b->rigidbody});
+      }
+    };
+    collect(world.TriggerEnters(), triggers);
+    collect(world.TriggerExits(), exits);
     struct CollisionCall {
       Ref<Collider> a, b;
       Ref<Rigidbody> rbA, rbB;
@@ -299,16 +303,22 @@ struct PhysicsSystem::Impl {
       collisions.push_back({a->primary(), b->primary(), a->rigidbody, b->rigidbody, e});
     }
 
-    for (auto& call : triggers) {
-      auto notify = [](Collider* self, Rigidbody* selfRb, Collider* other) {
-        if (!self || !other) return;
-        for (GameObject* go : Listeners(self, selfRb))
-          CallOn(go, [&](Component& c) {
-            if (Alive(other)) c.OnTriggerEnter(*other);
-          });
-      };
-      notify(call.trigger.Get(), call.triggerRb.Get(), call.other.Get());
-      notify(call.other.Get(), call.otherRb.Get(), call.trigger.Get());
+    for (bool enter : {true, false}) {
+      for (auto& call : enter ? triggers : exits) {
+        auto notify = [enter](Collider* self, Rigidbody* selfRb, Collider* other) {
+          if (!self || !other) return;
+          for (GameObject* go : Listeners(self, selfRb))
+            CallOn(go, [&](Component& c) {
+              if (!Alive(other)) return;
+              if (enter)
+                c.OnTriggerEnter(*other);
+              else
+                c.OnTriggerExit(*other);
+            });
+        };
+        notify(call.trigger.Get(), call.triggerRb.Get(), call.other.Get());
+        notify(call.other.Get(), call.otherRb.Get(), call.trigger.Get());
+      }
     }
     for (auto& call : collisions) {
       auto notify = [](Collider* self, Rigidbody* selfRb, Collider* other, Rigidbody* otherRb,
