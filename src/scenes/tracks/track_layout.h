@@ -70,7 +70,6 @@ enum class PropRole {
   Checkpoint,
   Rail,
   Wall,
-  Kicker,
   Floor,
   Decor,
   Gift,

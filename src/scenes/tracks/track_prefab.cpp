@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "driving/autopilot_route.h"
 #include "driving/finish_partical_enabler.h"
 #include "driving/hurdle_mover.h"
 #include "driving/rotator.h"
@@ -78,11 +79,19 @@ void BuildRoad(const TrackLayout& t, Transform& root) {
   }
 }
 
+void AddRoute(const TrackLayout& t, GameObject& root) {
+  auto* route =
+      engine::CreateGameObject("AutopilotRoute", &root.transform()).AddComponent<AutopilotRoute>();
+  route->waypoints.reserve(t.waypoints.size());
+  for (const Waypoint& w : t.waypoints) route->waypoints.push_back({w.position, w.speed});
+}
+
 }  // namespace
 
 GameObject& BuildLayout(const TrackLayout& t, const std::string& rootName, Transform* parent) {
   GameObject& root = engine::CreateGameObject(rootName, parent);
   BuildRoad(t, root.transform());
+  AddRoute(t, root);
   GameObject& rails = Group("Rails", root.transform());
   GameObject& scenery = Group("Scenery", root.transform());
   std::vector<GameObject*> made(t.props.size(), nullptr);
