@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
 
 namespace {
@@ -98,5 +99,48 @@ void BM_HeadlessDrivingFrame(benchmark::State& state) {
   engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_HeadlessDrivingFrame);
+
+// The hardest generated level of mode 1 (road meshes, rails, hazards, moving obstacles),
+// driven by the autopilot; the run restarts (untimed) every 70 simulated seconds.
+void BM_HeadlessGeneratedTrack(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  scenes::tracks::TrackLayout layout = scenes::tracks::GenerateTrack(1, 109);
+  std::vector<AutopilotWaypoint> line;
+  for (const auto& w : layout.waypoints) line.push_back({w.position, w.speed});
+  auto fresh = [&] {
+    auto world = std::make_unique<engine::World>();
+    world->AddSystem<engine::PhysicsSystem>();
+    engine::SceneManager::AddScene("Track", [&] {
+      scenes::tracks::BuildLayout(layout, "Track");
+      engine::GameObject& car = scenes::vehicles::BuildVehicle(0);
+      car.transform().SetPositionAndRotation(layout.spawn.position,
+                                             engine::Quaternion::Euler(0, layout.spawn.heading, 0));
+      car.GetComponent<engine::Rigidbody>()->SetKinematic(false);
+      car.AddComponent<Autopilot>()->SetWaypoints(line);
+    });
+    world->LoadFirstScene("Track");
+    return world;
+  };
+  auto world = fresh();
+  long frames = 0, sinceStart = 0;
+  for (auto _ : state) {
+    if (sinceStart == 70 * 60) {
+      state.PauseTiming();
+      world.reset();
+      world = fresh();
+      sinceStart = 0;
+      state.ResumeTiming();
+    }
+    world->Frame(engine::FrameClock::kHeadlessFrame);
+    ++frames;
+    ++sinceStart;
+  }
+  state.counters["sim_x_realtime"] =
+      benchmark::Counter(double(frames) * engine::FrameClock::kHeadlessFrame,
+                         benchmark::Counter::kIsRate);
+  world.reset();
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_HeadlessGeneratedTrack);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cassert>
+#include <tuple>
 #include <unordered_set>
 
 #include "platform/log.h"
@@ -271,7 +272,7 @@ struct World::Impl {
   long steps = 0;  // steps begun; wheel raycasters refresh their candidates per step
   std::unordered_set<uint64_t> touching, touchingPrev;
   std::unordered_set<uint64_t> inside, insidePrev;
-  std::vector<TriggerEvent> triggerEnters;
+  std::vector<TriggerEvent> triggerEnters, triggerExits;
   std::vector<CollisionEvent> collisionBegins;
 
   Impl() {
@@ -709,6 +710,7 @@ void World::WakeUp(BodyId id) {
 
 void World::Step(float dt) {
   impl_->triggerEnters.clear();
+  impl_->triggerExits.clear();
   impl_->collisionBegins.clear();
   if (dt <= 0) return;
   ++impl_->steps;
@@ -784,9 +786,24 @@ void World::Impl::CollectEvents() {
   };
   carryAsleep(touchingPrev, touching);
   carryAsleep(insidePrev, inside);
+
+  for (uint64_t key : insidePrev) {
+    if (inside.count(key)) continue;
+    uint32_t lo = uint32_t(key >> 32), hi = uint32_t(key & 0xffffffffu);
+    const BodyData* x = lo < bodies.size() ? bodies[lo].data.get() : nullptr;
+    const BodyData* y = hi < bodies.size() ? bodies[hi].data.get() : nullptr;
+    if (!x || !y) continue;
+    BodyId a{lo, bodies[lo].generation}, b{hi, bodies[hi].generation};
+    triggerExits.push_back(x->trigger ? TriggerEvent{a, b} : TriggerEvent{b, a});
+  }
+  // Keep the order stable from run to run (the set's order is not).
+  std::sort(triggerExits.begin(), triggerExits.end(), [](const TriggerEvent& p, const TriggerEvent& q) {
+    return std::tie(p.trigger.index, p.other.index) < std::tie(q.trigger.index, q.other.index);
+  });
 }
 
 const std::vector<TriggerEvent>& World::TriggerEnters() const { return impl_->triggerEnters; }
+const std::vector<TriggerEvent>& World::TriggerExits() const { return impl_->triggerExits; }
 const std::vector<CollisionEvent>& World::CollisionBegins() const {
   return impl_->collisionBegins;
 }

@@ -173,6 +173,8 @@ class World {
   void Step(float dt);
   /// Trigger entries and collision begins of the last step, in a stable order.
   const std::vector<TriggerEvent>& TriggerEnters() const;
+  /// Bodies that left a trigger volume in the last step (not those disabled or destroyed).
+  const std::vector<TriggerEvent>& TriggerExits() const;
   const std::vector<CollisionEvent>& CollisionBegins() const;
 
   /// Closest solid hit along the segment; triggers and `ignore` are skipped.
