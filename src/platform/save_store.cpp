@@ -61,10 +61,14 @@ std::string_view TypeName(const SaveStore::Value& value) {
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == ':' || c == ';') out.push_back('\\');
-    out.push_back(c);
+  // Runs without a separator are copied whole: keys and values rarely hold one.
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ':' && text[i] != ';') continue;
+    out.append(text.substr(start, i - start)).push_back('\\');
+    start = i;
   }
+  out.append(text.substr(start));
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {

@@ -23,6 +23,8 @@ constexpr float kCrestGrip = 0.7f * kGravity;
 // Above every vehicle's top speed: the line is driven flat out there.
 constexpr float kSpeedCeiling = 40.0f;
 constexpr float kRunOutSpeed = 12.0f;
+// Over a kicker: enough for a hop, not a flight past the landing.
+constexpr float kKickerSpeed = 20.0f;
 constexpr float kWaypointSpacing = 4.0f;
 
 constexpr float kStartZone = 40.0f;
@@ -32,6 +34,7 @@ constexpr float kFinishApproach = 40.0f;
 constexpr float kFinishOffset = 30.0f;  // finish centre from the start of the approach
 constexpr float kRunOut = 100.0f;
 constexpr float kMaxHeading = 80.0f;
+constexpr float kKickerLength = 12.0f;
 
 // The clean line keeps this far from a rail beside a hazard.
 constexpr float kLineToEdge = 2.3f;
@@ -142,7 +145,9 @@ namespace {
 // A cosine ease from 0 to 1.
 float Ease(float u) { return 0.5f - 0.5f * std::cos(engine::kPi * mathf::Clamp01(u)); }
 
-enum class Profile { Linear, Eased };
+// Linear: even slope. Eased: level at both ends. Rising: level at the start, steepest at the
+// end (a kicker's curved face).
+enum class Profile { Linear, Eased, Rising };
 
 // Walks the centre line forward, sample by sample.
 class CentreBuilder {
@@ -183,7 +188,8 @@ class CentreBuilder {
       float mid = start.heading + turn * (float(k) - 0.5f) / float(n);
       RoadSample s = t_.centre.back();
       s.position += ForwardOf(mid) * step;
-      s.position.y = start.position.y + rise * (profile == Profile::Eased ? Ease(u) : u);
+      float shape = profile == Profile::Eased ? Ease(u) : profile == Profile::Rising ? u * u : u;
+      s.position.y = start.position.y + rise * shape;
       s.heading = start.heading + turn * u;
       s.distance = start.distance + step * float(k);
       s.surface = surface;
@@ -209,11 +215,12 @@ class CentreBuilder {
     EndPiece(piece);
   }
 
-  // A kicker incline, an open gap and a landing that eases back to the approach height.
+  // A kicker whose face curves up to `angle` at its lip, an open gap, and a landing that
+  // eases back to the approach height.
   int Jump(float rampLength, float angle, float gap) {
     int piece = BeginPiece(PieceKind::Jump);
-    float h = rampLength * std::tan(angle * kDeg2Rad);
-    Run(piece, rampLength, 0, h, Profile::Linear, true);
+    float h = KickerHeight(rampLength, angle);
+    Run(piece, rampLength, 0, h, Profile::Rising, true);
     Run(piece, gap, 0, -0.5f * h, Profile::Linear, false);
     t_.centre.back().surface = true;  // the landing's lip
     Run(piece, 14.0f, 0, -0.5f * h, Profile::Linear, true);
@@ -223,6 +230,10 @@ class CentreBuilder {
     p.gap = gap;
     p.minSpeed = JumpSpeed(h, angle, gap);
     return piece;
+  }
+
+  static float KickerHeight(float rampLength, float angle) {
+    return 0.5f * rampLength * std::tan(angle * kDeg2Rad);
   }
 
   // The slowest take-off that carries the vehicle's wheels 2 m past the landing lip with
@@ -290,10 +301,19 @@ float LineOffset(const std::vector<Plateau>& plateaus, float s) {
   return plateaus.back().offset;
 }
 
+// Jumps and kickers are meant to leave the ground: no crest speed limit there.
 bool InJump(const TrackLayout& t, float s) {
   for (const RoadPiece& p : t.pieces)
-    if (p.kind == PieceKind::Jump && s >= p.startDistance - 4 &&
+    if ((p.kind == PieceKind::Jump || p.kind == PieceKind::Ramp) && s >= p.startDistance - 4 &&
         s <= p.startDistance + p.length + 4)
+      return true;
+  return false;
+}
+
+// From the kicker's foot to the end of its landing stretch.
+bool OnKicker(const TrackLayout& t, float s) {
+  for (const RoadPiece& p : t.pieces)
+    if (p.kind == PieceKind::Ramp && s >= p.startDistance + 6 && s <= p.startDistance + 46)
       return true;
   return false;
 }
@@ -321,6 +341,7 @@ void AssignLineSpeeds(TrackLayout& t, const std::vector<float>& along) {
       if (bend < -1e-5f) v = std::min(v, std::sqrt(kCrestGrip / -bend));
     }
     if (t.finishDistance > 0 && along[i] > t.finishDistance + 3) v = kRunOutSpeed;
+    if (OnKicker(t, along[i])) v = std::min(v, kKickerSpeed);
     w[i].speed = v;
   }
   for (int i = n - 2; i >= 0; --i) {
@@ -397,34 +418,29 @@ class TrackGenerator {
     float angle = p_.rampAngle;
     float gap = rng_.Range(p_.gapMin, p_.gapMax);
     // Vehicle 0 must clear every gap with room to spare.
-    while (gap > 3.0f && CentreBuilder::JumpSpeed(8 * std::tan(angle * kDeg2Rad), angle, gap) > 19)
+    while (gap > 3.0f && CentreBuilder::JumpSpeed(CentreBuilder::KickerHeight(kKickerLength, angle),
+                                                  angle, gap) > 19)
       gap -= 0.5f;
     float jumpStart = b.Distance();
-    b.Jump(8.0f, angle, gap);
+    b.Jump(kKickerLength, angle, gap);
     b.Straight(70.0f);
     zones_.push_back({jumpStart - 50, b.Distance() - 20});
     return b.Distance();
   }
 
+  // A kicker in the road itself: a curved rise that throws the vehicle up at speed, a
+  // falling stretch to land on, then a straight.
   void LayKicker(CentreBuilder& b) {
     int piece = b.BeginPiece(PieceKind::Ramp);
     float start = b.Distance();
-    b.Run(piece, 56.0f, 0, 0, Profile::Eased, true);
+    float height = Lerp(0.6f, 1.0f, d_);
+    b.Run(piece, 12.0f, 0, 0, Profile::Eased, true);
+    b.Run(piece, 10.0f, 0, height, Profile::Rising, true);
+    b.Run(piece, 24.0f, 0, -height, Profile::Linear, true);
+    b.Run(piece, 34.0f, 0, 0, Profile::Eased, true);
     b.EndPiece(piece);
-    float height = Lerp(0.5f, 0.9f, d_);
     t_.pieces[piece].rise = height;
     zones_.push_back({start - 30, b.Distance() + 10});
-    Pose at = CentreAt(t_, start + 12);
-    Prop k;
-    k.name = "Kicker";
-    k.role = PropRole::Kicker;
-    k.shape = PropShape::Wedge;
-    k.body = PropBody::Static;
-    k.size = {at.width - 0.2f, height, 6.0f};
-    k.position = at.position - ForwardOf(at.heading) * 3.0f;
-    k.euler = {0, at.heading, 0};
-    k.color = t_.look.roadEdge;
-    t_.props.push_back(k);
   }
 
   float ChooseTurn(float heading) {

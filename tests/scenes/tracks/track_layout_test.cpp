@@ -202,7 +202,7 @@ TEST(TrackLayout, JumpsCanBeClearedAndAreApproachedFastEnough) {
       EXPECT_LE(p.minSpeed, 19.0f);
       EXPECT_GT(p.gap, 2.9f);
       // The line's speed at the take-off, found by the nearest waypoint.
-      float takeoff = p.startDistance + 8.0f;
+      float takeoff = p.startDistance + 12.0f;
       const RoadSample* lip = nullptr;
       for (const RoadSample& s : t.centre)
         if (std::fabs(s.distance - takeoff) < 0.01f) lip = &s;
