@@ -347,7 +347,6 @@ class Renderer final : public GLRenderer {
     Color bg = frame.backgroundWhenNoCamera;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (const CameraPass& pass : frame.cameras) DrawPass(pass, scale);

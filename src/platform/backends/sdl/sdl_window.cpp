@@ -130,9 +130,10 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     // Game controllers are optional; a failure here only costs the gamepad.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       Log::Info("no game controller support: ", SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -154,6 +155,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     fullscreen_ = o.fullscreen;
     UpdateSize();
     gl::ContextInfo info;
+    info.gles = o.gles;
     info.drawableWidth = drawW_;
     info.drawableHeight = drawH_;
     renderer_ = gl::GLRenderer::Create(info);
