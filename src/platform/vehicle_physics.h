@@ -4,8 +4,9 @@
 //
 // Units the game passes in: top speed in km/h, engine torque as the game's numbers
 // (20000 to 25000). The torque sets the first-gear acceleration: torque / 2500 m/s² times the
-// model's `accelerationFactor` (20000 gives 8 m/s², about 3.5 s from 0 to 100 km/h for a car);
-// higher gears pull less, and the drive fades out over the last 8 % below the top speed.
+// model's `accelerationFactor` (20000 gives 8 m/s²: the 100 km/h hatchback reaches 80 km/h in
+// about 4.4 s, the 25000 supercar in 3.4 s); higher gears pull less (the top gear 45 % of the
+// first), and the drive fades out over the last 8 % below the top speed.
 // Gear shift points are fractions of the current top speed, so raising the top speed (nitro)
 // drops the gearbox into a lower gear and gives the boost its kick.
 
