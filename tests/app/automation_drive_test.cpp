@@ -77,9 +77,28 @@ TEST_F(DriveCommands, AutopilotFailsWhenTheRunDoesNotEnd) {
   EXPECT_NE(out.str().find("the run had not ended after 2 s"), std::string::npos) << out.str();
 }
 
+TEST_F(DriveCommands, AutopilotWaitsForTheVehicleToBePlaced) {
+  EXPECT_EQ(Run("drive throttle 0 steer 0 brake 0 for 0\n"), 0);  // loads the scene
+  GameObject* car = &Car()->gameObject();
+  car->SetActive(false);
+  struct Placer : Component {
+    Ref<GameObject> car;
+    int frames = 0;
+    void Update() override {
+      if (++frames == 90 && car) car->SetActive(true);
+    }
+  };
+  CreateGameObject("GameMaster").AddComponent<Placer>()->car = car;
+  out.str("");
+  Runner runner([this] { tw.Frames(1); }, out);
+  automation::RegisterDrive(runner);
+  EXPECT_EQ(runner.RunText("drive autopilot within 60\n"), 0) << out.str();
+  EXPECT_FALSE(car->GetComponent<VehiclePhysics>()->engineRunning());
+}
+
 TEST_F(DriveCommands, AutopilotNeedsARoute) {
   withRoute = false;
-  EXPECT_EQ(Run("drive autopilot\n"), 1);
+  EXPECT_EQ(Run("drive autopilot within 3\n"), 1);
   EXPECT_NE(out.str().find("no autopilot route"), std::string::npos) << out.str();
 }
 
