@@ -69,7 +69,7 @@ TEST_F(DriveCommands, AutopilotDrivesToTheEndOfTheRun) {
   ASSERT_NE(Car(), nullptr);
   EXPECT_FALSE(Car()->engineRunning());
   EXPECT_GT(Car()->transform().position().z, 142.0f);  // the nose is in the finish
-  EXPECT_FALSE(Car()->hasInputOverride());  // handed back after the run
+  EXPECT_FALSE(Car()->hasInputOverride());             // handed back after the run
 }
 
 TEST_F(DriveCommands, AutopilotFailsWhenTheRunDoesNotEnd) {
@@ -114,8 +114,9 @@ TEST_F(DriveCommands, FixedInputsDriveForTheGivenTime) {
 }
 
 TEST_F(DriveCommands, MalformedLinesAreRejectedBeforeRunning) {
-  for (const char* bad : {"drive\n", "drive autopilot within\n", "drive throttle 2 steer 0 brake 0 for 1\n",
-                          "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n"}) {
+  for (const char* bad :
+       {"drive\n", "drive autopilot within\n", "drive throttle 2 steer 0 brake 0 for 1\n",
+        "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n"}) {
     EXPECT_EQ(Run(bad), 2) << bad;
   }
 }
