@@ -95,7 +95,8 @@ class Desktop {
       return runner.RunFile(options_.script);
     }
     Clock::time_point last = Clock::now();
-    while (!engine::Device::QuitRequested()) {
+    for (long frame = 0; !engine::Device::QuitRequested(); ++frame) {
+      if (options_.frames && frame >= *options_.frames) break;
       Clock::time_point now = Clock::now();
       Frame(static_cast<float>(Seconds(now - last)));
       last = now;

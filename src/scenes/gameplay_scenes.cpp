@@ -1,11 +1,313 @@
 #include "scenes/gameplay_scenes.h"
 
+#include <string>
+#include <vector>
+
+#include "driving/booster.h"
+#include "driving/free_mode_controller.h"
+#include "driving/game_master.h"
+#include "driving/hud_menu_controller.h"
+#include "driving/light_behavior_auto.h"
+#include "driving/nitro_tutorial.h"
+#include "driving/player_1.h"
+#include "driving/playercontroller.h"
+#include "platform/audio.h"
+#include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/vehicle_controls.h"
+#include "platform/vehicle_physics.h"
+#include "progress/data_centre.h"
+#include "scenes/tracks/track_layout.h"
+#include "scenes/tracks/track_prefab.h"
+#include "scenes/vehicles/vehicle_models.h"
+#include "shell/menu_manager.h"
 
 namespace scenes {
+namespace {
 
-void BuildGamePlay01() { engine::CreateGameObject("GamePlay01"); }
-void BuildGamePlay02() { engine::CreateGameObject("GamePlay02"); }
-void BuildFreeRoam() { engine::CreateGameObject("FreeRoam"); }
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+// The level's time allowance; only the time-up revive and the free-time offer read it.
+constexpr float kTotalGameTime = 140.0f;
+
+// ---- small builders for the HUD's widgets (reference canvas 1920 x 1080)
+
+GameObject& Widget(const std::string& name, Transform& parent, Vector2 anchor, Vector2 size,
+                   Vector2 position = {}) {
+  GameObject& go = engine::CreateGameObject(name, &parent);
+  go.AddComponent<engine::RectTransform>()->Anchor(anchor, size, position);
+  return go;
+}
+
+engine::Image* Picture(GameObject& go, Color color, const char* sprite = "UISprite") {
+  auto* image = go.AddComponent<engine::Image>(color, engine::sprites::Get(sprite));
+  image->type = engine::ImageType::Sliced;
+  return image;
+}
+
+engine::Text* Label(GameObject& go, std::string text, int size,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+  auto* t = go.AddComponent<engine::Text>(std::move(text), size, align);
+  t->color = Color::White();
+  t->fontStyle = engine::FontStyle::Bold;
+  t->raycastTarget = false;
+  return t;
+}
+
+GameObject& Stretched(const std::string& name, Transform& parent) {
+  GameObject& go = engine::CreateGameObject(name, &parent);
+  go.AddComponent<engine::RectTransform>()->Stretch();
+  return go;
+}
+
+// ---- the world around the track
+
+void SetUpEnvironment(const tracks::TrackLook& look) {
+  engine::Environment& env = engine::SceneEnvironment();
+  env.ambient = look.ambient;
+  env.skyTop = look.skyTop;
+  env.skyHorizon = look.skyHorizon;
+  env.ground = look.floor;
+  env.fog = true;
+  env.fogColor = look.fog;
+  env.fogStart = look.fogStart;
+  env.fogEnd = look.fogEnd;
+}
+
+GameObject& SunLight(const tracks::TrackLook& look) {
+  GameObject& sun = engine::CreateGameObject("Directional Light");
+  sun.transform().SetEulerAngles(look.lightEuler);
+  auto* light = sun.AddComponent<engine::Light>();
+  light->intensity = look.lightIntensity;
+  return sun;
+}
+
+void ChaseCamera() {
+  GameObject& camera = engine::CreateGameObject("Main Camera");
+  camera.tag = "MainCamera";
+  auto* cam = camera.AddComponent<engine::Camera>();
+  cam->fieldOfView = 60.0f;
+  cam->farClipPlane = 900.0f;
+  camera.AddComponent<engine::VehicleChaseCamera>();
+}
+
+// Every vehicle, hidden, each with the game's driving components and its nitro flame.
+std::vector<engine::Ref<GameObject>> BuildCars(const tracks::SpawnPose& at) {
+  GameObject& group = engine::CreateGameObject("CarsGroup");
+  std::vector<engine::Ref<GameObject>> cars;
+  auto touched = std::make_shared<engine::Material>(Color(0.9f, 0.1f, 0.1f));
+  for (int i = 0; i < vehicles::kVehicleCount; ++i) {
+    GameObject& car = vehicles::BuildVehicle(i, &group.transform());
+    car.name = "Cars[" + std::to_string(i) + "]";
+    car.transform().SetPosition(at.position);
+    car.transform().SetEulerAngles({0, at.heading, 0});
+    if (auto* vp = car.GetComponent<engine::VehiclePhysics>()) {
+      // The garage's upgrades drive from the start, not only after the first boost.
+      vp->SetTopSpeed(static_cast<float>(DataCentre::Car_SPEED_ORIGNAL[size_t(i)]));
+      vp->SetEngineTorque(static_cast<float>(DataCentre::Car_ACCEL_ORIGNAL[size_t(i)]));
+    }
+    car.AddComponent<playercontroller>();
+    car.AddComponent<Player_1>()->new_mat = touched;
+    GameObject& flame = engine::CreateGameObject("NosPartical", &car.transform());
+    flame.transform().SetLocalPosition({0, 0.5f, -2.4f});
+    flame.transform().SetLocalEulerAngles({0, 180, 0});
+    auto* fire = flame.AddComponent<engine::ParticleSystem>();
+    fire->main.startLifetime = 0.35f;
+    fire->main.startSpeed = 9.0f;
+    fire->main.startSize = 0.45f;
+    fire->main.startColor = Color::Hex(0x3fa9ff);
+    fire->endColor = Color(1.0f, 0.45f, 0.1f, 0.0f);
+    fire->rateOverTime = 90.0f;
+    fire->coneAngle = 12.0f;
+    car.SetActive(false);
+    cars.emplace_back(&car);
+  }
+  return cars;
+}
+
+// ---- the HUD screen and the on-screen driving controls
+
+struct Hud {
+  HUDMenuController* controller = nullptr;
+  GameObject* controls = nullptr;
+  std::vector<engine::Ref<GameObject>> tutorial;
+};
+
+engine::Button* StyleButton(const char* name, const char* caption, Transform& parent,
+                            Vector2 position, HUDMenuController* hud) {
+  GameObject& go = Widget(name, parent, {1, 1}, {170, 110}, position);
+  Picture(go, Color(0.1f, 0.12f, 0.16f, 0.75f));
+  Label(Stretched("Caption", go.transform()), caption, 26);
+  auto* button = go.AddComponent<engine::Button>();
+  button->onClick.AddCall(hud, &HUDMenuController::ControllButton_Method, button);
+  return button;
+}
+
+void TutorialPrompts(Hud& hud, Transform& screen) {
+  GameObject& drive = Widget("Tutorial_States[0]", screen, {0.5f, 0.5f}, {760, 120}, {0, 200});
+  Picture(drive, Color(0, 0, 0, 0.6f));
+  Label(Stretched("Text", drive.transform()), "HOLD THE PEDAL TO DRIVE", 40);
+  drive.SetActive(false);
+  GameObject& nitro = Widget("Tutorial_States[1]", screen, {0.5f, 0.5f}, {900, 160}, {0, 120});
+  Picture(nitro, Color(0, 0, 0, 0.7f));
+  Label(Stretched("Text", nitro.transform()), "PRESS NITRO FOR A BOOST!", 48);
+  nitro.SetActive(false);
+  hud.tutorial = {&drive, &nitro};
+}
+
+GameObject& Pedal(const char* name, engine::VehicleControl role, Transform& parent, Vector2 anchor,
+                  Vector2 size, Vector2 position, const char* caption, Color color) {
+  GameObject& go = Widget(name, parent, anchor, size, position);
+  Picture(go, color);
+  Label(Stretched("Caption", go.transform()), caption, 34);
+  go.AddComponent<engine::VehicleTouchButton>(role);
+  return go;
+}
+
+void NitroButton(Transform& controls, GameObject& gasPedal) {
+  GameObject& go = Widget("Booster", controls, {1, 0}, {180, 180}, {-330, 330});
+  Picture(go, Color::Hex(0x1e88e5), "Knob");
+  Label(Stretched("Caption", go.transform()), "NITRO", 34);
+  auto* sound = go.AddComponent<engine::AudioSource>();
+  sound->clip = engine::clips::Get("Nitro");
+  sound->loop = true;
+  sound->volume = DataCentre::SOUND;
+  auto* booster = go.AddComponent<Booster>();
+  booster->racer = &gasPedal;
+
+  GameObject& bar = Widget("fillBg", go.transform(), {0.5f, 1}, {220, 34}, {0, 40});
+  booster->fillBg = Picture(bar, Color(0, 0, 0, 0.6f));
+  bar.SetActive(false);
+  GameObject& fill = Stretched("fillNos", bar.transform());
+  auto* image = fill.AddComponent<engine::Image>(Color::Hex(0x29b6f6));
+  image->type = engine::ImageType::Filled;
+  image->fillMethod = engine::FillMethod::Horizontal;
+  image->fillOrigin = engine::fill_origin::Left;
+  image->fillAmount = 1.0f;
+  booster->fillNos = image;
+}
+
+GameObject& DrivingControls(Transform& canvas) {
+  GameObject& controls = Stretched("CarControlsHUD", canvas);
+  const Color pedal = Color(0.12f, 0.14f, 0.18f, 0.75f);
+  GameObject& gas = Pedal("racer", engine::VehicleControl::Gas, controls.transform(), {1, 0},
+                          {200, 260}, {-130, 170}, "GAS", Color(0.16f, 0.55f, 0.2f, 0.8f));
+  Pedal("BrakePedal", engine::VehicleControl::Brake, controls.transform(), {1, 0}, {180, 200},
+        {-360, 130}, "BRAKE", Color(0.6f, 0.15f, 0.12f, 0.8f));
+  Pedal("LeftArrow", engine::VehicleControl::Left, controls.transform(), {0, 0}, {190, 190},
+        {130, 130}, "<", pedal);
+  Pedal("RightArrow", engine::VehicleControl::Right, controls.transform(), {0, 0}, {190, 190},
+        {350, 130}, ">", pedal);
+  GameObject& wheel = Widget("SteeringWheel", controls.transform(), {0, 0}, {320, 320}, {240, 210});
+  Picture(wheel, Color(0.9f, 0.9f, 0.95f, 0.8f), "Ring");
+  wheel.AddComponent<engine::VehicleSteeringWheel>();
+  NitroButton(controls.transform(), gas);
+  controls.SetActive(false);
+  return controls;
+}
+
+Hud BuildHud(bool showLevelNumber) {
+  Hud hud;
+  GameObject& canvasObject = engine::CreateGameObject("HUDCanvas");
+  canvasObject.AddComponent<engine::Canvas>();
+  Transform& canvas = canvasObject.transform();
+
+  GameObject& screen = Stretched("HUDMenuController", canvas);
+  // Wired while hidden, so that the first OnEnable finds every field set.
+  screen.SetActive(false);
+  hud.controller = screen.AddComponent<HUDMenuController>();
+  HUDMenuController* c = hud.controller;
+
+  GameObject& timeBox = Widget("TimeBox", screen.transform(), {0.5f, 1}, {300, 90}, {0, -60});
+  Picture(timeBox, Color(0, 0, 0, 0.55f));
+  c->TimeLabel =
+      Label(Widget("TimeLabel", timeBox.transform(), {0.5f, 0.5f}, {300, 90}), "00:00", 54);
+  if (showLevelNumber) {
+    GameObject& levelBox = Widget("LevelBox", screen.transform(), {0, 1}, {240, 90}, {150, -60});
+    Picture(levelBox, Color(0, 0, 0, 0.55f));
+    Label(Widget("LevelCaption", levelBox.transform(), {0, 0.5f}, {120, 90}, {15, 0}), "LEVEL", 26);
+    c->LevelNumberLabel = Label(
+        Widget("LevelNumberLabel", levelBox.transform(), {1, 0.5f}, {95, 90}, {-15, 0}), "1", 44);
+  }
+  c->steeringbtn = StyleButton("SteeringBtn", "WHEEL", screen.transform(), {-110, -70}, c);
+  c->ArrowBtn = StyleButton("ArrowBtn", "ARROWS", screen.transform(), {-110, -70}, c);
+  auto* sound = screen.AddComponent<engine::AudioSource>();
+  sound->clip = engine::clips::Get("LevelComplete1");
+  c->LevelCompleteSound = sound;
+  for (const char* clip : {"LevelComplete1", "LevelComplete2", "LevelComplete3"})
+    if (auto ref = engine::clips::Get(clip)) c->LevelCompleteClip.push_back(ref);
+  TutorialPrompts(hud, screen.transform());
+
+  hud.controls = &DrivingControls(canvas);
+  return hud;
+}
+
+// A menu coordinator for a scene started on its own; the persistent one wins otherwise.
+void LocalMenuManager(HUDMenuController* hud) {
+  auto* manager = engine::CreateGameObject("MenuManager").AddComponent<MenuManager>();
+  manager->TopStack = hud;
+  manager->MenuControllers = {hud};
+}
+
+void BuildLevelScene(int mode) {
+  const tracks::TrackLook look = tracks::LookFor(mode);
+  SetUpEnvironment(look);
+  GameObject& sun = SunLight(look);
+  if (mode == 2) {
+    // The canyon's evening light breathes slowly.
+    auto* glow = sun.AddComponent<LightBehaviorAuto>();
+    glow->LightCurve.keys = {{0, 0.75f}, {0.5f, 0.6f}, {1, 0.75f}};
+    glow->GraphScaleX = 8.0f;
+    glow->GraphScaleY = 1.0f;
+  }
+  ChaseCamera();
+
+  Hud hud = BuildHud(true);
+  LocalMenuManager(hud.controller);
+  auto cars = BuildCars({});
+
+  GameObject& runObject = engine::CreateGameObject("GameMaster");
+  auto* run = runObject.AddComponent<GameMaster>();
+  run->Cars = cars;
+  int levels = mode == 2 ? tracks::kMode2Levels : tracks::kMode1Levels;
+  for (int i = 0; i < levels; ++i) run->LevelTracks.push_back(tracks::TrackPrefab(mode, i));
+  run->CarControlsHUD = hud.controls;
+  run->Tutorial_States = hud.tutorial;
+  run->hudmenuController = hud.controller;
+  run->totalGameTime = kTotalGameTime;
+  run->currentGameTime = kTotalGameTime;
+  runObject.AddComponent<NitroTutorial>();
+
+  hud.controller->gameObject().SetActive(true);
+}
+
+}  // namespace
+
+void BuildGamePlay01() { BuildLevelScene(1); }
+void BuildGamePlay02() { BuildLevelScene(2); }
+
+void BuildFreeRoam() {
+  tracks::TrackLayout map = tracks::GenerateFreeRoam();
+  SetUpEnvironment(map.look);
+  SunLight(map.look);
+  ChaseCamera();
+  tracks::BuildLayout(map, "FreeRoamMap");
+
+  Hud hud = BuildHud(false);
+  LocalMenuManager(hud.controller);
+  auto cars = BuildCars(map.spawn);
+
+  auto* free = engine::CreateGameObject("freemodeController").AddComponent<freemodeController>();
+  free->Cars = cars;
+  free->CarControlsHUD = hud.controls;
+  free->hudmenuController = hud.controller;
+
+  hud.controller->gameObject().SetActive(true);
+}
 
 }  // namespace scenes

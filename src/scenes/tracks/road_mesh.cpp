@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "scenes/tracks/track_layout.h"
@@ -6,17 +7,25 @@ namespace scenes::tracks {
 namespace {
 
 // Adds the quad a-b-c-d (in order around its edge) facing `outward`.
-void AddQuad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward) {
+using engine::Vector2;
+
+// Adds the quad a-b-c-d (in order around its edge) facing `outward`, with the texture
+// coordinates of its corners.
+void AddQuad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward,
+             std::array<Vector2, 4> uv = {}) {
   Vector3 n = Vector3::Cross(b - a, c - a).Normalized();
   if (Vector3::Dot(n, outward) < 0) {
     std::swap(b, d);
+    std::swap(uv[1], uv[3]);
     n = -n;
   }
   if (n.SqrMagnitude() < 0.5f) n = outward.Normalized();
   uint32_t base = uint32_t(m.positions.size());
-  for (Vector3 p : {a, b, c, d}) {
-    m.positions.push_back(p);
+  Vector3 corners[4] = {a, b, c, d};
+  for (int i = 0; i < 4; ++i) {
+    m.positions.push_back(corners[i]);
     m.normals.push_back(n);
+    m.uvs.push_back(uv[size_t(i)]);
   }
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
 }
@@ -41,7 +50,8 @@ MeshData BuildRoadMesh(const TrackLayout& layout, const RoadStrip& strip) {
   for (int i = strip.first; i < strip.last; ++i) {
     Edge a = EdgeAt(c[i], 0, 0), b = EdgeAt(c[i + 1], 0, 0);
     Vector3 right = RightOf(0.5f * (c[i].heading + c[i + 1].heading));
-    AddQuad(m, a.left, b.left, b.right, a.right, up);
+    float v0 = c[i].distance / c[i].width, v1 = c[i + 1].distance / c[i].width;
+    AddQuad(m, a.left, b.left, b.right, a.right, up, {Vector2{0, v0}, {0, v1}, {1, v1}, {1, v0}});
     AddQuad(m, a.left, b.left, b.left + down, a.left + down, -right);
     AddQuad(m, a.right, b.right, b.right + down, a.right + down, right);
     AddQuad(m, a.left + down, b.left + down, b.right + down, a.right + down, -up);

@@ -166,6 +166,8 @@ float EstimatedCleanTime(const TrackLayout& layout, float topSpeed, float accele
 struct MeshData {
   std::vector<Vector3> positions;
   std::vector<Vector3> normals;
+  /// Texture coordinates; on a road's surface u runs 0 to 1 across, v along in road widths.
+  std::vector<engine::Vector2> uvs;
   std::vector<uint32_t> indices;
 };
 
