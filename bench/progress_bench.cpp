@@ -52,7 +52,9 @@ void BM_DataCentreSave(benchmark::State& state) {
 }
 BENCHMARK(BM_DataCentreSave)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveFloor(benchmark::State& state) {
+// The same bytes to a temporary file, fsync, rename; with `folderSync`, also the fsync of
+// the folder that makes the rename itself durable.
+void SaveFloor(benchmark::State& state, bool folderSync) {
   BenchDataDir data;
   DataCentre::Load();
   DataCentre::Save();
@@ -68,10 +70,18 @@ void BM_SaveFloor(benchmark::State& state) {
     }
     ::close(fd);
     ::rename(temp.c_str(), target.c_str());
+    if (folderSync) {
+      int dir = ::open(data.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
+void BM_SaveFloor(benchmark::State& state) { SaveFloor(state, false); }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMicrosecond);
+void BM_SaveFloorWithFolderSync(benchmark::State& state) { SaveFloor(state, true); }
+BENCHMARK(BM_SaveFloorWithFolderSync)->Unit(benchmark::kMicrosecond);
 
 // Formatting and table work of a save without the disk: what Save adds beside the floor.
 void BM_DataCentreSaveTableOnly(benchmark::State& state) {

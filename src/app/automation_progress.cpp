@@ -2,6 +2,8 @@
 // `set`, `progress save|load`, `DataCentre.FIELD OP VALUE`, `prefs.KEY OP VALUE`,
 // `top == CLASS`, `saved "…"` and `sound "NAME" played`.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,11 +11,11 @@
 #include <iterator>
 #include <memory>
 #include <span>
-#include <strings.h>
 #include <variant>
 
 #include "app/automation/runner.h"
 #include "audio/audio_manager.h"
+#include "platform/audio.h"
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
@@ -158,7 +160,8 @@ std::optional<bool> ParseBoolWord(std::string_view text) {
 std::optional<int> ParseIntStrict(std::string_view text) {
   int v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || text.empty())
+    return std::nullopt;
   return v;
 }
 
@@ -167,22 +170,34 @@ Step SetFieldStep(FieldRef field, const Token& value, std::string& error) {
   if (auto* p = std::get_if<int*>(&field)) {
     auto v = value.quoted ? std::nullopt : ParseIntStrict(value.text);
     if (!v) return error = "the field takes an integer", Step{};
-    return [p = *p, v = *v] { *p = v; return StepResult::Done(); };
+    return [p = *p, v = *v] {
+      *p = v;
+      return StepResult::Done();
+    };
   }
   if (auto* p = std::get_if<float*>(&field)) {
     float v = 0;
     if (value.quoted || !engine::SaveStore::ParseFloat(value.text, v)) {
       return error = "the field takes a number", Step{};
     }
-    return [p = *p, v] { *p = v; return StepResult::Done(); };
+    return [p = *p, v] {
+      *p = v;
+      return StepResult::Done();
+    };
   }
   if (auto* p = std::get_if<bool*>(&field)) {
     auto v = value.quoted ? std::nullopt : ParseBoolWord(value.text);
     if (!v) return error = "the field takes True or False", Step{};
-    return [p = *p, v = *v] { *p = v; return StepResult::Done(); };
+    return [p = *p, v = *v] {
+      *p = v;
+      return StepResult::Done();
+    };
   }
   if (!value.quoted) return error = "the field takes text in double quotes", Step{};
-  return [p = std::get<std::string*>(field), v = value.text] { *p = v; return StepResult::Done(); };
+  return [p = std::get<std::string*>(field), v = value.text] {
+    *p = v;
+    return StepResult::Done();
+  };
 }
 
 Step SetPrefsStep(std::string key, const Token& value, std::string& error) {
@@ -229,10 +244,16 @@ void AddCommands(Runner& r) {
   });
   r.AddCommand("progress", [](Runner&, const Args& a, std::string& error) -> Step {
     if (a.size() == 1 && a[0].text == "save") {
-      return [] { DataCentre::Save(); return StepResult::Done(); };
+      return [] {
+        DataCentre::Save();
+        return StepResult::Done();
+      };
     }
     if (a.size() == 1 && a[0].text == "load") {
-      return [] { DataCentre::Load(); return StepResult::Done(); };
+      return [] {
+        DataCentre::Load();
+        return StepResult::Done();
+      };
     }
     error = "write `progress save` or `progress load`";
     return {};
@@ -329,8 +350,10 @@ std::optional<Condition> ParsePrefs(Runner&, const Args& w, std::string& error) 
         shown = FormatNumber(now);
         break;
       case PrefsStore::Type::String:
-        return Verdict{false, "prefs." + key + " holds the text \"" + PrefsStore::GetString(key) + "\""};
-      case PrefsStore::Type::Missing: break;
+        return Verdict{false,
+                       "prefs." + key + " holds the text \"" + PrefsStore::GetString(key) + "\""};
+      case PrefsStore::Type::Missing:
+        break;
     }
     return Verdict{CompareNumbers(now, op, want), "prefs." + key + " is " + shown};
   });
@@ -380,22 +403,35 @@ std::optional<Condition> ParseSaved(Runner&, const Args& w, std::string& error) 
   });
 }
 
-// Each check looks at the sounds started since the previous check of any `sound` line (or
-// since the script began); `seen` is that mark.
-std::optional<Condition> ParseSound(const std::shared_ptr<size_t>& seen, const Args& w,
+// Where the previous `sound` check stopped reading the two logs: the sound player's (sound
+// names, as callers ask for them) and the engine's (clip names, for sources of their own).
+struct SoundMarks {
+  size_t sounds = AudioManager::PlayLog().size();
+  size_t clips = engine::Audio::PlayLog().size();
+};
+
+bool PlayedSince(const std::vector<std::string>& log, size_t from, const std::string& name) {
+  from = std::min(from, log.size());
+  return std::find(log.begin() + static_cast<long>(from), log.end(), name) != log.end();
+}
+
+// Each check looks at what started since the previous check of any `sound` line, or since
+// the script began.
+std::optional<Condition> ParseSound(const std::shared_ptr<SoundMarks>& marks, const Args& w,
                                     std::string& error) {
   if (w.front().quoted || w.front().text != "sound") return std::nullopt;
   if (w.size() != 3 || !w[1].quoted || w[2].text != "played") {
     error = "write `sound \"NAME\" played`";
     return Condition{};
   }
-  return Condition([want = w[1].text, seen] {
-    const auto& played = AudioManager::PlayLog();
-    size_t from = std::min(*seen, played.size());
-    bool holds = std::find(played.begin() + static_cast<long>(from), played.end(), want) != played.end();
-    *seen = played.size();
-    return Verdict{holds, played.empty() ? "no sound was played"
-                                         : "the last sound was \"" + played.back() + "\""};
+  return Condition([want = w[1].text, marks] {
+    const auto& sounds = AudioManager::PlayLog();
+    const auto& clips = engine::Audio::PlayLog();
+    bool holds = PlayedSince(sounds, marks->sounds, want) || PlayedSince(clips, marks->clips, want);
+    std::string found = "no sound was played since the last check";
+    if (sounds.size() > marks->sounds) found = "the last sound was \"" + sounds.back() + "\"";
+    *marks = SoundMarks{};
+    return Verdict{holds, found};
   });
 }
 
@@ -407,10 +443,9 @@ void RegisterProgress(Runner& runner) {
                             ConditionParser(ParseTop), ConditionParser(ParseSaved)}) {
     runner.AddCondition(std::move(p));
   }
-  auto seen = std::make_shared<size_t>(AudioManager::PlayLog().size());
-  runner.AddCondition([seen](Runner&, const Args& w, std::string& error) {
-    return ParseSound(seen, w, error);
-  });
+  auto marks = std::make_shared<SoundMarks>();
+  runner.AddCondition(
+      [marks](Runner&, const Args& w, std::string& error) { return ParseSound(marks, w, error); });
 }
 
 }  // namespace automation

@@ -95,7 +95,8 @@ class Desktop {
       return runner.RunFile(options_.script);
     }
     Clock::time_point last = Clock::now();
-    while (!engine::Device::QuitRequested()) {
+    for (long frame = 0; !engine::Device::QuitRequested(); ++frame) {
+      if (options_.frames && frame >= *options_.frames) break;
       Clock::time_point now = Clock::now();
       Frame(static_cast<float>(Seconds(now - last)));
       last = now;
@@ -151,6 +152,11 @@ class Desktop {
 }  // namespace
 
 int RunDesktop(const Options& options) {
+  if (!engine::DesktopWindow::DisplayConfigured()) {
+    std::cerr << "gearline: no display found; run `gearline --headless`, or start a virtual "
+                 "display with `xvfb-run -a gearline`\n";
+    return 1;
+  }
   // Sound device, synthesised clips and the font files get ready while the window opens.
   std::thread prepare([] {
     engine::Audio::StartDevice();

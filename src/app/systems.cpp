@@ -1,6 +1,7 @@
 // The platform systems every session runs, in the order they take part in the frame.
 
 #include "app/game_session.h"
+#include "driving/autoplay_driver.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -15,6 +16,7 @@ void InstallSystems(engine::World& world, const Options& options) {
   world.AddSystem<engine::UISystem>();
   world.AddSystem<engine::AudioSystem>();
   world.AddSystem<engine::RenderSystem>();
+  if (options.autoplay) world.AddSystem<AutoplayDriver>();
 }
 
 }  // namespace app

@@ -1,23 +1,15 @@
 #include "audio/bgmusic_script.h"
 
 #include "platform/random.h"
-#include "progress/data_centre.h"
-
-#if __has_include("platform/render.h")
 #include "platform/render.h"
-#define GEARLINE_HAS_QUALITY 1
-#endif
+#include "progress/data_centre.h"
 
 void BGMUSICScript::Start() {
   CanChangeMusic = false;
   engine::DontDestroyOnLoad(&gameObject());
   source = gameObject().GetComponent<engine::AudioSource>();
   int level = QualityLevelFor(DataCentre::Quality_Level);
-#ifdef GEARLINE_HAS_QUALITY
   if (level >= 0) engine::QualitySettings::SetQualityLevel(level);
-#else
-  (void)level;
-#endif
   GiveRandomTrack();
 }
 
@@ -35,10 +27,14 @@ void BGMUSICScript::ChangeMusic() {
 
 int BGMUSICScript::QualityLevelFor(int qualityIndex) {
   switch (qualityIndex) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 5;
-    default: return -1;
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+      return 5;
+    default:
+      return -1;
   }
 }
 

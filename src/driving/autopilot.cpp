@@ -29,26 +29,37 @@ void Autopilot::SetWaypoints(std::vector<AutopilotWaypoint> points) {
   stuckTime_ = reverseTime_ = 0;
 }
 
+const AutopilotWaypoint* Autopilot::At(int i) const {
+  int n = int(waypoints.size());
+  if (n == 0 || i < 0) return nullptr;
+  if (loop) return &waypoints[size_t(i % n)];
+  return i < n ? &waypoints[size_t(i)] : nullptr;
+}
+
 void Autopilot::Advance(Vector3 position) {
   int n = int(waypoints.size());
   if (n == 0) return;
   index_ = std::clamp(index_, 0, n - 1);
-  // Nearest point within a window ahead: the line may cross itself further on.
+  // Walk on while the line comes nearer: the first closest point, not the closest of all,
+  // so a later stretch of road that passes close by is never mistaken for this one.
   int best = index_;
-  float bestDist = (Flat(waypoints[size_t(index_)].position - position)).SqrMagnitude();
-  for (int j = index_ + 1; j < std::min(n, index_ + 30); ++j) {
-    float d = (Flat(waypoints[size_t(j)].position - position)).SqrMagnitude();
+  float bestDist = Flat(waypoints[size_t(index_)].position - position).SqrMagnitude();
+  for (int j = index_ + 1, worse = 0; j < index_ + 30 && At(j) && worse < 3; ++j) {
+    float d = Flat(At(j)->position - position).SqrMagnitude();
     if (d < bestDist) {
       bestDist = d;
       best = j;
+      worse = 0;
+    } else {
+      ++worse;
     }
   }
-  index_ = best;
-  if (index_ + 1 < n) {
-    Vector3 a = waypoints[size_t(index_)].position, b = waypoints[size_t(index_ + 1)].position;
-    if (Vector3::Dot(Flat(position - a), Flat(b - a)) > Flat(b - a).SqrMagnitude()) ++index_;
+  if (const AutopilotWaypoint* next = At(best + 1)) {
+    Vector3 a = At(best)->position, b = next->position;
+    if (Vector3::Dot(Flat(position - a), Flat(b - a)) > Flat(b - a).SqrMagnitude()) ++best;
   }
-  if (index_ == n - 1 && n >= 2) {
+  index_ = loop ? best % n : std::min(best, n - 1);
+  if (!loop && index_ == n - 1 && n >= 2) {
     Vector3 a = waypoints[size_t(n - 2)].position, b = waypoints[size_t(n - 1)].position;
     if (Vector3::Dot(Flat(position - b), Flat(b - a)) > 0) reachedEnd_ = true;
   }
@@ -58,16 +69,16 @@ Vector3 Autopilot::PointAhead(Vector3 from, float distance) const {
   int n = int(waypoints.size());
   Vector3 at = waypoints[size_t(index_)].position;
   // Start from the vehicle's projection on the current segment.
-  if (index_ + 1 < n) {
-    Vector3 a = at, b = waypoints[size_t(index_ + 1)].position;
+  if (const AutopilotWaypoint* next = At(index_ + 1)) {
+    Vector3 a = at, b = next->position;
     Vector3 ab = Flat(b - a);
     float len2 = ab.SqrMagnitude();
     float t = len2 > 1e-6f ? std::clamp(Vector3::Dot(Flat(from - a), ab) / len2, 0.0f, 1.0f) : 0;
     at = a + (b - a) * t;
   }
   float left = distance;
-  for (int j = index_ + 1; j < n; ++j) {
-    Vector3 next = waypoints[size_t(j)].position;
+  for (int j = index_ + 1; At(j) && j < index_ + 1 + n; ++j) {
+    Vector3 next = At(j)->position;
     float seg = Flat(next - at).Magnitude();
     if (seg >= left) return at + (next - at) * (left / std::max(seg, 1e-6f));
     left -= seg;
@@ -84,9 +95,9 @@ float Autopilot::TargetSpeed(float topSpeed, float speed) const {
   // Plan from where the vehicle will be a moment from now: brakes take time to bite.
   float travelled = -std::fabs(speed) * 0.3f;
   int n = int(waypoints.size());
-  for (int j = index_; j < n && travelled < kPlanDistance; ++j) {
-    if (j > index_) travelled += Flat(waypoints[size_t(j)].position - waypoints[size_t(j - 1)].position).Magnitude();
-    float s = waypoints[size_t(j)].speed > 0 ? waypoints[size_t(j)].speed * speedScale : topSpeed;
+  for (int j = index_; At(j) && j < index_ + n && travelled < kPlanDistance; ++j) {
+    if (j > index_) travelled += Flat(At(j)->position - At(j - 1)->position).Magnitude();
+    float s = At(j)->speed > 0 ? At(j)->speed * speedScale : topSpeed;
     // Arrive at each slower point at its speed, braking at `braking` from here.
     allowed = std::min(allowed, std::sqrt(s * s + 2.0f * braking * std::max(0.0f, travelled)));
   }

@@ -19,6 +19,8 @@ class Autopilot : public engine::Component {
   void SetWaypoints(std::vector<AutopilotWaypoint> points);
 
   float speedScale = 1.0f;    ///< scales every waypoint speed
+  /// The route is a closed circuit: after the last waypoint comes the first again.
+  bool loop = false;
   float braking = 5.5f;       ///< m/s² it plans to brake at for slower points ahead
   /// Index of the waypoint the vehicle is nearest to along the line.
   int progress() const { return index_; }
@@ -35,6 +37,8 @@ class Autopilot : public engine::Component {
 
  private:
   engine::Vector3 PointAhead(engine::Vector3 from, float distance) const;
+  /// Waypoint `i` counted on from the current one (wrapping on a loop); null past the end.
+  const AutopilotWaypoint* At(int i) const;
   float TargetSpeed(float topSpeed, float speed) const;
   void Advance(engine::Vector3 position);
 

@@ -22,6 +22,10 @@ struct Record {
   bool follows = false;  // kinematic: the transform drives the body every step
   Vector3 position;      // the pose last exchanged with the transform
   Quaternion rotation;
+  // The addresses it is filed under (the components may be gone when it is removed).
+  const Component* rawKey = nullptr;
+  std::vector<const Collider*> rawColliders;
+  size_t slot = 0;  // its place in PhysicsSystem::Impl::records
 
   Collider* primary() const {
     for (const auto& c : colliders)
@@ -44,7 +48,19 @@ struct PhysicsSystem::Impl {
   std::unordered_map<const Component*, Record*> byKey;
   std::unordered_map<const Collider*, Record*> byCollider;
   std::vector<Ref<Component>> dirty;
+  std::vector<Record*> moving;  // the records that are not static, refreshed with `records`
+  bool movingStale = true;
   long steps = 0;
+
+  const std::vector<Record*>& Moving() {
+    if (movingStale) {
+      moving.clear();
+      for (auto& r : records)
+        if (r->type != physics::BodyType::Static) moving.push_back(r.get());
+      movingStale = false;
+    }
+    return moving;
+  }
 
   Record* Find(const Component* key) {
     auto it = byKey.find(key);
@@ -61,12 +77,17 @@ struct PhysicsSystem::Impl {
   void Remove(Record* r) {
     if (!r) return;
     world.DestroyBody(r->body);
-    for (auto& [c, rec] : byCollider)
-      if (rec == r) rec = nullptr;
-    std::erase_if(byCollider, [](const auto& kv) { return kv.second == nullptr; });
-    for (auto it = byKey.begin(); it != byKey.end();)
-      it = it->second == r ? byKey.erase(it) : std::next(it);
-    std::erase_if(records, [&](const std::unique_ptr<Record>& p) { return p.get() == r; });
+    for (const Collider* c : r->rawColliders)
+      if (auto it = byCollider.find(c); it != byCollider.end() && it->second == r)
+        byCollider.erase(it);
+    if (auto it = byKey.find(r->rawKey); it != byKey.end() && it->second == r) byKey.erase(it);
+    size_t slot = r->slot;
+    if (slot + 1 != records.size()) {
+      std::swap(records[slot], records.back());
+      records[slot]->slot = slot;
+    }
+    records.pop_back();
+    movingStale = true;
   }
 
   void AddShape(physics::BodyDesc& desc, const Collider& col, Vector3 bodyPos, Quaternion bodyRot) {
@@ -161,9 +182,15 @@ struct PhysicsSystem::Impl {
       world.SetLinearVelocity(r->body, velocity);
       world.SetAngularVelocity(r->body, spin);
     }
+    r->rawKey = key;
     byKey[key] = r.get();
-    for (auto& c : r->colliders) byCollider[c.Get()] = r.get();
+    for (auto& c : r->colliders) {
+      r->rawColliders.push_back(c.Get());
+      byCollider[c.Get()] = r.get();
+    }
+    r->slot = records.size();
     records.push_back(std::move(r));
+    movingStale = true;
   }
 
   void Sync() {
@@ -205,8 +232,7 @@ struct PhysicsSystem::Impl {
   }
 
   void BeforeStep() {
-    for (auto& r : records) {
-      if (r->type == physics::BodyType::Static) continue;
+    for (Record* r : Moving()) {
       Transform* t = r->transform();
       if (!t) continue;
       Vector3 p = t->position();
@@ -220,7 +246,7 @@ struct PhysicsSystem::Impl {
   }
 
   void AfterStep() {
-    for (auto& r : records) {
+    for (Record* r : Moving()) {
       if (r->type != physics::BodyType::Dynamic || !world.IsValid(r->body)) continue;
       Transform* t = r->transform();
       if (!t) continue;
@@ -253,13 +279,17 @@ struct PhysicsSystem::Impl {
       Ref<Collider> trigger, other;
       Ref<Rigidbody> triggerRb, otherRb;
     };
-    std::vector<TriggerCall> triggers;
-    for (const auto& e : world.TriggerEnters()) {
-      Record* a = RecordOf(e.trigger);
-      Record* b = RecordOf(e.other);
-      if (!a || !b) continue;
-      triggers.push_back({a->primary(), b->primary(), a->rigidbody, b->rigidbody});
-    }
+    std::vector<TriggerCall> triggers, exits;
+    auto collect = [&](const std::vector<physics::TriggerEvent>& events,
+                       std::vector<TriggerCall>& out) {
+      for (const auto& e : events) {
+        Record* a = RecordOf(e.trigger);
+        Record* b = RecordOf(e.other);
+        if (a && b) out.push_back({a->primary(), b->primary(), a->rigidbody, b->rigidbody});
+      }
+    };
+    collect(world.TriggerEnters(), triggers);
+    collect(world.TriggerExits(), exits);
     struct CollisionCall {
       Ref<Collider> a, b;
       Ref<Rigidbody> rbA, rbB;
@@ -273,16 +303,22 @@ struct PhysicsSystem::Impl {
       collisions.push_back({a->primary(), b->primary(), a->rigidbody, b->rigidbody, e});
     }
 
-    for (auto& call : triggers) {
-      auto notify = [](Collider* self, Rigidbody* selfRb, Collider* other) {
-        if (!self || !other) return;
-        for (GameObject* go : Listeners(self, selfRb))
-          CallOn(go, [&](Component& c) {
-            if (Alive(other)) c.OnTriggerEnter(*other);
-          });
-      };
-      notify(call.trigger.Get(), call.triggerRb.Get(), call.other.Get());
-      notify(call.other.Get(), call.otherRb.Get(), call.trigger.Get());
+    for (bool enter : {true, false}) {
+      for (auto& call : enter ? triggers : exits) {
+        auto notify = [enter](Collider* self, Rigidbody* selfRb, Collider* other) {
+          if (!self || !other) return;
+          for (GameObject* go : Listeners(self, selfRb))
+            CallOn(go, [&](Component& c) {
+              if (!Alive(other)) return;
+              if (enter)
+                c.OnTriggerEnter(*other);
+              else
+                c.OnTriggerExit(*other);
+            });
+        };
+        notify(call.trigger.Get(), call.triggerRb.Get(), call.other.Get());
+        notify(call.other.Get(), call.otherRb.Get(), call.trigger.Get());
+      }
     }
     for (auto& call : collisions) {
       auto notify = [](Collider* self, Rigidbody* selfRb, Collider* other, Rigidbody* otherRb,
@@ -323,8 +359,10 @@ physics::World& PhysicsSystem::world() { return impl_->world; }
 long PhysicsSystem::StepCount() const { return impl_->steps; }
 
 void PhysicsSystem::PhysicsStep(float dt) {
-  impl_->Sweep();
-  impl_->Sync();
+  if (!impl_->dirty.empty()) {
+    impl_->Sweep();
+    impl_->Sync();
+  }
   impl_->BeforeStep();
   impl_->world.Step(dt);
   ++impl_->steps;
@@ -372,6 +410,7 @@ void PhysicsSystem::KinematicChanged(Rigidbody& rb) {
   impl_->world.SetKinematic(id, rb.isKinematic());
   r->type = impl_->world.Type(id);
   r->follows = rb.isKinematic();
+  impl_->movingStale = true;
   r->position = rb.transform().position();
   r->rotation = rb.transform().rotation();
 }

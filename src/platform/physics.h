@@ -12,7 +12,7 @@
 //   Rigidbody it moves with its object.
 // - Inactive objects and disabled colliders take no part.
 //
-// Contact calls: after each fixed step, OnTriggerEnter(Collider& other) and
+// Contact calls: after each fixed step, OnTriggerEnter(Collider& other) (and OnTriggerExit) and
 // OnCollisionEnter(Collision&) run on the enabled components of both objects (for a
 // Rigidbody's compound: the object of the collider and that of the Rigidbody), once per
 // entry or first touch. A collider's other object is `other.gameObject()` (its tag, its

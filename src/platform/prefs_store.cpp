@@ -37,11 +37,20 @@ std::string Escape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -93,8 +102,8 @@ bool ParseNumber(std::string_view text, T& out) {
 // text is not a settings file at all.
 bool Parse(PrefsState& s, std::string_view text, const std::string& path) {
   int taken = 0;
-  bool headed = text.starts_with(kHeader) &&
-                (text.size() == kHeader.size() || text[kHeader.size()] == '\n');
+  bool headed =
+      text.starts_with(kHeader) && (text.size() == kHeader.size() || text[kHeader.size()] == '\n');
   if (headed) text.remove_prefix(std::min(text.size(), kHeader.size() + 1));
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -109,13 +118,19 @@ bool Parse(PrefsState& s, std::string_view text, const std::string& path) {
       std::string_view raw = line.substr(tab2 + 1);
       int i = 0;
       float f = 0;
-      if (line[0] == 'i' && ParseNumber(raw, i)) s.values[key] = i;
-      else if (line[0] == 'f' && ParseNumber(raw, f)) s.values[key] = f;
-      else if (line[0] == 's') s.values[key] = Unescape(raw);
-      else ok = false;
+      if (line[0] == 'i' && ParseNumber(raw, i))
+        s.values[key] = i;
+      else if (line[0] == 'f' && ParseNumber(raw, f))
+        s.values[key] = f;
+      else if (line[0] == 's')
+        s.values[key] = Unescape(raw);
+      else
+        ok = false;
     }
-    if (ok) ++taken;
-    else Log::Warning("settings file ", path, ": damaged line \"", line, "\" skipped");
+    if (ok)
+      ++taken;
+    else
+      Log::Warning("settings file ", path, ": damaged line \"", line, "\" skipped");
   }
   return headed || taken > 0;
 }
@@ -201,9 +216,12 @@ PrefsStore::Type PrefsStore::TypeOf(std::string_view key) {
   auto it = s.values.find(key);
   if (it == s.values.end()) return Type::Missing;
   switch (it->second.index()) {
-    case 0: return Type::Int;
-    case 1: return Type::Float;
-    default: return Type::String;
+    case 0:
+      return Type::Int;
+    case 1:
+      return Type::Float;
+    default:
+      return Type::String;
   }
 }
 

@@ -358,6 +358,8 @@ class DesktopWindow {
   virtual ~DesktopWindow() = default;
   /// Opens the window and its renderer; null with `error` filled when there is no display.
   static std::unique_ptr<DesktopWindow> Open(const WindowOptions& options, std::string* error);
+  /// False when the environment names no display at all (no X, no Wayland, no SDL driver).
+  static bool DisplayConfigured();
 
   struct Events {
     bool quit = false;

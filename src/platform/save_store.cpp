@@ -1,6 +1,7 @@
 #include "platform/save_store.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <unordered_map>
 
 #include "platform/device.h"
@@ -49,18 +49,26 @@ StoreState& State() {
 
 std::string_view TypeName(const SaveStore::Value& value) {
   switch (value.index()) {
-    case 0: return kIntType;
-    case 1: return kFloatType;
-    case 2: return kBoolType;
-    default: return kStringType;
+    case 0:
+      return kIntType;
+    case 1:
+      return kFloatType;
+    case 2:
+      return kBoolType;
+    default:
+      return kStringType;
   }
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == ':' || c == ';') out.push_back('\\');
-    out.push_back(c);
+  // Runs without a separator are copied whole: keys and values rarely hold one.
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ':' && text[i] != ';') continue;
+    out.append(text.substr(start, i - start)).push_back('\\');
+    start = i;
   }
+  out.append(text.substr(start));
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -97,9 +105,15 @@ void AppendValueText(std::string& out, const SaveStore::Value& value, const char
       out.append(buf, res.ptr);
       break;
     }
-    case 1: AppendFloat(out, std::get<1>(value), localePoint); break;
-    case 2: out.append(std::get<2>(value) ? "True" : "False"); break;
-    default: AppendEscaped(out, std::get<3>(value)); break;
+    case 1:
+      AppendFloat(out, std::get<1>(value), localePoint);
+      break;
+    case 2:
+      out.append(std::get<2>(value) ? "True" : "False");
+      break;
+    default:
+      AppendEscaped(out, std::get<3>(value));
+      break;
   }
 }
 
@@ -278,7 +292,8 @@ T Get(std::string_view key, T defaultValue) {
   if (it != s.index.end()) {
     SaveStore::Value& stored = s.entries[it->second].value;
     if (const T* v = std::get_if<T>(&stored)) return *v;
-    Log::Warning("save file: key ", key, " holds a ", TypeName(stored), "; replaced by the default");
+    Log::Warning("save file: key ", key, " holds a ", TypeName(stored),
+                 "; replaced by the default");
     stored = defaultValue;
   } else {
     Put(s, key, defaultValue);

@@ -184,21 +184,42 @@ class RoutineHandle {
 };
 
 namespace wait {
+/// What a routine waits for. Trivially destructible on purpose: g++ 12 may destroy a
+/// temporary in a co_await expression twice, which must stay harmless.
 struct Awaiter {
-  detail::WaitSpec spec;
+  detail::WaitKind kind = detail::WaitKind::None;
+  double amount = 0.0;
+  const std::function<bool()>* predicate = nullptr;  // owned by an Until, for Until waits
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
 };
+static_assert(std::is_trivially_destructible_v<Awaiter>);
+
+/// A condition to wait for. Name it before awaiting it, so that the condition (and what
+/// its lambda captures) lives in the routine rather than in a temporary:
+///   auto loaded = wait::until([op] { return op->isDone; });
+///   co_await loaded;
+/// Awaiting a temporary Until does not compile.
+class Until {
+ public:
+  explicit Until(std::function<bool()> condition) : condition_(std::move(condition)) {}
+  Awaiter operator co_await() & { return {detail::WaitKind::Until, 0.0, &condition_}; }
+  Awaiter operator co_await() && = delete;
+
+ private:
+  std::function<bool()> condition_;
+};
+
 /// Seconds of game time (stands still while the clock scale is 0).
-Awaiter seconds(float s);
+[[nodiscard]] Awaiter seconds(float s);
 /// Seconds of real time (goes on while the game is paused).
-Awaiter realtime(float s);
+[[nodiscard]] Awaiter realtime(float s);
 /// Until the condition holds (checked once a frame, from the next frame on).
-Awaiter until(std::function<bool()> condition);
-Awaiter nextFrame();
+[[nodiscard]] Until until(std::function<bool()> condition);
+[[nodiscard]] Awaiter nextFrame();
 /// The end of this frame, after drawing and before destroys and scene loads.
-Awaiter endOfFrame();
+[[nodiscard]] Awaiter endOfFrame();
 }  // namespace wait
 
 // ---------------------------------------------------------------------------------------

@@ -174,7 +174,7 @@ class VehicleChaseCamera final : public Component {
   /// The vehicle to follow; empty: VehiclePhysics::current().
   Ref<VehiclePhysics> target;
   float smoothing = 6.0f;   ///< how quickly the camera catches up, per second
-  float lookAhead = 3.0f;   ///< metres ahead of the vehicle the camera looks at
+  float lookAhead = 8.0f;   ///< metres ahead of the vehicle the camera looks at
   /// Puts the camera at its place behind the target now (after a spawn).
   void Snap();
   void LateUpdate() override;

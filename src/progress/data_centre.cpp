@@ -20,7 +20,8 @@ void DataCentre::Load() {
   isControl_Arrow = SaveStore::GetBool("isControl_Arrow", isControl_Arrow);
   Quality_Level = SaveStore::GetInt("Quality_Level", Quality_Level);
   SelectedVehicle = SaveStore::GetInt("SelectedVehicle", SelectedVehicle);
-  CurrentVehicleinSelection = SaveStore::GetInt("CurrentVehicleinSelection", CurrentVehicleinSelection);
+  CurrentVehicleinSelection =
+      SaveStore::GetInt("CurrentVehicleinSelection", CurrentVehicleinSelection);
   Upgrade_Level_Increment = SaveStore::GetBool("Upgrade_Level_Increment", Upgrade_Level_Increment);
   FirstTimeReward = SaveStore::GetBool("FirstTimeReward", FirstTimeReward);
   AdsIncrement2000 = SaveStore::GetInt("AdsIncrement2000", AdsIncrement2000);

@@ -17,7 +17,7 @@ class DataCentre {
 
   static inline int CurrentLevel = 0;
   static inline int EnvID = 0;  ///< 1 level mode 1, 2 level mode 2, 3 free roam; not saved
-  static inline bool garage_btn = false;  ///< not saved
+  static inline bool garage_btn = false;         ///< not saved
   static inline bool backButtonDisable = false;  ///< not saved
   static inline int Coins = 0;
   static inline int Score = 0;
@@ -66,17 +66,22 @@ class DataCentre {
     return a;
   }
 
-  static inline std::array<int, kLevelsMode01> LevelsMode_01 = FirstThenRest<int, kLevelsMode01>(1, 0);
-  static inline std::array<int, kLevelsMode02> LevelsMode_02 = FirstThenRest<int, kLevelsMode02>(1, 0);
+  static inline std::array<int, kLevelsMode01> LevelsMode_01 =
+      FirstThenRest<int, kLevelsMode01>(1, 0);
+  static inline std::array<int, kLevelsMode02> LevelsMode_02 =
+      FirstThenRest<int, kLevelsMode02>(1, 0);
   static constexpr std::array<float, kLevelsMode02> kInitialLevelsContainerPos_02 = {
       4267.3f, 4267.3f, 3752,  3370,  3078,  2826,  2421,  2102,  1846,  1522,
       1181,    819,     566,   254,   -36,   -397,  -690,  -1033, -1337, -1670,
       -1940,   -2260,   -2596, -2904, -3277, -3455, -3693, -4152, -4152, -4252};
-  static inline std::array<float, kLevelsMode02> LevelsContainerPos_02 = kInitialLevelsContainerPos_02;  ///< not saved
+  static inline std::array<float, kLevelsMode02> LevelsContainerPos_02 =
+      kInitialLevelsContainerPos_02;  ///< not saved
   static inline std::array<int, kLevelsMode01> LevelsStar_01 = {};
   static inline std::array<int, kStarsMode02> LevelsStar_02 = {};
-  static inline std::array<bool, kEnvironments> UnlockEnvironment = FirstThenRest<bool, kEnvironments>(true, false);
-  static inline std::array<bool, kVehicles> VehicleUnlocked = FirstThenRest<bool, kVehicles>(true, false);
+  static inline std::array<bool, kEnvironments> UnlockEnvironment =
+      FirstThenRest<bool, kEnvironments>(true, false);
+  static inline std::array<bool, kVehicles> VehicleUnlocked =
+      FirstThenRest<bool, kVehicles>(true, false);
   // Index 8 really is 900000; 12 prices for 10 vehicles.
   static constexpr std::array<int, kPrices> kInitialVehiclePrice = {
       0, 2500, 8000, 15000, 20000, 30000, 40000, 70000, 900000, 100000, 120000, 150000};
@@ -84,15 +89,24 @@ class DataCentre {
 
   using VehicleFloats = std::array<float, kVehicles>;
   using VehicleInts = std::array<int, kVehicles>;
-  static constexpr VehicleFloats kInitialCar_SPEED = {0.4f, 0.45f, 0.5f, 0.52f, 0.55f, 0.57f, 0.57f, 0.58f, 0.58f, 0.59f};
-  static constexpr VehicleFloats kInitialCar_ACCEL = {0.3f, 0.35f, 0.4f, 0.42f, 0.44f, 0.46f, 0.47f, 0.47f, 0.48f, 0.48f};
-  static constexpr VehicleFloats kInitialCar_BRAKES = {0.2f, 0.25f, 0.3f, 0.32f, 0.34f, 0.36f, 0.35f, 0.37f, 0.38f, 0.38f};
-  static constexpr VehicleFloats kInitialCar_NITRO = {0.44f, 0.48f, 0.52f, 0.58f, 0.55f, 0.59f, 0.58f, 0.58f, 0.62f, 0.64f};
-  static constexpr VehicleFloats kInitialCar_HAND = {0.25f, 0.35f, 0.45f, 0.48f, 0.52f, 0.55f, 0.45f, 0.48f, 0.52f, 0.55f};
-  static constexpr VehicleInts kInitialCar_SPEED_ORIGNAL = {100, 105, 110, 110, 110, 110, 110, 110, 115, 115};
-  static constexpr VehicleInts kInitialCar_NITRO_ORIGNAL = {180, 185, 190, 195, 200, 205, 210, 210, 210, 210};
-  static constexpr VehicleInts kInitialCar_BRAKES_ORIGNAL = {25000, 25000, 26000, 26000, 26000, 26000, 26000, 26000, 26000, 26000};
-  static constexpr VehicleInts kInitialCar_ACCEL_ORIGNAL = {20000, 21000, 22000, 23000, 24000, 25000, 22000, 23000, 24000, 25000};
+  static constexpr VehicleFloats kInitialCar_SPEED = {0.4f,  0.45f, 0.5f,  0.52f, 0.55f,
+                                                      0.57f, 0.57f, 0.58f, 0.58f, 0.59f};
+  static constexpr VehicleFloats kInitialCar_ACCEL = {0.3f,  0.35f, 0.4f,  0.42f, 0.44f,
+                                                      0.46f, 0.47f, 0.47f, 0.48f, 0.48f};
+  static constexpr VehicleFloats kInitialCar_BRAKES = {0.2f,  0.25f, 0.3f,  0.32f, 0.34f,
+                                                       0.36f, 0.35f, 0.37f, 0.38f, 0.38f};
+  static constexpr VehicleFloats kInitialCar_NITRO = {0.44f, 0.48f, 0.52f, 0.58f, 0.55f,
+                                                      0.59f, 0.58f, 0.58f, 0.62f, 0.64f};
+  static constexpr VehicleFloats kInitialCar_HAND = {0.25f, 0.35f, 0.45f, 0.48f, 0.52f,
+                                                     0.55f, 0.45f, 0.48f, 0.52f, 0.55f};
+  static constexpr VehicleInts kInitialCar_SPEED_ORIGNAL = {100, 105, 110, 110, 110,
+                                                            110, 110, 110, 115, 115};
+  static constexpr VehicleInts kInitialCar_NITRO_ORIGNAL = {180, 185, 190, 195, 200,
+                                                            205, 210, 210, 210, 210};
+  static constexpr VehicleInts kInitialCar_BRAKES_ORIGNAL = {25000, 25000, 26000, 26000, 26000,
+                                                             26000, 26000, 26000, 26000, 26000};
+  static constexpr VehicleInts kInitialCar_ACCEL_ORIGNAL = {20000, 21000, 22000, 23000, 24000,
+                                                            25000, 22000, 23000, 24000, 25000};
   static constexpr VehicleInts kInitialCar_HAND_ORIGNAL = {32, 32, 32, 33, 33, 34, 32, 33, 33, 34};
 
   static inline VehicleFloats Car_SPEED = kInitialCar_SPEED;
@@ -115,7 +129,8 @@ class DataCentre {
   static inline VehicleFloats BRAKES_IMPOV_DECIMAL = {};
   static inline VehicleFloats NITRO_IMPOV_DECIMAL = {};
   static inline VehicleFloats HAND_IMPOV_DECIMAL = {};
-  static constexpr std::array<int, kDailyRewards> kInitialDailyRewardArray = {1000, 1200, 1500, 1400, 1300, 1600, 1700, 2000};
+  static constexpr std::array<int, kDailyRewards> kInitialDailyRewardArray = {
+      1000, 1200, 1500, 1400, 1300, 1600, 1700, 2000};
   static inline std::array<int, kDailyRewards> DailyRewardArray = kInitialDailyRewardArray;
 
   /// Fills every saved field from the save store (a missing key keeps the field's value).
@@ -123,14 +138,22 @@ class DataCentre {
   /// Writes every saved field into the save store and flushes it to the file.
   static void Save();
 
-  template <std::size_t N> static void SaveArray(const std::array<int, N>& array, std::string_view tag);
-  template <std::size_t N> static void SaveArray(const std::array<float, N>& array, std::string_view tag);
-  template <std::size_t N> static void SaveArray(const std::array<bool, N>& array, std::string_view tag);
-  template <std::size_t N> static void SaveArray(const std::array<std::string, N>& array, std::string_view tag);
-  template <std::size_t N> static void LoadArray(std::array<int, N>& array, std::string_view tag);
-  template <std::size_t N> static void LoadArray(std::array<float, N>& array, std::string_view tag);
-  template <std::size_t N> static void LoadArray(std::array<bool, N>& array, std::string_view tag);
-  template <std::size_t N> static void LoadArray(std::array<std::string, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void SaveArray(const std::array<int, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void SaveArray(const std::array<float, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void SaveArray(const std::array<bool, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void SaveArray(const std::array<std::string, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void LoadArray(std::array<int, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void LoadArray(std::array<float, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void LoadArray(std::array<bool, N>& array, std::string_view tag);
+  template <std::size_t N>
+  static void LoadArray(std::array<std::string, N>& array, std::string_view tag);
 
   /// Element key of an array: the tag followed by the index ("LevelsMode_01109").
   static std::string ElementKey(std::string_view tag, std::size_t index);

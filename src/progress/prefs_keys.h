@@ -16,14 +16,14 @@ inline constexpr const char* LevelD = "LevelD";              // day level button
 inline constexpr const char* LevelN = "LevelN";              // night level button 1 to 24
 inline constexpr const char* GunWindowInt = "GunWindowInt";  // the shown bus index
 inline constexpr const char* CurrentWeapon = "CurrentWeapon";
-inline constexpr const char* LS = "LS";                      // simple level select: chosen level
-inline constexpr const char* OL = "OL";                      // simple level select: open levels
-inline constexpr const char* Level = "Level";                // read only
-inline constexpr const char* Restart = "Restart";            // string: scene to reload; read only
+inline constexpr const char* LS = "LS";            // simple level select: chosen level
+inline constexpr const char* OL = "OL";            // simple level select: open levels
+inline constexpr const char* Level = "Level";      // read only
+inline constexpr const char* Restart = "Restart";  // string: scene to reload; read only
 
-inline constexpr int kAnimalGroups = 4;    // k of "Animal" k "DayL" n: 0 to 3
-inline constexpr int kAnimalLevels = 23;   // n: 1 to 23
-inline constexpr int kGunsFirst = 1;       // "GunPurchased1" to "GunPurchased6"
+inline constexpr int kAnimalGroups = 4;   // k of "Animal" k "DayL" n: 0 to 3
+inline constexpr int kAnimalLevels = 23;  // n: 1 to 23
+inline constexpr int kGunsFirst = 1;      // "GunPurchased1" to "GunPurchased6"
 inline constexpr int kGunsLast = 6;
 
 /// "Animal" k "DayL" n, for example "Animal0DayL1".

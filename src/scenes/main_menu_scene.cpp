@@ -21,7 +21,8 @@ void BuildMainMenuScene() {
   engine::GameObject& managerObject = engine::CreateGameObject("MenuManager");
   auto* manager = managerObject.AddComponent<MenuManager>();
 
-  engine::GameObject& loadingObject = engine::CreateGameObject("LoadingScreen", &managerObject.transform());
+  engine::GameObject& loadingObject =
+      engine::CreateGameObject("LoadingScreen", &managerObject.transform());
   auto* loading = loadingObject.AddComponent<LoadingScript>();
   loadingObject.SetActive(false);
 

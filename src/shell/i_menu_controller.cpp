@@ -2,24 +2,8 @@
 
 #include <typeinfo>
 
-#include "shell/menu_manager.h"
-
-#if __has_include("platform/input.h")
 #include "platform/input.h"
-#define GEARLINE_HAS_INPUT 1
-#endif
-
-namespace {
-
-bool BackKeyWentDown() {
-#ifdef GEARLINE_HAS_INPUT
-  return engine::Input::GetKeyDown(engine::KeyCode::Escape);
-#else
-  return false;
-#endif
-}
-
-}  // namespace
+#include "shell/menu_manager.h"
 
 IMenuController::IMenuController() {
   Expose("Activate", &IMenuController::Activate);
@@ -48,7 +32,7 @@ void IMenuController::SwitchPreviousMenu() {
 void IMenuController::IsFocus(bool) {}
 
 void IMenuController::Update() {
-  if (BackKeyWentDown()) SwitchPreviousMenu();
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) SwitchPreviousMenu();
 }
 
 bool IMenuController::SameClass(const engine::Ref<IMenuController>& a,

@@ -59,7 +59,6 @@ engine::Routine MenuManager::LoadByName(std::string levelName) {
   auto load = engine::SceneManager::LoadSceneAsync(levelName);
   // An unknown scene is logged by the scene manager; the loading screen must not stay up.
   if (!load->failed) {
-    // A named awaiter: g++ 12 destroys a temporary one in a co_await twice.
     auto loaded = engine::wait::until([load] { return load->isDone; });
     co_await loaded;
   }

@@ -7,6 +7,7 @@
 #include "audio/bgmusic_script.h"
 #include "audio/sound_script.h"
 #include "platform/audio.h"
+#include "platform/render.h"
 #include "progress/data_centre.h"
 #include "support/test_world.h"
 
@@ -143,9 +144,17 @@ TEST_F(MusicTest, ALevelStartChangesTheTrackOnceAndEveryClipCanBeChosen) {
   EXPECT_EQ(chosen, (std::set<std::string>{"A", "B"}));
 }
 
-TEST_F(MusicTest, SavedQualityIndexMapsToEngineLevels) {
+TEST_F(MusicTest, TheSavedQualityTakesEffectWhenTheMusicStarts) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 3}, {2, 5}, {-1, -1}, {3, -1}, {99, -1}};
-  for (auto [index, level] : cases) EXPECT_EQ(BGMUSICScript::QualityLevelFor(index), level) << index;
+  for (auto [index, level] : cases)
+    EXPECT_EQ(BGMUSICScript::QualityLevelFor(index), level) << index;
+  QualitySettings::SetQualityLevel(0);
+  DataCentre::Quality_Level = 2;
+  MakeMusic({Clip("A", 1)});
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+  DataCentre::Quality_Level = 7;  // not a quality index: left as it is
+  MakeMusic({Clip("A", 1)});
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
 }
 
 TEST_F(AudioTest, SoundScriptSetsItsSourceToTheSoundVolume) {

@@ -1,9 +1,9 @@
-#include "driving/autopilot.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "driving/autopilot.h"
+#include "driving/autoplay_driver.h"
 #include "platform/physics.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "support/test_world.h"
@@ -113,4 +113,20 @@ TEST_F(AutopilotDrive, BacksOffWhenPinnedAgainstAWall) {
     if (car.GetComponent<VehiclePhysics>()->speed() < -3.0f) reversed = true;
   }
   EXPECT_TRUE(reversed);
+}
+
+TEST_F(AutopilotDrive, AutoplayHandsThePlayersVehicleToTheAutopilot) {
+  tw.world().AddSystem<AutoplayDriver>();
+  GameObject& car = scenes::vehicles::BuildVehicle(4);
+  car.GetComponent<Rigidbody>()->SetKinematic(false);
+  tw.Frames(5);
+  EXPECT_EQ(car.GetComponent<Autopilot>(), nullptr);  // no route yet
+  GameObject& track = CreateGameObject("Track");
+  track.transform().SetPosition({0, 0, 10});
+  auto* route = track.AddComponent<AutopilotRoute>();
+  for (float z = 0; z < 200; z += 5) route->waypoints.push_back({{0, 0, z}, 15});
+  tw.Advance(6.0f);
+  ASSERT_NE(car.GetComponent<Autopilot>(), nullptr);
+  EXPECT_GT(car.transform().position().z, 40.0f);
+  EXPECT_NEAR(car.GetComponent<VehiclePhysics>()->speed(), 15 * 3.6f, 6.0f);
 }

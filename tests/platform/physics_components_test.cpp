@@ -12,13 +12,14 @@ namespace {
 // Remembers every contact call its object receives, by the other object's tag.
 class ContactLog : public Component {
  public:
-  std::vector<std::string> triggers, collisions;
+  std::vector<std::string> triggers, exits, collisions;
   std::vector<Vector3> impacts;
   bool destroyOtherOnTrigger = false;
   void OnTriggerEnter(Collider& other) override {
     triggers.push_back(other.gameObject().tag);
     if (destroyOtherOnTrigger) Destroy(&other.gameObject());
   }
+  void OnTriggerExit(Collider& other) override { exits.push_back(other.gameObject().tag); }
   void OnCollisionEnter(Collision& c) override {
     collisions.push_back(c.gameObject->tag);
     impacts.push_back(c.relativeVelocity);
@@ -90,6 +91,8 @@ TEST_F(PhysicsComponents, TriggerEnterReachesBothObjectsOnceWithTheOtherTag) {
   EXPECT_GT(car.transform().position().z, 8.0f);  // went through: a trigger pushes nothing
   EXPECT_EQ(carLog->triggers, std::vector<std::string>{"Finish"});
   EXPECT_EQ(zoneLog->triggers, std::vector<std::string>{"Player"});
+  EXPECT_EQ(carLog->exits, std::vector<std::string>{"Finish"});  // and out the far side
+  EXPECT_EQ(zoneLog->exits, std::vector<std::string>{"Player"});
 }
 
 TEST_F(PhysicsComponents, CollisionBeginReachesBothSidesOncePerPair) {

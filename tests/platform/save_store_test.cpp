@@ -38,10 +38,15 @@ TEST_F(SaveStoreTest, WritesTheExactLineFormat) {
 }
 
 TEST_F(SaveStoreTest, FloatsUseGeneralFormWithSevenDigits) {
-  const std::pair<float, const char*> cases[] = {
-      {4267.3f, "4267.3"}, {-1942.0f, "-1942"}, {0.6f, "0.6"},           {0.45f, "0.45"},
-      {0.0f, "0"},         {1e-5f, "1e-05"},    {123456789.0f, "1.234568e+08"},
-      {-0.036f, "-0.036"}, {1234567.0f, "1234567"}};
+  const std::pair<float, const char*> cases[] = {{4267.3f, "4267.3"},
+                                                 {-1942.0f, "-1942"},
+                                                 {0.6f, "0.6"},
+                                                 {0.45f, "0.45"},
+                                                 {0.0f, "0"},
+                                                 {1e-5f, "1e-05"},
+                                                 {123456789.0f, "1.234568e+08"},
+                                                 {-0.036f, "-0.036"},
+                                                 {1234567.0f, "1234567"}};
   for (auto [value, text] : cases) {
     EXPECT_EQ(SaveStore::FormatFloat(value), text);
     float back = 0;
@@ -54,9 +59,9 @@ TEST_F(SaveStoreTest, FloatsUseGeneralFormWithSevenDigits) {
 }
 
 TEST_F(SaveStoreTest, EveryTypeAndEscapedTextRoundTrips) {
-  const std::string texts[] = {"",      "plain", "a:b",   "a;b",  " ; ",   " : ", ":;:;",
-                               "\\:",   "\\;",   "x\\",   "\\",   "\\\\:", " lead", "trail ",
-                               "ünï ✓", "1.5",   "True"};
+  const std::string texts[] = {
+      "",    "plain", "a:b",   "a;b",   " ; ",    " : ",   ":;:;", "\\:", "\\;",
+      "x\\", "\\",    "\\\\:", " lead", "trail ", "ünï ✓", "1.5",  "True"};
   for (size_t i = 0; i < std::size(texts); ++i) {
     SaveStore::SetString("text" + std::to_string(i), texts[i]);
     SaveStore::SetString(texts[i] + "#key", "k");
@@ -142,8 +147,9 @@ TEST_F(SaveStoreTest, DamagedEntriesKeepTheRestOfTheFile) {
 }
 
 TEST_F(SaveStoreTest, ExtraPartsAndRepeatedKeysAreRepaired) {
-  WriteText(SavePath(),
-            "Coins : 5 : System.Int32 : junk ; Score : 1 : System.Int32 ; Score : 2 : System.Int32\n");
+  WriteText(
+      SavePath(),
+      "Coins : 5 : System.Int32 : junk ; Score : 1 : System.Int32 ; Score : 2 : System.Int32\n");
   LogCapture log;
   EXPECT_EQ(SaveStore::GetInt("Coins", 0), 5);
   EXPECT_EQ(SaveStore::GetInt("Score", 0), 2);  // the later entry wins

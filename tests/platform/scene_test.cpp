@@ -383,9 +383,15 @@ class Sequencer : public Component {
   std::vector<std::string> seen;
   bool flag = false;
   Routine WaitForFlag() {
-    co_await wait::until([this] { return flag; });
-    seen.push_back("flag");
+    // What the condition captures lives as long as the wait, however it is held.
+    auto shared = std::make_shared<bool*>(&flag);
+    watch = shared;
+    auto raised = wait::until([shared] { return **shared; });
+    shared.reset();
+    co_await raised;
+    seen.push_back(watch.expired() ? "condition freed early" : "flag");
   }
+  std::weak_ptr<bool*> watch;
   Routine AtEndOfFrame() {
     co_await wait::endOfFrame();
     seen.push_back("end of frame " + std::to_string(Time::frameCount));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -226,4 +228,36 @@ TEST_F(VehicleScene, OnScreenControlsFollowTheMobileInputMode) {
   tw.Frames(1);
   EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
   VehiclePhysics::SetMobileInputMode(0);
+}
+
+TEST(VehicleDeterminism, TheSameDriveEndsBitForBitTheSame) {
+  auto drive = [] {
+    testing_support::TestWorld tw;
+    tw.world().AddSystem<PhysicsSystem>();
+    GameObject& road = CreateGameObject("Road");
+    road.transform().SetPosition({0, -0.5f, 0});
+    road.AddComponent<BoxCollider>()->SetSize({400, 1, 400});
+    GameObject& wall = CreateGameObject("Wall");
+    wall.transform().SetPosition({10, 1, 60});
+    wall.AddComponent<BoxCollider>()->SetSize({8, 2, 1});
+    GameObject& car = CreateGameObject("Car");
+    car.AddComponent<Rigidbody>();
+    auto* vp = car.AddComponent<VehiclePhysics>();
+    const VehicleInput script[] = {{1, 0, 0}, {1, 0, 0.6f}, {0, 1, -1}, {1, 0, -0.3f}, {0.5f, 0, 1}};
+    for (const VehicleInput& in : script) {
+      vp->SetInputOverride(in);
+      tw.Advance(2.0f);
+    }
+    Vector3 p = car.transform().position();
+    Quaternion q = car.transform().rotation();
+    uint64_t h = 1469598103934665603ull;
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+      uint32_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+  };
+  uint64_t first = drive();
+  EXPECT_EQ(drive(), first);
 }

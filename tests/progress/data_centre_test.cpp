@@ -41,7 +41,8 @@ TEST_F(DataCentreTest, FirstRunKeepsTheBuiltInValues) {
   EXPECT_EQ(DataCentre::LevelsMode_02[0], 1);
   EXPECT_EQ(DataCentre::LevelsMode_02[29], 0);
   EXPECT_EQ(DataCentre::UnlockEnvironment, (std::array<bool, 3>{true, false, false}));
-  EXPECT_EQ(std::count(DataCentre::VehicleUnlocked.begin(), DataCentre::VehicleUnlocked.end(), true), 1);
+  EXPECT_EQ(
+      std::count(DataCentre::VehicleUnlocked.begin(), DataCentre::VehicleUnlocked.end(), true), 1);
   EXPECT_TRUE(DataCentre::VehicleUnlocked[0]);
   EXPECT_TRUE(DataCentre::isMusic);
   EXPECT_TRUE(DataCentre::isSound);

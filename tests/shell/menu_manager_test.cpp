@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "shell/loading_script.h"
+#include "shell/main_menu_controller.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -166,6 +168,42 @@ TEST_F(MenuManagerTest, TwoSwitchesCloseTogetherEachEndByHidingTheLoadingScreen)
   EXPECT_FALSE(Shown(popUp));
   tw.Advance(0.25f);
   EXPECT_TRUE(Shown(popUp));
+}
+
+// Presses the back key for the next frame (the loop feeds input before each frame).
+void PressBack() {
+  Input::QueueKey(KeyCode::Escape, true);
+  Input::BeginFrame(FrameClock::kHeadlessFrame);
+}
+void ReleaseKeys() {
+  Input::QueueKey(KeyCode::Escape, false);
+  Input::BeginFrame(FrameClock::kHeadlessFrame);
+}
+
+TEST_F(MenuManagerTest, TheBackKeyGoesBackOnlyOnScreensWithoutAStepOfTheirOwn) {
+  Input::Reset();
+  a->SwitchNextMenu(b);
+  tw.Frames(1);
+  PressBack();
+  tw.Frames(1);  // ScreenB runs the base step
+  ReleaseKeys();
+  EXPECT_EQ(manager->TopStack.Get(), a);
+  EXPECT_FALSE(Shown(b));
+  tw.Frames(1);
+  EXPECT_TRUE(Shown(a));
+
+  // The main menu has a step of its own: the back key does nothing there.
+  GameObject& menuObject = CreateGameObject("MainMenuController");
+  auto* mainMenu = menuObject.AddComponent<MainMenuController>();
+  mainMenu->setPreviousMenu(a);
+  manager->TopStack = mainMenu;
+  tw.Frames(1);
+  PressBack();
+  tw.Frames(1);
+  ReleaseKeys();
+  EXPECT_EQ(manager->TopStack.Get(), mainMenu);
+  EXPECT_TRUE(Shown(mainMenu));
+  Input::Reset();
 }
 
 TEST_F(MenuManagerTest, WiringEntryPoints) {

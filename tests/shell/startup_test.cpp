@@ -48,7 +48,8 @@ TEST_F(StartupTest, FirstRunReachesTheMainMenuWithTheBuiltInValues) {
 }
 
 TEST_F(StartupTest, StartUpLoadsTheSavedRecord) {
-  std::ofstream(tw.dataDir() + "/a.bin") << "Coins : 600 : System.Int32 ; UnlockEnvironment1 : True : System.Boolean\n";
+  std::ofstream(tw.dataDir() + "/a.bin")
+      << "Coins : 600 : System.Int32 ; UnlockEnvironment1 : True : System.Boolean\n";
   tw.world().LoadFirstScene();
   tw.Frames(1);
   EXPECT_EQ(DataCentre::Coins, 600);

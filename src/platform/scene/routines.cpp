@@ -28,45 +28,20 @@ bool Due(const detail::WaitSpec& w, bool endOfFrame) {
 namespace wait {
 
 void Awaiter::await_suspend(Routine::Handle h) {
-  detail::WaitSpec s = spec;
-  s.frame = Time::frameCount;
-  if (s.kind == detail::WaitKind::GameTime) s.until += Time::time;
-  if (s.kind == detail::WaitKind::RealTime) s.until += Time::realtimeSinceStartup;
-  h.promise().wait = std::move(s);
+  detail::WaitSpec spec;
+  spec.kind = kind;
+  spec.frame = Time::frameCount;
+  if (kind == detail::WaitKind::GameTime) spec.until = Time::time + amount;
+  if (kind == detail::WaitKind::RealTime) spec.until = Time::realtimeSinceStartup + amount;
+  if (kind == detail::WaitKind::Until && predicate) spec.predicate = *predicate;
+  h.promise().wait = std::move(spec);
 }
 
-Awaiter seconds(float s) {
-  Awaiter a;
-  a.spec.kind = detail::WaitKind::GameTime;
-  a.spec.until = std::max(s, 0.0f);
-  return a;
-}
-
-Awaiter realtime(float s) {
-  Awaiter a;
-  a.spec.kind = detail::WaitKind::RealTime;
-  a.spec.until = std::max(s, 0.0f);
-  return a;
-}
-
-Awaiter until(std::function<bool()> condition) {
-  Awaiter a;
-  a.spec.kind = detail::WaitKind::Until;
-  a.spec.predicate = std::move(condition);
-  return a;
-}
-
-Awaiter nextFrame() {
-  Awaiter a;
-  a.spec.kind = detail::WaitKind::NextFrame;
-  return a;
-}
-
-Awaiter endOfFrame() {
-  Awaiter a;
-  a.spec.kind = detail::WaitKind::EndOfFrame;
-  return a;
-}
+Awaiter seconds(float s) { return {detail::WaitKind::GameTime, std::max(s, 0.0f), nullptr}; }
+Awaiter realtime(float s) { return {detail::WaitKind::RealTime, std::max(s, 0.0f), nullptr}; }
+Until until(std::function<bool()> condition) { return Until(std::move(condition)); }
+Awaiter nextFrame() { return {detail::WaitKind::NextFrame, 0.0, nullptr}; }
+Awaiter endOfFrame() { return {detail::WaitKind::EndOfFrame, 0.0, nullptr}; }
 
 }  // namespace wait
 

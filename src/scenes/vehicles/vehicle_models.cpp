@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include <map>
 
 namespace scenes::vehicles {
 
@@ -89,10 +92,29 @@ struct Part {
   bool emissive = false;
 };
 
+// Unit meshes scaled by each part's transform, and one material per colour, shared by
+// every vehicle built.
+engine::MeshRef UnitMesh(PartShape shape) {
+  static engine::MeshRef box = engine::meshes::Box({1, 1, 1});
+  static engine::MeshRef cylinder = engine::meshes::Cylinder(0.5f, 1.0f, 20);
+  return shape == PartShape::Box ? box : cylinder;
+}
+
+engine::MaterialRef PartMaterial(Color c, bool emissive) {
+  static std::map<std::tuple<float, float, float, bool>, engine::MaterialRef> cache;
+  auto& m = cache[{c.r, c.g, c.b, emissive}];
+  if (!m) {
+    m = std::make_shared<engine::Material>(c);
+    if (emissive) m->emission = c;
+  }
+  return m;
+}
+
 GameObject& AddPart(Transform& parent, const Part& p) {
   GameObject& go = engine::CreateGameObject(p.name, &parent);
   go.transform().SetLocalPosition(p.position);
   go.transform().SetLocalScale(p.size);
+  go.AddComponent<engine::MeshRenderer>(UnitMesh(p.shape), PartMaterial(p.color, p.emissive));
   return go;
 }
 
@@ -196,9 +218,21 @@ VehicleTuning TuningFor(int index) {
   const Model& m = kModels[size_t(Clamp(index))];
   VehicleTuning t;
   t.mass = m.mass;
-  float bodyY = m.clearance + m.bodyHeight * 0.5f;
   float top = m.clearance + m.bodyHeight;
-  t.body = {{{0, bodyY, 0}, {m.width * 0.5f, m.bodyHeight * 0.5f, m.length * 0.5f}},
+  // The solid body sits a little above the visible one: the wheels carry it over crests,
+  // sags and kickers without the belly or the bumpers snagging, and it still meets walls,
+  // rails and any obstacle taller than a kerb. Nose and tail are raised a little more.
+  float axleFront = WheelZ(m, 0), axleRear = WheelZ(m, m.axles - 1);
+  float belly = std::max(m.clearance + 0.1f, m.bus ? 0.45f : 0.3f);
+  float ends = std::max(m.clearance + 0.14f, m.bus ? 0.5f : 0.36f);
+  float noseLen = m.length * 0.5f - axleFront, tailLen = m.length * 0.5f + axleRear;
+  auto slab = [&](float bottom, float z, float halfLength) {
+    float h = std::max(0.1f, top - bottom);
+    return VehicleTuning::Box{{0, bottom + h * 0.5f, z}, {m.width * 0.5f, h * 0.5f, halfLength}};
+  };
+  t.body = {slab(belly, (axleFront + axleRear) * 0.5f, (axleFront - axleRear) * 0.5f),
+            slab(ends, axleFront + noseLen * 0.5f, noseLen * 0.5f),
+            slab(ends, axleRear - tailLen * 0.5f, tailLen * 0.5f),
             {{0, top + m.cabinHeight * 0.5f, m.cabinZ},
              {m.cabinWidth * 0.5f, m.cabinHeight * 0.5f, m.cabinLength * 0.5f}}};
   // Low and slightly forward: the body leans in turns but never rolls over.

@@ -1,12 +1,14 @@
 #include "platform/backends/bullet/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cassert>
+#include <tuple>
 #include <unordered_set>
 
 #include "platform/log.h"
@@ -29,6 +31,22 @@ constexpr float kReleaseDistance = 0.05f;
 uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (uint64_t(a) << 32) | b;
+}
+
+// A box sliding over a road mesh otherwise catches on the edges between its triangles
+// (where a slope meets the flat, say) and stops dead: contacts with a mesh take the
+// triangle's face normal where the edge is an internal one.
+bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                       const btCollisionObjectWrapper* b, int partB, int indexB) {
+  auto isMesh = [](const btCollisionObjectWrapper* w) {
+    return w->getCollisionObject()->getCollisionShape()->getShapeType() ==
+           TRIANGLE_MESH_SHAPE_PROXYTYPE;
+  };
+  if (isMesh(b))
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+  else if (isMesh(a))
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+  return true;
 }
 
 // Exact ray against a box in its own frame (slab test). Bullet's convex casts miss by
@@ -128,15 +146,44 @@ class SolidRay final : public btBroadphaseRayCallback {
   const btCollisionObject* skip_;
 };
 
+// The closest solid surface along a segment, over the whole broadphase.
+bool CastSolidRay(btCollisionWorld* world, const btVector3& from, const btVector3& to,
+                  const btCollisionObject* skip, btVehicleRaycaster::btVehicleRaycasterResult& result,
+                  const btCollisionObject** hit) {
+  SolidRay ray(from, to, skip);
+  world->getBroadphase()->rayTest(from, to, ray);
+  if (!ray.object) return false;
+  result.m_hitPointInWorld = from.lerp(to, ray.fraction);
+  result.m_hitNormalInWorld = ray.normal;
+  result.m_distFraction = ray.fraction;
+  *hit = ray.object;
+  return true;
+}
+
+// Wheel rays of one vehicle. Once per step it gathers the solid objects under the chassis
+// with a single bounds query; each wheel's ray then tests only those (four ray walks of
+// the broadphase cost more than the rest of the vehicle).
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btCollisionWorld* world, const btCollisionObject* chassis)
-      : world_(world), chassis_(chassis) {}
+  WheelRaycaster(btCollisionWorld* world, const btCollisionObject* chassis, const long* step,
+                 btScalar reach)
+      : world_(world), chassis_(chassis), step_(step), reach_(reach) {}
 
   void* castRay(const btVector3& from, const btVector3& to,
                 btVehicleRaycasterResult& result) override {
+    if (cachedStep_ != *step_) Gather();
     SolidRay ray(from, to, chassis_);
-    world_->getBroadphase()->rayTest(from, to, ray);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    for (const btCollisionObject* obj : candidates_) {
+      const btBroadphaseProxy* p = obj->getBroadphaseHandle();
+      if (!p || p->m_aabbMin.x() > hi.x() || p->m_aabbMax.x() < lo.x() ||
+          p->m_aabbMin.y() > hi.y() || p->m_aabbMax.y() < lo.y() || p->m_aabbMin.z() > hi.z() ||
+          p->m_aabbMax.z() < lo.z())
+        continue;
+      ray.Test(obj, obj->getCollisionShape(), obj->getWorldTransform());
+    }
     if (!ray.object) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, ray.fraction);
     result.m_hitNormalInWorld = ray.normal;
@@ -145,8 +192,33 @@ class WheelRaycaster final : public btVehicleRaycaster {
   }
 
  private:
+  void Gather() {
+    cachedStep_ = *step_;
+    candidates_.clear();
+    btVector3 lo, hi;
+    chassis_->getCollisionShape()->getAabb(chassis_->getWorldTransform(), lo, hi);
+    lo -= btVector3(reach_, reach_, reach_);
+    hi += btVector3(reach_, reach_, reach_);
+    struct Collect : btBroadphaseAabbCallback {
+      std::vector<const btCollisionObject*>* out;
+      const btCollisionObject* skip;
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj != skip && obj->hasContactResponse()) out->push_back(obj);
+        return true;
+      }
+    } collect;
+    collect.out = &candidates_;
+    collect.skip = chassis_;
+    world_->getBroadphase()->aabbTest(lo, hi, collect);
+  }
+
   btCollisionWorld* world_;
   const btCollisionObject* chassis_;
+  const long* step_;
+  btScalar reach_;
+  long cachedStep_ = -1;
+  std::vector<const btCollisionObject*> candidates_;
 };
 
 // Members are destroyed bottom-up: the body before its shapes, shapes before mesh data.
@@ -154,6 +226,7 @@ struct BodyData {
   std::vector<std::vector<btScalar>> meshVertices;
   std::vector<std::vector<int>> meshIndices;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshArrays;
+  std::vector<std::unique_ptr<btTriangleInfoMap>> edgeInfo;  // internal edges of the meshes
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // compound root last
   std::unique_ptr<btRigidBody> body;
   btVector3 com{0, 0, 0};
@@ -163,6 +236,7 @@ struct BodyData {
   bool trigger = false;
   bool enabled = true;
   bool canSleep = true;
+  bool hasMesh = false;
   uint64_t userData = 0;
   btVector3 velocityBefore{0, 0, 0};  // at the start of the step, for impact speeds
   btVector3 spinBefore{0, 0, 0};
@@ -195,9 +269,10 @@ struct World::Impl {
   std::vector<uint32_t> freeVehicles;
   size_t bodyCount = 0;
 
+  long steps = 0;  // steps begun; wheel raycasters refresh their candidates per step
   std::unordered_set<uint64_t> touching, touchingPrev;
   std::unordered_set<uint64_t> inside, insidePrev;
-  std::vector<TriggerEvent> triggerEnters;
+  std::vector<TriggerEvent> triggerEnters, triggerExits;
   std::vector<CollisionEvent> collisionBegins;
 
   Impl() {
@@ -206,6 +281,7 @@ struct World::Impl {
     // the cost of a track-sized world.
     world.setForceUpdateAllAabbs(false);
     world.setInternalTickCallback(&Impl::BeforeStep, this, true);
+    gContactAddedCallback = &AdjustMeshContact;
   }
 
   static void BeforeStep(btDynamicsWorld* w, btScalar) {
@@ -268,7 +344,11 @@ struct World::Impl {
           mesh.m_vertexStride = 3 * sizeof(btScalar);
           auto& arrays = d.meshArrays.emplace_back(std::make_unique<btTriangleIndexVertexArray>());
           arrays->addIndexedMesh(mesh, PHY_INTEGER);
-          shape = std::make_unique<btBvhTriangleMeshShape>(arrays.get(), true);
+          auto bvh = std::make_unique<btBvhTriangleMeshShape>(arrays.get(), true);
+          auto& info = d.edgeInfo.emplace_back(std::make_unique<btTriangleInfoMap>());
+          btGenerateInternalEdgeInfo(bvh.get(), info.get());
+          d.hasMesh = true;
+          shape = std::move(bvh);
           break;
         }
         [[fallthrough]];  // a moving mesh collides as its hull
@@ -440,6 +520,8 @@ BodyId World::CreateBody(const BodyDesc& desc) {
   impl_->ApplyType(*d);
   if (desc.trigger)
     b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (d->hasMesh)
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   if (desc.continuous && dynamic) {
     btVector3 lo, hi;
     root->getAabb(btTransform::getIdentity(), lo, hi);
@@ -593,6 +675,13 @@ void World::SetEnabled(BodyId id, bool enabled) {
   }
 }
 
+void World::SetContinuous(BodyId id, float radius, float threshold) {
+  BodyData* d = impl_->Get(id);
+  if (!d) return;
+  d->body->setCcdSweptSphereRadius(std::max(0.0f, radius));
+  d->body->setCcdMotionThreshold(radius > 0 ? std::max(threshold, 0.001f) : 0.0f);
+}
+
 void World::ApplyForce(BodyId id, Vector3 force, Vector3 worldPoint) {
   BodyData* d = impl_->Get(id);
   if (!d || d->type != BodyType::Dynamic) return;
@@ -621,8 +710,10 @@ void World::WakeUp(BodyId id) {
 
 void World::Step(float dt) {
   impl_->triggerEnters.clear();
+  impl_->triggerExits.clear();
   impl_->collisionBegins.clear();
   if (dt <= 0) return;
+  ++impl_->steps;
   impl_->world.stepSimulation(dt, 0, dt);
   impl_->CollectEvents();
 }
@@ -695,9 +786,24 @@ void World::Impl::CollectEvents() {
   };
   carryAsleep(touchingPrev, touching);
   carryAsleep(insidePrev, inside);
+
+  for (uint64_t key : insidePrev) {
+    if (inside.count(key)) continue;
+    uint32_t lo = uint32_t(key >> 32), hi = uint32_t(key & 0xffffffffu);
+    const BodyData* x = lo < bodies.size() ? bodies[lo].data.get() : nullptr;
+    const BodyData* y = hi < bodies.size() ? bodies[hi].data.get() : nullptr;
+    if (!x || !y) continue;
+    BodyId a{lo, bodies[lo].generation}, b{hi, bodies[hi].generation};
+    triggerExits.push_back(x->trigger ? TriggerEvent{a, b} : TriggerEvent{b, a});
+  }
+  // Keep the order stable from run to run (the set's order is not).
+  std::sort(triggerExits.begin(), triggerExits.end(), [](const TriggerEvent& p, const TriggerEvent& q) {
+    return std::tie(p.trigger.index, p.other.index) < std::tie(q.trigger.index, q.other.index);
+  });
 }
 
 const std::vector<TriggerEvent>& World::TriggerEnters() const { return impl_->triggerEnters; }
+const std::vector<TriggerEvent>& World::TriggerExits() const { return impl_->triggerExits; }
 const std::vector<CollisionEvent>& World::CollisionBegins() const {
   return impl_->collisionBegins;
 }
@@ -705,11 +811,10 @@ const std::vector<CollisionEvent>& World::CollisionBegins() const {
 bool World::Raycast(Vector3 from, Vector3 to, RayHit& hit, BodyId ignore) const {
   const btCollisionObject* skip = nullptr;
   if (BodyData* d = impl_->Get(ignore)) skip = d->body.get();
-  WheelRaycaster caster(&impl_->world, skip);
   btVehicleRaycaster::btVehicleRaycasterResult result;
-  void* obj = caster.castRay(ToBt(from), ToBt(to), result);
-  if (!obj) return false;
-  hit.body = impl_->IdOf(static_cast<btCollisionObject*>(obj));
+  const btCollisionObject* obj = nullptr;
+  if (!CastSolidRay(&impl_->world, ToBt(from), ToBt(to), skip, result, &obj)) return false;
+  hit.body = impl_->IdOf(obj);
   hit.point = FromBt(result.m_hitPointInWorld);
   hit.normal = FromBt(result.m_hitNormalInWorld);
   hit.distance = (to - from).Magnitude() * result.m_distFraction;
@@ -725,7 +830,9 @@ VehicleId World::CreateVehicle(BodyId chassis, const std::vector<WheelDesc>& whe
   auto v = std::make_unique<VehicleData>();
   v->chassis = chassis;
   btRigidBody* body = d->body.get();
-  v->raycaster = std::make_unique<WheelRaycaster>(&impl_->world, body);
+  float reach = 0;
+  for (const WheelDesc& w : wheels) reach = std::max(reach, w.suspensionRest + w.suspensionTravel + w.radius);
+  v->raycaster = std::make_unique<WheelRaycaster>(&impl_->world, body, &impl_->steps, reach + 0.5f);
   btRaycastVehicle::btVehicleTuning tuning;
   v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, v->raycaster.get());
   v->vehicle->setCoordinateSystem(0, 1, 2);

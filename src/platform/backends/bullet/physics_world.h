@@ -159,6 +159,10 @@ class World {
   /// Turns contact response off or on (a disabled body neither collides nor triggers).
   void SetEnabled(BodyId id, bool enabled);
 
+  /// Swept-sphere CCD of a moving body: a sphere of `radius` around the centre of mass is
+  /// swept whenever a step moves the body further than `threshold`; 0 turns CCD off.
+  void SetContinuous(BodyId id, float radius, float threshold);
+
   void ApplyForce(BodyId id, Vector3 force, Vector3 worldPoint);
   void ApplyCentralForce(BodyId id, Vector3 force);
   void ApplyTorque(BodyId id, Vector3 torque);
@@ -169,6 +173,8 @@ class World {
   void Step(float dt);
   /// Trigger entries and collision begins of the last step, in a stable order.
   const std::vector<TriggerEvent>& TriggerEnters() const;
+  /// Bodies that left a trigger volume in the last step (not those disabled or destroyed).
+  const std::vector<TriggerEvent>& TriggerExits() const;
   const std::vector<CollisionEvent>& CollisionBegins() const;
 
   /// Closest solid hit along the segment; triggers and `ignore` are skipped.

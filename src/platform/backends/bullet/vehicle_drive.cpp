@@ -62,6 +62,12 @@ VehicleDrive::VehicleDrive(World& world, BodyId chassis, const VehicleTuning& tu
 }
 
 void VehicleDrive::AddWheels() {
+  // The swept sphere sits at the centre of mass: kept well clear of the road so that a ramp
+  // ahead or a crest under the body never reads as a wall, yet large enough to stop the
+  // body at a wall it drives into at nitro speed.
+  float ccd = std::clamp(0.4f * tuning_.centerOfMass.y, 0.05f, 0.3f);
+  world_.SetContinuous(body_, ccd, ccd);
+
   // The spring sits at its loaded length when the body rests at `position`.
   float sag = 9.81f / (std::max<size_t>(tuning_.wheels.size(), 1) * tuning_.suspensionStiffness);
   std::vector<WheelDesc> wheels;

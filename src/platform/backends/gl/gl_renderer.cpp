@@ -322,7 +322,9 @@ class Renderer final : public GLRenderer {
 
     int sw = std::max(1, static_cast<int>(std::lround(width_ * settings_.resolutionScale)));
     int sh = std::max(1, static_cast<int>(std::lround(height_ * settings_.resolutionScale)));
-    bool offscreen = settings_.msaaSamples > 0 || sw != width_ || sh != height_;
+    // Without a camera there is nothing to scale or smooth: skip the offscreen pass.
+    bool offscreen = !frame.cameras.empty() &&
+                     (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     if (offscreen) {
       EnsureTarget(sw, sh, settings_.msaaSamples);
       glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);

@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
 #include "platform/audio.h"
@@ -11,6 +13,20 @@
 
 namespace engine {
 namespace {
+
+// Opening a device on a machine with no sound at all makes the system libraries print a
+// page of errors; the game's one warning says it better.
+bool SoundSystemPresent() {
+  for (const char* v : {"ALSOFT_DRIVERS", "PULSE_SERVER", "ALSOFT_CONF"})
+    if (const char* s = std::getenv(v); s && *s) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    for (const char* socket : {"/pulse/native", "/pipewire-0"})
+      if (std::filesystem::exists(std::string(run) + socket, ec)) return true;
+  }
+  return false;
+}
 
 class OpenALBackend final : public AudioBackend {
  public:
@@ -23,6 +39,10 @@ class OpenALBackend final : public AudioBackend {
   }
 
   bool Open(std::string* error) {
+    if (!SoundSystemPresent()) {
+      if (error) *error = "no sound hardware or sound server";
+      return false;
+    }
     device_ = alcOpenDevice(nullptr);
     if (!device_) {
       if (error) *error = "no OpenAL device";

@@ -112,6 +112,15 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
       if (error) *error = SDL_GetError();
       return false;
     }
+    // SDL falls back to its invisible offscreen driver when there is no display; that is
+    // only wanted when asked for by name (tests).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      if (error) *error = "no display found";
+      return false;
+    }
     // Game controllers are optional; a failure here only costs the gamepad.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       Log::Info("no game controller support: ", SDL_GetError());
@@ -367,6 +376,12 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
 };
 
 }  // namespace
+
+bool DesktopWindow::DisplayConfigured() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* s = SDL_getenv(v); s && *s) return true;
+  return false;
+}
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
                                                    std::string* error) {

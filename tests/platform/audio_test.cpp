@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class AudioSourceTest : public testing_support::WorldTest {
+ protected:
+  void SetUp() override {
+    Audio::UseNull();
+    tw.world().AddSystem<AudioSystem>();
+  }
+  AudioSource* Source(std::string_view clip, bool loop = false) {
+    return CreateGameObject("AudioManager").AddComponent<AudioSource>(clips::Get(clip), 1.0f, loop);
+  }
+};
+
+}  // namespace
+
+TEST(Clips, EveryNamedSoundExistsAndMusicDiffers) {
+  for (const char* n : {"Click", "Click2", "Stars", "LevelComplete1", "LevelComplete2",
+                        "LevelComplete3", "LevelFailed", "Coins", "Nitro", "Engine", "Music1",
+                        "Music2", "Music3"}) {
+    AudioClipRef c = clips::Get(n);
+    ASSERT_TRUE(c) << n;
+    EXPECT_GT(c->length(), 0.03f) << n;
+    int peak = 0;
+    for (int16_t s : c->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 8000) << n << " is audible";
+  }
+  EXPECT_FALSE(clips::Get("click")) << "names are case-sensitive";
+  auto music = clips::Music();
+  ASSERT_GE(music.size(), 3u);
+  std::set<size_t> lengths;
+  for (auto& m : music) {
+    EXPECT_GE(m->length(), 5.0f);
+    lengths.insert(m->samples().size());
+  }
+  EXPECT_EQ(lengths.size(), music.size()) << "distinct tracks";
+  // The engine loop is a whole number of its base periods, so it loops without a click.
+  AudioClipRef engine = clips::Get("Engine");
+  EXPECT_EQ(engine->samples().size() % 400, 0u);
+  EXPECT_LT(std::abs(engine->samples().front() - engine->samples().back()), 3000);
+}
+
+TEST_F(AudioSourceTest, OneShotEndsAfterItsLengthAndRestartsOnPlay) {
+  AudioSource* s = Source("Click");
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  tw.Advance(0.5f);
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  tw.Frames(1);
+  s->Play();
+  EXPECT_LT(s->time(), 0.001f) << "a playing sound restarts";
+  EXPECT_EQ(Audio::PlayLog(), (std::vector<std::string>{"Click", "Click", "Click"}));
+}
+
+TEST_F(AudioSourceTest, LoopsPauseAndStop) {
+  AudioSource* music = Source("Music1", true);
+  music->Play();
+  tw.Advance(music->clip->length() + 1.0f);
+  EXPECT_TRUE(music->isPlaying());
+  float t = music->time();
+  Audio::SetPause(true);
+  tw.Advance(1.0f);
+  EXPECT_TRUE(music->isPlaying()) << "paused sounds still count as playing";
+  EXPECT_FLOAT_EQ(music->time(), t);
+  Audio::SetPause(false);
+  tw.Advance(0.5f);
+  EXPECT_NEAR(music->time(), t + 0.5f, 0.02f);
+  music->pitch = 2.0f;
+  tw.Advance(0.5f);
+  EXPECT_NEAR(music->time(), t + 1.5f, 0.05f) << "pitch speeds playback";
+  music->Stop();
+  EXPECT_FALSE(music->isPlaying());
+}
+
+TEST_F(AudioSourceTest, HidingTheObjectStopsItsSoundAndPlayOnAwakeRestarts) {
+  AudioSource* s = Source("Engine", true);
+  s->playOnAwake = true;
+  GameObject& go = s->gameObject();
+  go.SetActive(false);
+  go.SetActive(true);
+  EXPECT_TRUE(s->isPlaying());
+  go.SetActive(false);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, SourcesSurviveABackendSwitch) {
+  AudioSource* s = Source("Stars");
+  s->Play();
+  Audio::UseNull();
+  EXPECT_FALSE(s->isPlaying()) << "the old voice went with the old backend";
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+}
+
+TEST(OpenAL, NoDeviceFallsBackToNull) {
+  // With the null driver forced off, there is no device: the game keeps the null backend.
+  Audio::UseNull();
+  std::string error;
+  auto b = CreateOpenALBackend(&error);
+  if (b) {
+    int v = b->CreateVoice();
+    b->SetClip(v, clips::Get("Click"));
+    b->Play(v);
+    EXPECT_TRUE(b->IsPlaying(v));
+    b->SetGlobalPause(true);
+    EXPECT_TRUE(b->IsPlaying(v));
+    b->SetGlobalPause(false);
+    b->Stop(v);
+    EXPECT_FALSE(b->IsPlaying(v));
+  } else {
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Audio::StartDevice());
+    EXPECT_TRUE(Audio::Backend().IsNull());
+  }
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/input.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Input::SetMouseAsTouch(false);
+    Input::Reset();
+  }
+  void TearDown() override {
+    Input::SetMouseAsTouch(false);
+    Input::Reset();
+  }
+  void Frame() { Input::BeginFrame(1.0f / 60); }
+};
+
+}  // namespace
+
+TEST_F(InputTest, PressAndReleaseQueuedTogetherSpanTwoFrames) {
+  Input::QueueKey(KeyCode::Escape, true);
+  Input::QueueKey(KeyCode::Escape, false);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+  Frame();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+  Frame();
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST_F(InputTest, MouseButtonsPositionAndAxes) {
+  Input::QueueMouseMove({100, 100});
+  Frame();
+  Input::QueueMouseMove({130, 90});
+  Input::QueueScroll({0, -1});
+  Input::QueueMouseButton(0, true);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 130);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), -1.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.0f);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButton(7));
+}
+
+TEST_F(InputTest, TouchPhasesDeltasAndFingerIds) {
+  Input::QueueTouchDown(3, {10, 10});
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  Input::QueueTouchMove(3, {25, 4});
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 15);
+  EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.y, -6);
+  Input::QueueTouchUp(3, {25, 4});
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Input::GetTouch(5).fingerId, 0) << "an index out of range is a default touch";
+}
+
+TEST_F(InputTest, TouchSetReplacesFingers) {
+  Input::QueueTouchSet({{100, 100}, {300, 100}});
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  Input::QueueTouchSet({{90, 100}, {320, 100}});
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(Input::GetTouch(1).deltaPosition.x, 20);
+  Input::QueueTouchSet({{90, 100}});
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 1);
+}
+
+TEST_F(InputTest, MouseActsAsOneTouchWhenAsked) {
+  Input::SetMouseAsTouch(true);
+  EXPECT_TRUE(Input::touchSupported());
+  Input::QueueMouseMove({50, 60});
+  Input::QueueMouseButton(0, true);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Input::QueueMouseMove({70, 60});
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  Input::QueueMouseButton(0, false);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, KeyboardAndStickAxes) {
+  Input::SetGamepadConnected(true);
+  Input::QueueKey(KeyCode::Right, true);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-4) << "ramps at 3 a second";
+  Input::QueueKey(KeyCode::Right, false);
+  Input::QueueGamepadAxis(GamepadAxis::LeftY, 0.1f);  // inside the dead zone
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+  Input::QueueGamepadAxis(GamepadAxis::LeftY, 1.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("No Such Axis"), 0.0f);
+}
+
+TEST(KeyNames, ScriptNamesRoundTrip) {
+  for (const char* n : {"Escape", "Space", "Return", "Up", "Down", "Left", "Right", "A", "Z", "F11"})
+    EXPECT_EQ(KeyCodeName(KeyCodeFromName(n)), n);
+  EXPECT_EQ(KeyCodeFromName("q"), KeyCode::Q);
+  EXPECT_EQ(KeyCodeFromName("F13"), KeyCode::None);
+  EXPECT_EQ(KeyCodeFromName("Esc"), KeyCode::None);
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "platform/render.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+CameraView TestView() {
+  CameraView v;
+  v.position = {1, 2, -10};
+  v.rotation = Quaternion::Euler(10, 20, 0);
+  v.fieldOfView = 50;
+  v.screenWidth = 1280;
+  v.screenHeight = 720;
+  return v;
+}
+
+}  // namespace
+
+TEST(CameraMaths, ScreenViewportAndWorldRoundTrips) {
+  CameraView v = TestView();
+  ExpectNear(v.ScreenToViewportPoint({640, 180, 5}), {0.5f, 0.25f, 5});
+  ExpectNear(v.ViewportToScreenPoint({0.25f, 1, 0}), {320, 720, 0});
+  for (Vector3 vp : {Vector3{0.5f, 0.5f, 10}, Vector3{0.1f, 0.9f, 3}, Vector3{1, 0, 50}}) {
+    Vector3 world = v.ViewportToWorldPoint(vp);
+    ExpectNear(v.WorldToViewportPoint(world), vp);
+    Ray ray = v.ViewportPointToRay(vp);
+    Vector3 onRay = ray.GetPoint(Vector3::Distance(ray.origin, world));
+    ExpectNear(onRay, world, 1e-2f);
+  }
+  // The centre of the view lies straight ahead.
+  Vector3 ahead = v.position + (v.rotation * Vector3::Forward()) * 7;
+  ExpectNear(v.WorldToScreenPoint(ahead), {640, 360, 7});
+  // A point behind the camera has a negative depth.
+  EXPECT_LT(v.WorldToViewportPoint(v.position - v.rotation * Vector3::Forward()).z, 0);
+}
+
+TEST(CameraMaths, ViewportRectAndFieldOfView) {
+  CameraView v = TestView();
+  v.viewport = {0.5f, 0, 0.5f, 1};
+  ExpectNear(v.ScreenToViewportPoint({960, 360, 0}), {0.5f, 0.5f, 0});
+  EXPECT_NEAR(v.aspect(), 640.0f / 720.0f, 1e-5);
+  // The top edge of the view is fieldOfView/2 above the axis.
+  v.rotation = Quaternion::Identity();
+  v.position = {};
+  Vector3 top = v.ViewportToWorldPoint({0.5f, 1, 1});
+  EXPECT_NEAR(std::atan2(top.y, top.z) * kRad2Deg, 25.0f, 1e-3);
+  v.fieldOfView = 80;
+  top = v.ViewportToWorldPoint({0.5f, 1, 1});
+  EXPECT_NEAR(std::atan2(top.y, top.z) * kRad2Deg, 40.0f, 1e-3);
+}
+
+TEST(Meshes, TrianglesFaceTheirNormals) {
+  std::vector<MeshRef> all = {meshes::Box({2, 1, 3}), meshes::Cylinder(), meshes::Sphere(),
+                              meshes::Plane(), meshes::Ramp(),
+                              meshes::RoadStrip({{0, 0, 0}, {0, 0, 10}, {5, 1, 20}}, 6)};
+  for (const MeshRef& m : all) {
+    ASSERT_FALSE(m->indices.empty()) << m->name;
+    ASSERT_EQ(m->indices.size() % 3, 0u);
+    for (size_t i = 0; i < m->indices.size(); i += 3) {
+      const Vertex &a = m->vertices[m->indices[i]], &b = m->vertices[m->indices[i + 1]],
+                   &c = m->vertices[m->indices[i + 2]];
+      Vector3 face = Vector3::Cross(b.position - a.position, c.position - a.position);
+      if (face.SqrMagnitude() < 1e-12f) continue;
+      EXPECT_GE(Vector3::Dot(face, a.normal + b.normal + c.normal), 0) << m->name << " triangle " << i / 3;
+    }
+  }
+  const Bounds& b = all[0]->bounds();
+  ExpectNear(b.extents, {1, 0.5f, 1.5f});
+  EXPECT_TRUE(meshes::RoadStrip({{0, 0, 0}}, 4)->indices.empty()) << "one point makes no strip";
+}
+
+TEST(Culling, DrawDistanceAndBehindTheCamera) {
+  CameraView v;  // at the origin looking along +Z
+  auto box = meshes::Box();
+  Material m;
+  std::vector<DrawItem> items;
+  for (float z : {5.0f, 150.0f, 300.0f, -20.0f}) {
+    DrawItem d;
+    d.mesh = box.get();
+    d.material = &m;
+    d.model = Matrix4x4::TRS({0, 0, z}, {}, Vector3::One());
+    items.push_back(d);
+  }
+  RenderStats stats;
+  PrepareItems(v, 200, items, stats);
+  EXPECT_EQ(items.size(), 2u);
+  EXPECT_EQ(stats.itemsCulled, 2);
+  // A big object whose centre is past the distance still shows its near side.
+  DrawItem wide;
+  wide.mesh = box.get();
+  wide.material = &m;
+  wide.model = Matrix4x4::TRS({0, 0, 260}, {}, {200, 200, 200});
+  items = {wide};
+  PrepareItems(v, 200, items, stats);
+  EXPECT_EQ(items.size(), 1u);
+}
+
+TEST(Quality, LevelsChangeRealSettings) {
+  RenderSettings low = QualitySettings::SettingsFor(1), mid = QualitySettings::SettingsFor(3),
+                 high = QualitySettings::SettingsFor(5);
+  EXPECT_LT(low.resolutionScale, mid.resolutionScale);
+  EXPECT_LT(mid.resolutionScale, high.resolutionScale + 1e-6f);
+  EXPECT_LT(low.drawDistance, mid.drawDistance);
+  EXPECT_LT(mid.drawDistance, high.drawDistance);
+  EXPECT_LT(low.particleDensity, high.particleDensity);
+  EXPECT_GT(high.msaaSamples, 0);
+  int before = QualitySettings::GetQualityLevel();
+  QualitySettings::SetQualityLevel(9);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
+  QualitySettings::SetQualityLevel(before);
+}
+
+class RenderSceneTest : public testing_support::WorldTest {
+ protected:
+  void SetUp() override {
+    render = &tw.world().AddSystem<RenderSystem>();
+    render->SetCollectWhenNull(true);
+    Screen::SetSize(1920, 1080);
+  }
+  RenderSystem* render = nullptr;
+};
+
+TEST_F(RenderSceneTest, MainCameraLightsAndRenderersReachTheFrame) {
+  GameObject& camObj = CreateGameObject("Main Camera");
+  camObj.tag = "MainCamera";
+  Camera* cam = camObj.AddComponent<Camera>();
+  CreateGameObject("Other").AddComponent<Camera>()->depth = -1;
+  EXPECT_EQ(Camera::main(), cam);
+  GameObject& sun = CreateGameObject("Sun");
+  Light* light = sun.AddComponent<Light>();
+  light->intensity = 0.4f;
+  auto shared = std::make_shared<Material>(Color(1, 0, 0));
+  GameObject& a = CreateGameObject("A");
+  a.transform().SetPosition({0, 0, 10});
+  auto* ra = a.AddComponent<MeshRenderer>(meshes::Box(), shared);
+  GameObject& b = CreateGameObject("B");
+  b.transform().SetPosition({2, 0, 10});
+  auto* rb = b.AddComponent<MeshRenderer>(meshes::Box(), shared);
+  tw.Frames(1);
+  const RenderFrame& f = render->lastFrame();
+  ASSERT_EQ(f.cameras.size(), 2u);
+  EXPECT_EQ(f.cameras[1].items.size(), 2u);
+  EXPECT_FLOAT_EQ(f.cameras[1].light.intensity, 0.4f);
+
+  // Changing one renderer's own material leaves the shared one alone; a swap is per renderer.
+  ra->material()->color = Color(0, 0, 1);
+  EXPECT_EQ(shared->color, Color(1, 0, 0));
+  EXPECT_EQ(rb->sharedMaterial(), shared);
+  rb->SetMaterial(std::make_shared<Material>(Color(0, 1, 0)));
+  b.SetActive(false);
+  light->intensity = 2.0f;
+  tw.Frames(1);
+  EXPECT_EQ(render->lastFrame().cameras[1].items.size(), 1u);
+  EXPECT_EQ(render->lastFrame().cameras[1].items[0].material->color, Color(0, 0, 1));
+  EXPECT_FLOAT_EQ(render->lastFrame().cameras[1].light.intensity, 2.0f);
+  camObj.SetActive(false);
+  EXPECT_NE(Camera::main(), cam);
+}
+
+TEST_F(RenderSceneTest, ParticlesPlayStopAndFollowTheirObject) {
+  CreateGameObject("Cam").AddComponent<Camera>();
+  GameObject& nos = CreateGameObject("NosPartical");
+  auto* ps = nos.AddComponent<ParticleSystem>();
+  ps->rateOverTime = 60;
+  ps->main.startLifetime = 0.5f;
+  tw.Advance(0.25f);
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_GT(ps->particleCount(), 10);
+  EXPECT_FALSE(render->lastFrame().cameras[0].particles.empty());
+  ps->Stop();
+  tw.Advance(1.0f);
+  EXPECT_EQ(ps->particleCount(), 0) << "live particles die out after a stop";
+  nos.SetActive(false);
+  nos.SetActive(true);
+  EXPECT_TRUE(ps->isPlaying()) << "play on awake plays each time the object shows";
+  ps->main.loop = false;
+  ps->main.duration = 0.2f;
+  ps->Play();
+  tw.Advance(1.0f);
+  EXPECT_FALSE(ps->isPlaying()) << "a one-shot system ends once its particles are gone";
+}

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+float PolygonArea(const std::vector<Vector2>& p) {
+  float a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Vector2 &u = p[i], &v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return std::fabs(a) * 0.5f;
+}
+
+// A handler that counts what reaches it.
+class Counter : public Component {
+ public:
+  int downs = 0, ups = 0, clicks = 0, drags = 0;
+  void OnPointerDown(PointerEventData&) override { ++downs; }
+  void OnPointerUp(PointerEventData&) override { ++ups; }
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+  void OnDrag(PointerEventData&) override { ++drags; }
+};
+
+class Menu : public Component {
+ public:
+  std::vector<std::string> calls;
+  void Play() { calls.push_back("Play"); }
+  void Level(int i) { calls.push_back("Level " + std::to_string(i)); }
+  void Say(std::string s) { calls.push_back("Say " + s); }
+  void Pressed(Button* b) { calls.push_back("Button " + b->gameObject().name); }
+};
+
+class UITest : public testing_support::WorldTest {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(1920, 1080);
+    tw.world().AddSystem<InputSystem>();
+    tw.world().AddSystem<UISystem>();
+    canvasObject = &CreateGameObject("Canvas");
+    canvas = canvasObject->AddComponent<Canvas>();
+    canvasObject->AddComponent<RectTransform>()->Stretch();
+  }
+  void TearDown() override { Screen::SetSize(1920, 1080); }
+
+  GameObject& Widget(std::string name, Transform* parent, Vector2 anchor, Vector2 size,
+                     Vector2 pos = {}) {
+    GameObject& go = CreateGameObject(std::move(name), parent ? parent : &canvasObject->transform());
+    go.AddComponent<RectTransform>()->Anchor(anchor, size, pos);
+    return go;
+  }
+  GameObject& MakeButton(std::string name, Vector2 pos, Vector2 size = {200, 80}) {
+    GameObject& go = Widget(std::move(name), nullptr, {0, 0}, size, pos);
+    go.AddComponent<Image>(Color::White());
+    go.AddComponent<Button>();
+    return go;
+  }
+  void Tap(Vector2 p) {
+    Input::QueueMouseMove(p);
+    Input::QueueMouseButton(0, true);
+    tw.Frames(1);
+    Input::QueueMouseButton(0, false);
+    tw.Frames(1);
+  }
+
+  GameObject* canvasObject = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UITest, AnchorsPivotAndStretchPlaceRects) {
+  struct Case {
+    Vector2 anchorMin, anchorMax, pivot, pos, size;
+    Rect want;
+  } cases[] = {
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {860, 490, 200, 100}},
+      {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}, {10, 20, 200, 100}},
+      {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}, {1860, 1020, 50, 50}},
+      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20, 1880, 1040}},
+      {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 120}, {0, 960, 1920, 120}},
+  };
+  for (const Case& c : cases) {
+    GameObject& go = CreateGameObject("W", &canvasObject->transform());
+    auto* rt = go.AddComponent<RectTransform>();
+    rt->anchorMin = c.anchorMin;
+    rt->anchorMax = c.anchorMax;
+    rt->pivot = c.pivot;
+    rt->anchoredPosition = c.pos;
+    rt->sizeDelta = c.size;
+    Rect r = PlacementOf(go).rect;
+    EXPECT_NEAR(r.x, c.want.x, 1e-3);
+    EXPECT_NEAR(r.y, c.want.y, 1e-3);
+    EXPECT_NEAR(r.width, c.want.width, 1e-3);
+    EXPECT_NEAR(r.height, c.want.height, 1e-3);
+  }
+}
+
+TEST_F(UITest, CanvasScalesFromTheReferenceResolution) {
+  Screen::SetSize(1280, 720);
+  EXPECT_NEAR(canvas->scaleFactor(), 2.0f / 3.0f, 1e-4);
+  GameObject& go = Widget("Box", nullptr, {1, 0}, {300, 150}, {-100, 50});
+  go.GetComponent<RectTransform>()->pivot = {1, 0};
+  Rect r = PlacementOf(go).rect;
+  EXPECT_NEAR(r.xMax(), 1280 - 100 * 2.0f / 3.0f, 1e-3);
+  EXPECT_NEAR(r.y, 50 * 2.0f / 3.0f, 1e-3);
+  EXPECT_NEAR(r.width, 200, 1e-3);
+  // A wider screen than the reference: the middle of width and height scales, as configured.
+  Screen::SetSize(2560, 1080);
+  canvas->matchWidthOrHeight = 1.0f;
+  EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-4);
+  canvas->matchWidthOrHeight = 0.0f;
+  EXPECT_NEAR(canvas->scaleFactor(), 2560.0f / 1920, 1e-4);
+}
+
+TEST_F(UITest, NestedRectsFollowParentsScaleAndRotation) {
+  GameObject& panel = Widget("Panel", nullptr, {0.5f, 0.5f}, {400, 400});
+  panel.transform().SetLocalScale({0.5f, 0.5f, 1});
+  GameObject& child = Widget("Child", &panel.transform(), {1, 1}, {100, 100});
+  ScreenPlacement p = PlacementOf(child);
+  // The panel is 200 px wide around the centre; the child's centre sits on its top-right corner.
+  EXPECT_NEAR(p.pivot.x, 1060, 1e-3);
+  EXPECT_NEAR(p.pivot.y, 640, 1e-3);
+  EXPECT_NEAR(p.rect.width, 50, 1e-3);
+  panel.transform().SetLocalEulerAngles({0, 0, 90});
+  p = PlacementOf(child);
+  EXPECT_NEAR(p.pivot.x, 860, 1e-2);
+  EXPECT_NEAR(p.pivot.y, 640, 1e-2);
+  // The child hangs down-left of its pivot; turned a quarter anticlockwise it hangs down-right.
+  EXPECT_TRUE(p.Contains({870, 630}));
+  EXPECT_FALSE(p.Contains({850, 630}));
+}
+
+TEST_F(UITest, RaycastFindsTheTopMostTargetAndRespectsFlags) {
+  GameObject& back = Widget("Back", nullptr, {0.5f, 0.5f}, {800, 800});
+  back.AddComponent<Image>();
+  GameObject& front = Widget("Front", nullptr, {0.5f, 0.5f}, {200, 200});
+  Image* frontImage = front.AddComponent<Image>();
+  Vector2 centre{960, 540};
+  EXPECT_EQ(EventSystem::RaycastTop(centre), &front);
+  EXPECT_EQ(EventSystem::RaycastAll(centre).size(), 2u);
+  frontImage->raycastTarget = false;
+  EXPECT_EQ(EventSystem::RaycastTop(centre), &back);
+  frontImage->raycastTarget = true;
+  front.SetActive(false);
+  EXPECT_EQ(EventSystem::RaycastTop(centre), &back);
+  back.AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  EXPECT_EQ(EventSystem::RaycastTop(centre), nullptr);
+  EXPECT_EQ(EventSystem::RaycastTop({5, 5}), nullptr);
+
+  // A later canvas with a higher sorting order is on top.
+  GameObject& popup = CreateGameObject("Popup");
+  popup.AddComponent<Canvas>()->sortingOrder = 5;
+  GameObject& cover = CreateGameObject("Cover", &popup.transform());
+  cover.AddComponent<Image>();
+  EXPECT_EQ(EventSystem::RaycastTop(centre), &cover);
+}
+
+TEST_F(UITest, ClickReachesTheButtonThroughItsLabel) {
+  GameObject& b = MakeButton("PlayButton", {100, 100});
+  GameObject& label = Widget("Label", &b.transform(), {0.5f, 0.5f}, {180, 60});
+  label.AddComponent<Text>("Play");
+  Menu* menu = CreateGameObject("MainMenuController").AddComponent<Menu>();
+  Button* button = b.GetComponent<Button>();
+  button->onClick.AddCall(menu, &Menu::Play);
+  button->onClick.AddCall(menu, &Menu::Level, 3);
+  button->onClick.AddCall(menu, &Menu::Say, std::string("hi"));
+  button->onClick.AddCall(menu, &Menu::Pressed, button);
+  int listened = 0;
+  button->onClick.AddListener([&] { ++listened; });
+
+  Vector2 centre{200, 140};
+  EXPECT_EQ(EventSystem::RaycastTop(centre), &label);
+  Tap(centre);
+  EXPECT_EQ(menu->calls, (std::vector<std::string>{"Play", "Level 3", "Say hi", "Button PlayButton"}));
+  EXPECT_EQ(listened, 1);
+
+  menu->calls.clear();
+  button->SetInteractable(false);
+  Tap(centre);
+  EXPECT_TRUE(menu->calls.empty());
+  EXPECT_EQ(button->state(), SelectionState::Disabled);
+}
+
+TEST_F(UITest, ButtonLooksFollowItsState) {
+  GameObject& b = MakeButton("B", {100, 100});
+  Button* button = b.GetComponent<Button>();
+  Input::QueueMouseMove({500, 500});
+  tw.Frames(1);
+  EXPECT_EQ(button->state(), SelectionState::Normal);
+  Input::QueueMouseMove({200, 140});
+  tw.Frames(1);
+  EXPECT_EQ(button->state(), SelectionState::Highlighted);
+  Input::QueueMouseButton(0, true);
+  tw.Frames(1);
+  EXPECT_EQ(button->state(), SelectionState::Pressed);
+  EXPECT_EQ(button->CurrentTint(), button->colors.pressedColor);
+  Input::QueueMouseButton(0, false);
+  tw.Frames(1);
+  EXPECT_EQ(button->state(), SelectionState::Highlighted);
+  b.AddComponent<CanvasGroup>()->interactable = false;
+  EXPECT_EQ(button->state(), SelectionState::Disabled);
+}
+
+TEST_F(UITest, ReleaseElsewhereIsNoClickAndDragsStartPastTheThreshold) {
+  GameObject& pad = Widget("Pad", nullptr, {0, 0}, {400, 400}, {200, 200});
+  pad.AddComponent<Image>();
+  Counter* c = pad.AddComponent<Counter>();
+  Input::QueueMouseMove({400, 400});
+  Input::QueueMouseButton(0, true);
+  tw.Frames(1);
+  EXPECT_EQ(c->downs, 1);
+  Input::QueueMouseMove({405, 400});
+  tw.Frames(1);
+  EXPECT_EQ(c->drags, 0) << "within the drag threshold";
+  Input::QueueMouseMove({460, 420});
+  tw.Frames(1);
+  EXPECT_EQ(c->drags, 1);
+  Input::QueueMouseMove({1500, 900});
+  tw.Frames(1);
+  EXPECT_EQ(c->drags, 2) << "drags follow the press target off its rect";
+  Input::QueueMouseButton(0, false);
+  tw.Frames(1);
+  EXPECT_EQ(c->ups, 1);
+  EXPECT_EQ(c->clicks, 0);
+}
+
+TEST_F(UITest, TouchesAreSeparatePointers) {
+  GameObject& left = Widget("Left", nullptr, {0, 0}, {300, 300}, {0, 0});
+  left.AddComponent<Image>();
+  Counter* l = left.AddComponent<Counter>();
+  GameObject& right = Widget("Right", nullptr, {0, 0}, {300, 300}, {1000, 0});
+  right.AddComponent<Image>();
+  Counter* r = right.AddComponent<Counter>();
+  Input::QueueTouchDown(0, {100, 100});
+  Input::QueueTouchDown(1, {1100, 100});
+  tw.Frames(1);
+  EXPECT_EQ(l->downs, 1);
+  EXPECT_EQ(r->downs, 1);
+  EXPECT_TRUE(EventSystem::IsPointerOverGameObject(1));
+  EXPECT_FALSE(EventSystem::IsPointerOverGameObject(7));
+  Input::QueueTouchUp(1, {1100, 100});
+  tw.Frames(1);
+  EXPECT_EQ(r->clicks, 1);
+  EXPECT_EQ(l->ups, 0) << "the other finger is still down";
+}
+
+TEST_F(UITest, PointerOverUIFollowsTheMouse) {
+  Widget("Bar", nullptr, {0, 1}, {600, 100}).AddComponent<Image>();
+  Input::QueueMouseMove({100, 1050});
+  tw.Frames(1);
+  EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+  Input::QueueMouseMove({100, 500});
+  tw.Frames(1);
+  EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+}
+
+TEST(UIFill, PolygonsCoverTheFilledShare) {
+  Rect r{0, 0, 200, 100};
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+    bool clockwise;
+  } cases[] = {
+      {FillMethod::Horizontal, 0, 0.25f, true}, {FillMethod::Horizontal, 1, 0.6f, true},
+      {FillMethod::Vertical, 0, 0.5f, true},    {FillMethod::Vertical, 1, 0.1f, true},
+      {FillMethod::Radial360, 0, 0.5f, true},   {FillMethod::Radial360, 2, 0.25f, false},
+      {FillMethod::Radial360, 1, 0.75f, true},  {FillMethod::Radial180, 0, 0.5f, true},
+      {FillMethod::Radial90, 0, 1.0f, true},    {FillMethod::Radial90, 2, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    auto poly = FillPolygon(r, c.method, c.origin, c.amount, c.clockwise);
+    float area = PolygonArea(poly);
+    // Radial shares of a rectangle are shares of angle, not of area, except at halves.
+    bool exact = c.method == FillMethod::Horizontal || c.method == FillMethod::Vertical ||
+                 c.amount == 1.0f || (c.amount == 0.5f && c.method != FillMethod::Radial90);
+    if (exact) {
+      EXPECT_NEAR(area, 20000 * c.amount, 1.0f) << static_cast<int>(c.method) << " " << c.amount;
+    } else {
+      EXPECT_GT(area, 0);
+      EXPECT_LT(area, 20000);
+    }
+  }
+  EXPECT_TRUE(FillPolygon(r, FillMethod::Radial360, 0, 0, true).empty());
+}
+
+TEST(UIFill, RadialFillSweepsFromItsOrigin) {
+  Rect r{0, 0, 100, 100};
+  // A quarter clockwise from the bottom covers the lower-left quarter.
+  auto poly = FillPolygon(r, FillMethod::Radial360, fill_origin::Bottom360, 0.25f, true);
+  float minX = 1e9, maxX = -1e9, maxY = -1e9;
+  for (Vector2 p : poly) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  EXPECT_NEAR(minX, 0, 1e-3);
+  EXPECT_NEAR(maxX, 50, 1e-3);
+  EXPECT_NEAR(maxY, 50, 1e-3);
+  EXPECT_NEAR(PolygonArea(poly), 2500, 1);
+  // The same quarter counter-clockwise covers the lower-right quarter.
+  poly = FillPolygon(r, FillMethod::Radial360, fill_origin::Bottom360, 0.25f, false);
+  for (Vector2 p : poly) EXPECT_GE(p.x, 50 - 1e-3);
+}
+
+TEST(UIText, WrapsAlignsAndStaysOnWholePixels) {
+  if (!Fonts::Available()) GTEST_SKIP() << "DejaVu fonts not installed";
+  auto lines = WrapText("Watch a video to get free coins", 30, FontStyle::Normal, 200);
+  ASSERT_GE(lines.size(), 2u);
+  for (const std::string& l : lines) EXPECT_LE(Fonts::LineWidth(l, 30, FontStyle::Normal), 200.5f);
+  EXPECT_EQ(WrapText("a\nb", 30, FontStyle::Normal, 500).size(), 2u);
+  EXPECT_EQ(WrapText("Supercalifragilistic", 30, FontStyle::Normal, 60).size() > 2, true)
+      << "a word wider than the line breaks between letters";
+
+  auto rightEdge = [](TextAnchor a) {
+    TextSettings s;
+    s.fontSize = 24;
+    s.alignment = a;
+    UIDrawList out;
+    BuildTextGeometry("1234", s, Rect(100, 100, 400, 50), 1.0f, out);
+    float lo = 1e9, hi = -1e9;
+    for (const UIVertex& v : out.vertices) {
+      lo = std::min(lo, v.position.x);
+      hi = std::max(hi, v.position.x);
+      EXPECT_EQ(v.position.x, std::round(v.position.x));
+      EXPECT_EQ(v.position.y, std::round(v.position.y));
+    }
+    return std::pair{lo, hi};
+  };
+  auto [l0, l1] = rightEdge(TextAnchor::MiddleLeft);
+  auto [c0, c1] = rightEdge(TextAnchor::MiddleCenter);
+  auto [r0, r1] = rightEdge(TextAnchor::MiddleRight);
+  EXPECT_NEAR(l0, 100, 3);
+  EXPECT_NEAR(r1, 500, 3);
+  EXPECT_NEAR((c0 + c1) / 2, 300, 3);
+}
+
+TEST(UIText, BestFitShrinksToTheRect) {
+  if (!Fonts::Available()) GTEST_SKIP() << "DejaVu fonts not installed";
+  TextSettings s;
+  s.horizontalOverflow = HorizontalWrapMode::Overflow;
+  s.resizeTextForBestFit = true;
+  s.resizeTextMinSize = 8;
+  s.resizeTextMaxSize = 60;
+  UIDrawList out;
+  TextLayoutResult big = BuildTextGeometry("9999999", s, Rect(0, 0, 400, 100), 1.0f, out);
+  TextLayoutResult small = BuildTextGeometry("9999999", s, Rect(0, 0, 100, 100), 1.0f, out);
+  EXPECT_EQ(big.pixelSize, 60);
+  EXPECT_LT(small.pixelSize, 30);
+  EXPECT_LE(small.size.x, 100.5f);
+}
