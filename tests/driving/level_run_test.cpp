@@ -187,3 +187,17 @@ TEST_F(LevelRun, GiftSlowsTheClockThenIsCollected) {
   EXPECT_FALSE(master->isFail);
   EXPECT_FALSE(master->isLevelComplete);
 }
+
+TEST_F(LevelRun, TrackWithoutSpawnPointStartsTheVehicleWhereItStands) {
+  Build();
+  master->LevelTracks = {[](Transform* parent) -> GameObject& {
+    return CreateGameObject("BareTrack", parent);
+  }};
+  car->transform().SetPosition({7, 0.3f, 3});
+  tw.Frames(1);
+  EXPECT_TRUE(master->_LOAD);
+  EXPECT_FALSE(master->SpawnPoint);
+  EXPECT_TRUE(tw.log().Contains("has no spawn point"));
+  EXPECT_TRUE(car->activeSelf());
+  EXPECT_NEAR(car->transform().position().x, 7.0f, 0.01f);
+}
