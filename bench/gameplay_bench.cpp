@@ -72,7 +72,7 @@ struct Level {
   }
 };
 
-void BM_GameplayFrame(benchmark::State& state) {
+void BM_HeadlessGameplayFrame(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)));
   level.Drive();
   for (auto _ : state) {
@@ -87,7 +87,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["simulated_s_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(60)->Arg(109)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessGameplayFrame)->Arg(0)->Arg(60)->Arg(109)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadLevelScene(benchmark::State& state) {
   Level level(60);
