@@ -35,13 +35,14 @@ void GameMaster::EnableMyTrack() {
     return;
   }
   engine::Instantiate(LevelTracks[level]);
+  _LOAD = true;
   engine::GameObject* spawn = engine::GameObject::FindWithTag("SpawnPoint");
   if (!spawn) {
+    // The vehicle then starts where the scene put it.
     engine::Log::Warning("GameMaster: the track of level index ", level, " has no spawn point");
     return;
   }
   SpawnPoint = &spawn->transform();
-  _LOAD = true;
 }
 
 void GameMaster::SpawnMyCar() {

@@ -1,9 +1,8 @@
-#include "driving/autopilot.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "driving/autopilot.h"
 #include "driving/autoplay_driver.h"
 #include "platform/physics.h"
 #include "scenes/vehicles/vehicle_models.h"

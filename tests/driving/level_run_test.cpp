@@ -166,3 +166,38 @@ TEST_F(LevelRun, FreeRoamShowsTheVehicleWhereItStandsAndRunsTheClock) {
   EXPECT_EQ(freeHud->TimeLabel->text, "01:01");
   EXPECT_NEAR(vehicle.transform().position().x, 5.0f, 0.2f);
 }
+
+TEST_F(LevelRun, GiftSlowsTheClockThenIsCollected) {
+  Build({.finishAt = 200});
+  tw.Frames(1);
+  GameObject& gift = CreateGameObject("Gift[0]");
+  gift.tag = "Gift";
+  gift.transform().SetPosition({0, 0.7f, 25});
+  gift.AddComponent<BoxCollider>()->SetSize({1.4f, 1.4f, 1.4f});
+  gift.AddComponent<Rigidbody>()->SetMass(20);
+  Throttle();
+  for (int i = 0; i < 600 && Time::timeScale == 1.0f; ++i) tw.Frames(1);
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.3f);
+  EXPECT_TRUE(gift.activeSelf());
+  tw.Advance(0.6f);  // 0.2 s of game time at a third of the speed
+  EXPECT_TRUE(gift.activeSelf());
+  tw.Advance(0.1f);
+  EXPECT_FALSE(gift.activeSelf());
+  EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+  EXPECT_FALSE(master->isFail);
+  EXPECT_FALSE(master->isLevelComplete);
+}
+
+TEST_F(LevelRun, TrackWithoutSpawnPointStartsTheVehicleWhereItStands) {
+  Build();
+  master->LevelTracks = {[](Transform* parent) -> GameObject& {
+    return CreateGameObject("BareTrack", parent);
+  }};
+  car->transform().SetPosition({7, 0.3f, 3});
+  tw.Frames(1);
+  EXPECT_TRUE(master->_LOAD);
+  EXPECT_FALSE(master->SpawnPoint);
+  EXPECT_TRUE(tw.log().Contains("has no spawn point"));
+  EXPECT_TRUE(car->activeSelf());
+  EXPECT_NEAR(car->transform().position().x, 7.0f, 0.01f);
+}

@@ -5,6 +5,7 @@
 #include "driving/hurdle_mover.h"
 #include "driving/rotator.h"
 #include "platform/clock.h"
+#include "platform/physics.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -73,4 +74,21 @@ TEST_F(TrackMotion, DragCameraFindsTheOrbitCameraOrGivesUp) {
   tw.Frames(2);
   EXPECT_FALSE(lost->cm);
   EXPECT_FALSE(lost->enabled());
+}
+
+TEST_F(TrackMotion, TurningHurdleSweepsThroughThePhysicsWorld) {
+  tw.world().AddSystem<PhysicsSystem>();
+  GameObject& bar = CreateGameObject("Bar");
+  bar.tag = "gameover";
+  bar.transform().SetPosition({0, 1, 0});
+  bar.AddComponent<Rigidbody>()->SetKinematic(true);
+  bar.AddComponent<BoxCollider>()->SetSize({8, 0.4f, 0.4f});
+  auto* mover = bar.AddComponent<HurdleMover>();
+  mover->speed = 2.0f;
+  RaycastHit hit;
+  tw.Frames(1);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 3}, {0, -1, 0}, hit, 10));  // the bar lies along X
+  tw.Frames(44);                                                   // a quarter turn: now along Z
+  ASSERT_TRUE(Physics::Raycast({0, 5, 3}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject().tag, "gameover");
 }

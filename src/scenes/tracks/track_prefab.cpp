@@ -209,6 +209,58 @@ void AddRoute(const TrackLayout& t, GameObject& root) {
   for (const Waypoint& w : t.waypoints) route->waypoints.push_back({w.position, w.speed});
 }
 
+// Adds a box (centre, turned by `euler`, full `size`) to a mesh, faces outward.
+void AppendBox(MeshData& m, Vector3 centre, Vector3 euler, Vector3 size) {
+  engine::Quaternion q = engine::Quaternion::Euler(euler);
+  Vector3 h = size * 0.5f;
+  auto corner = [&](float x, float y, float z) {
+    return centre + q * Vector3{x * h.x, y * h.y, z * h.z};
+  };
+  struct Face {
+    Vector3 normal;
+    float c[4][3];
+  };
+  const Face faces[6] = {
+      {{1, 0, 0}, {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}},
+      {{-1, 0, 0}, {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}}},
+      {{0, 1, 0}, {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}},
+      {{0, -1, 0}, {{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}}},
+      {{0, 0, 1}, {{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}}},
+      {{0, 0, -1}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}},
+  };
+  for (const Face& f : faces) {
+    Vector3 n = q * f.normal;
+    Vector3 v[4];
+    for (int i = 0; i < 4; ++i) v[i] = corner(f.c[i][0], f.c[i][1], f.c[i][2]);
+    uint32_t base = uint32_t(m.positions.size());
+    bool flip = Vector3::Dot(Vector3::Cross(v[1] - v[0], v[2] - v[0]), n) < 0;
+    for (int i = 0; i < 4; ++i) {
+      m.positions.push_back(v[flip ? (4 - i) % 4 : i]);
+      m.normals.push_back(n);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+  }
+}
+
+// The rails as one static body and one mesh per colour: hundreds of separate boxes would
+// each be a body of the physics world's broadphase.
+void BuildRails(const TrackLayout& t, Transform& root, Materials& materials) {
+  GameObject& rails = Group("Rails", root);
+  MeshData all, colourA, colourB;
+  for (const Prop& p : t.props) {
+    if (p.role != PropRole::Rail) continue;
+    AppendBox(all, p.position, p.euler, p.size);
+    AppendBox(p.color == t.look.railA ? colourA : colourB, p.position, p.euler, p.size);
+  }
+  if (all.indices.empty()) return;
+  rails.AddComponent<engine::MeshCollider>()->SetMesh(std::move(all.positions),
+                                                      std::move(all.indices));
+  rails.AddComponent<engine::MeshRenderer>(ToMesh(colourA, "RailsA"), materials.Get(t.look.railA));
+  GameObject& stripes = engine::CreateGameObject("RailStripes", &rails.transform());
+  stripes.AddComponent<engine::MeshRenderer>(ToMesh(colourB, "RailsB"),
+                                             materials.Get(t.look.railB));
+}
+
 }  // namespace
 
 GameObject& BuildLayout(const TrackLayout& t, const std::string& rootName, Transform* parent) {
@@ -216,13 +268,13 @@ GameObject& BuildLayout(const TrackLayout& t, const std::string& rootName, Trans
   Materials materials;
   BuildRoad(t, root.transform(), materials);
   AddRoute(t, root);
-  GameObject& rails = Group("Rails", root.transform());
+  BuildRails(t, root.transform(), materials);
   GameObject& scenery = Group("Scenery", root.transform());
   std::vector<GameObject*> made(t.props.size(), nullptr);
   for (size_t i = 0; i < t.props.size(); ++i) {
     const Prop& p = t.props[i];
+    if (p.role == PropRole::Rail) continue;
     Transform* under = p.parent >= 0 && made[p.parent] ? &made[p.parent]->transform()
-                       : p.role == PropRole::Rail      ? &rails.transform()
                        : p.role == PropRole::Decor     ? &scenery.transform()
                                                        : &root.transform();
     GameObject& go = engine::CreateGameObject(p.name, under);

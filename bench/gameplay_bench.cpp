@@ -1,0 +1,98 @@
+// One gameplay frame headless: a level of "GamePlay01" with the autopilot driving vehicle 0,
+// physics, every component and the UI events, no drawing. The rate counter is simulated
+// seconds of driving per second of wall time. Also the cost of loading the level scene.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driving/autopilot.h"
+#include "driving/autopilot_route.h"
+#include "driving/game_master.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefs_store.h"
+#include "platform/save_store.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/vehicle_physics.h"
+#include "progress/data_centre.h"
+#include "scenes/gameplay_scenes.h"
+
+namespace {
+
+constexpr float kFrame = engine::FrameClock::kHeadlessFrame;
+
+// A world with the headless systems and the level scene of mode 1, level `level`.
+struct Level {
+  std::unique_ptr<engine::World> world;
+  int level;
+
+  explicit Level(int levelIndex) : level(levelIndex) {
+    engine::Log::SetStderrEnabled(false);
+    std::string dir = (std::filesystem::temp_directory_path() / "gearline-bench").string();
+    std::filesystem::create_directories(dir);
+    engine::Device::SetDataDirectory(dir);
+    engine::SaveStore::Reset();
+    engine::PrefsStore::Reset();
+    DataCentre::ResetToInitialValues();
+    Start();
+  }
+
+  void Start() {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    world->AddSystem<engine::InputSystem>();
+    world->AddSystem<engine::PhysicsSystem>();
+    world->AddSystem<engine::UISystem>();
+    world->AddSystem<engine::AudioSystem>();
+    int index = engine::SceneManager::SceneCountInBuildSettings();
+    engine::SceneManager::AddScene("GamePlay01", scenes::BuildGamePlay01);
+    DataCentre::CurrentLevel = level;
+    engine::SceneManager::LoadScene(index);
+    world->Frame(kFrame);
+    world->Frame(kFrame);
+  }
+
+  void Drive() {
+    auto* vehicle = engine::VehiclePhysics::current();
+    auto* route = engine::FindObjectOfType<AutopilotRoute>();
+    if (!vehicle || !route) return;
+    vehicle->gameObject().AddComponent<Autopilot>()->SetRoute(*route);
+  }
+
+  bool Over() const {
+    GameMaster* run = GameMaster::instance.Get();
+    return !run || run->isLevelComplete || run->isFail;
+  }
+};
+
+void BM_HeadlessGameplayFrame(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)));
+  level.Drive();
+  for (auto _ : state) {
+    if (level.Over()) {
+      state.PauseTiming();
+      level.Start();
+      level.Drive();
+      state.ResumeTiming();
+    }
+    level.world->Frame(kFrame);
+  }
+  state.counters["simulated_s_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessGameplayFrame)->Arg(0)->Arg(60)->Arg(109)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLevelScene(benchmark::State& state) {
+  Level level(60);
+  for (auto _ : state) level.Start();
+}
+BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
