@@ -347,7 +347,11 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Releases that happen in another window never reach us: nothing stays held.
+            focused_ = false;
+            Input::QueueReleaseAll();
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
