@@ -143,7 +143,9 @@ void Walk(GameObject& go, const ScreenPlacement& place, Fn&& fn) {
 Button* ButtonTinting(const Graphic& g) {
   for (Transform* t = &g.transform(); t; t = t->parent()) {
     for (Button* b : t->gameObject().GetComponents<Button>()) {
+      // A button added before its image has no target yet: its own object's graphic.
       Graphic* target = b->targetGraphic.Get();
+      if (!target) target = b->gameObject().GetComponent<Graphic>();
       if (target == &g) return b;
     }
   }
@@ -436,11 +438,14 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
   e.clickCount = 1;
 
   GameObject* hit = nullptr;
-  bool needHit = wentDown || wentUp || p.id < 0;
+  // A still mouse keeps its hover target: no hit test on frames where nothing happened.
+  bool moved = delta.x != 0 || delta.y != 0 || !p.hoverChecked;
+  bool needHit = wentDown || wentUp || (p.id < 0 && moved);
   if (needHit) hit = EventSystem::RaycastTop(pos);
   GameObject* handler = HandlerFor(hit);
 
-  if (p.id < 0) {
+  if (p.id < 0 && needHit) {
+    p.hoverChecked = true;
     // Hover highlight: the mouse only, touches have no hover.
     GameObject* before = p.hoverTarget.Get();
     if (before != handler) {
