@@ -93,9 +93,8 @@ void BM_HeadlessDrivingFrame(benchmark::State& state) {
   auto* car = engine::FindObjectOfType<engine::VehiclePhysics>();
   state.counters["km_h"] = car ? car->speed() : 0;
   // Simulated seconds of driving per second of wall time.
-  state.counters["sim_x_realtime"] =
-      benchmark::Counter(double(frames) * engine::FrameClock::kHeadlessFrame,
-                         benchmark::Counter::kIsRate);
+  state.counters["sim_x_realtime"] = benchmark::Counter(
+      double(frames) * engine::FrameClock::kHeadlessFrame, benchmark::Counter::kIsRate);
   engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_HeadlessDrivingFrame);
@@ -135,9 +134,8 @@ void BM_HeadlessGeneratedTrack(benchmark::State& state) {
     ++frames;
     ++sinceStart;
   }
-  state.counters["sim_x_realtime"] =
-      benchmark::Counter(double(frames) * engine::FrameClock::kHeadlessFrame,
-                         benchmark::Counter::kIsRate);
+  state.counters["sim_x_realtime"] = benchmark::Counter(
+      double(frames) * engine::FrameClock::kHeadlessFrame, benchmark::Counter::kIsRate);
   world.reset();
   engine::Log::SetStderrEnabled(true);
 }

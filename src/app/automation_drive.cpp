@@ -1,6 +1,7 @@
 // Script commands that drive the player's vehicle: `drive autopilot [within S]` and
 // `drive throttle T steer S brake B for S2`.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -46,9 +47,16 @@ Step CompileAutopilot(Runner& runner, const Args& a, std::string& error) {
     return {};
   }
   return [&runner, within]() -> StepResult {
+    // Right after a scene load the level run may not have placed the vehicle yet.
+    long waited = 0, patience = std::lround(std::min(within, 10.0f) * 60.0f);
     VehiclePhysics* vehicle = PlayerVehicle();
-    if (!vehicle) return StepResult::Fail("no player vehicle");
     auto* route = engine::FindObjectOfType<AutopilotRoute>();
+    for (; (!vehicle || !route) && waited < patience; ++waited) {
+      runner.RunFrames(1);
+      vehicle = PlayerVehicle();
+      route = engine::FindObjectOfType<AutopilotRoute>();
+    }
+    if (!vehicle) return StepResult::Fail("no player vehicle");
     if (!route) return StepResult::Fail("no autopilot route in the scene");
     GameObject& go = vehicle->gameObject();
     Autopilot* pilot = go.GetComponent<Autopilot>();
@@ -57,7 +65,7 @@ Step CompileAutopilot(Runner& runner, const Args& a, std::string& error) {
     pilot->SetRoute(*route);
     engine::Ref<VehiclePhysics> ref(vehicle);
     engine::Ref<Autopilot> pilotRef(pilot);
-    long frames = std::lround(within * 60.0f);
+    long frames = std::lround(within * 60.0f) - waited;
     // The run ends at the finish or a hazard: both stop the engine.
     for (long i = 0; i < frames && ref && ref->engineRunning(); ++i) runner.RunFrames(1);
     bool ended = !ref || !ref->engineRunning();

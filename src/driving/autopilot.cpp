@@ -114,7 +114,8 @@ VehicleInput Autopilot::Decide(Vector3 position, Vector3 forward, float speed, f
   Vector3 to = Flat(target - position);
   Vector3 fwd = Flat(forward);
   float alpha = engine::mathf::WrapAngle((std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z)) *
-                                         engine::kRad2Deg) * engine::kDeg2Rad;
+                                         engine::kRad2Deg) *
+                engine::kDeg2Rad;
   float dist = std::max(to.Magnitude(), 1.0f);
   float wheelAngle = std::atan(2.0f * std::sin(alpha) / dist * wheelbase);
   in.steer = std::clamp(wheelAngle / std::max(steerLock, 1e-3f), -1.0f, 1.0f);
@@ -157,9 +158,9 @@ void Autopilot::FixedUpdate() {
     return;
   }
   engine::Transform& t = transform();
-  VehicleInput in = Decide(t.position(), t.forward(), vehicle->speed() / 3.6f,
-                           vehicle->topSpeed() / 3.6f, vehicle->wheelbase(), vehicle->steerLock(),
-                           engine::Time::fixedDeltaTime);
+  VehicleInput in =
+      Decide(t.position(), t.forward(), vehicle->speed() / 3.6f, vehicle->topSpeed() / 3.6f,
+             vehicle->wheelbase(), vehicle->steerLock(), engine::Time::fixedDeltaTime);
   vehicle->SetInputOverride(in);
 }
 

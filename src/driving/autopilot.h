@@ -18,10 +18,10 @@ class Autopilot : public engine::Component {
   void SetRoute(const AutopilotRoute& route);
   void SetWaypoints(std::vector<AutopilotWaypoint> points);
 
-  float speedScale = 1.0f;    ///< scales every waypoint speed
+  float speedScale = 1.0f;  ///< scales every waypoint speed
   /// The route is a closed circuit: after the last waypoint comes the first again.
   bool loop = false;
-  float braking = 5.5f;       ///< m/s² it plans to brake at for slower points ahead
+  float braking = 5.5f;  ///< m/s² it plans to brake at for slower points ahead
   /// Index of the waypoint the vehicle is nearest to along the line.
   int progress() const { return index_; }
   /// Past the last waypoint.

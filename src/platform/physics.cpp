@@ -14,8 +14,8 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 
 // One body of the world and the components it was built from.
 struct Record {
-  Ref<Component> key;                  // the Rigidbody, or the collider of a lone body
-  Ref<Rigidbody> rigidbody;            // set for bodies built from a Rigidbody
+  Ref<Component> key;                    // the Rigidbody, or the collider of a lone body
+  Ref<Rigidbody> rigidbody;              // set for bodies built from a Rigidbody
   std::vector<Ref<Collider>> colliders;  // first one answers for the body in contacts
   physics::BodyId body;
   physics::BodyType type = physics::BodyType::Static;
@@ -454,7 +454,9 @@ void Collider::SetCenter(Vector3 c) {
   center_ = c;
   Changed();
 }
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  return gameObject().GetComponentInParent<Rigidbody>();
+}
 void Collider::OnEnable() { MarkDirty(*this); }
 void Collider::OnDisable() { MarkDirty(*this); }
 void Collider::OnDestroy() { Forget(*this); }

@@ -32,7 +32,7 @@ namespace engine {
 namespace physics {
 class World;
 struct BodyId;
-}
+}  // namespace physics
 
 class PhysicsSystem;
 class Rigidbody;
@@ -135,7 +135,7 @@ class Rigidbody final : public Component {
   float mass_ = 1.0f;
   bool isKinematic_ = false;
   Vector3 centerOfMass_;
-  Vector3 pendingVelocity_;       // kept until the body exists
+  Vector3 pendingVelocity_;  // kept until the body exists
   Vector3 pendingAngular_;
 };
 
@@ -150,7 +150,7 @@ struct Collision {
   Collider* collider = nullptr;      ///< the other collider
   Rigidbody* rigidbody = nullptr;    ///< the other body's Rigidbody, if any
   Transform* transform = nullptr;
-  Vector3 relativeVelocity;          ///< other's velocity minus ours at the contact
+  Vector3 relativeVelocity;  ///< other's velocity minus ours at the contact
   std::vector<ContactPoint> contacts;
 };
 

@@ -369,7 +369,7 @@ RenderSettings QualitySettings::SettingsFor(int level) {
   if (level <= 1) {
     s = {0.6f, 0, 0.35f, 220.0f, true};
   } else if (level <= 3) {
-    s = {1.0f, 0, 0.7f, 400.0f, true};
+    s = {0.85f, 0, 0.7f, 400.0f, true};
   } else {
     s = {1.0f, 4, 1.0f, 800.0f, true};
   }

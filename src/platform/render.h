@@ -350,6 +350,7 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  bool gles = false;  ///< an OpenGL ES 3.0 context (as the Android build uses)
   std::string title = "Gearline";
 };
 

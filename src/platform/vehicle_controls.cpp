@@ -37,7 +37,9 @@ void VehicleTouchButton::OnPointerUp(PointerEventData&) { pressing = false; }
 void VehicleTouchButton::OnDisable() { pressing = false; }
 std::vector<VehicleTouchButton*> VehicleTouchButton::All() { return Live<VehicleTouchButton>(); }
 
-VehicleSteeringWheel::VehicleSteeringWheel() { Registry<VehicleSteeringWheel>().emplace_back(this); }
+VehicleSteeringWheel::VehicleSteeringWheel() {
+  Registry<VehicleSteeringWheel>().emplace_back(this);
+}
 VehicleSteeringWheel::~VehicleSteeringWheel() = default;
 
 void VehicleSteeringWheel::OnPointerDown(PointerEventData& event) {

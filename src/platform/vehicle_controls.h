@@ -35,9 +35,9 @@ class VehicleSteeringWheel final : public Component {
  public:
   VehicleSteeringWheel();
   ~VehicleSteeringWheel() override;
-  float maxDrag = 160.0f;   ///< pixels of sideways drag for full lock
-  float maxAngle = 120.0f;  ///< degrees the wheel's picture turns at full lock
-  float returnSpeed = 4.0f; ///< lock per second while released
+  float maxDrag = 160.0f;    ///< pixels of sideways drag for full lock
+  float maxAngle = 120.0f;   ///< degrees the wheel's picture turns at full lock
+  float returnSpeed = 4.0f;  ///< lock per second while released
   /// -1 (left) to 1 (right).
   float steer() const { return steer_; }
   bool held() const { return held_; }

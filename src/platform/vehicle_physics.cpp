@@ -124,11 +124,21 @@ VehicleInput VehiclePhysics::PlayerInput() const {
   for (VehicleTouchButton* b : VehicleTouchButton::All()) {
     if (!b->pressing || !b->isActiveAndEnabled()) continue;
     switch (b->role) {
-      case VehicleControl::Gas: in.throttle = 1; break;
-      case VehicleControl::Brake: in.brake = 1; break;
-      case VehicleControl::Handbrake: in.handbrake = true; break;
-      case VehicleControl::Left: if (arrows) steer -= 1; break;
-      case VehicleControl::Right: if (arrows) steer += 1; break;
+      case VehicleControl::Gas:
+        in.throttle = 1;
+        break;
+      case VehicleControl::Brake:
+        in.brake = 1;
+        break;
+      case VehicleControl::Handbrake:
+        in.handbrake = true;
+        break;
+      case VehicleControl::Left:
+        if (arrows) steer -= 1;
+        break;
+      case VehicleControl::Right:
+        if (arrows) steer += 1;
+        break;
     }
   }
   if (!arrows)
@@ -150,8 +160,8 @@ void VehiclePhysics::LateUpdate() {
     if (!w || int(i) >= world.WheelCount(drive_->vehicle())) continue;
     physics::WheelState s = world.Wheel(drive_->vehicle(), int(i));
     Quaternion steer = Quaternion::AngleAxis(s.steering * kRad2Deg, Vector3::Up());
-    Quaternion spin = Quaternion::AngleAxis(std::fmod(s.rotation, 2 * kPi) * kRad2Deg,
-                                            Vector3::Right());
+    Quaternion spin =
+        Quaternion::AngleAxis(std::fmod(s.rotation, 2 * kPi) * kRad2Deg, Vector3::Right());
     w->SetPositionAndRotation(s.position, body * steer * spin);
   }
 }
@@ -219,8 +229,10 @@ float VehiclePhysics::wheelbase() const {
   if (drive_) return drive_->Wheelbase();
   float front = 0, rear = 0;
   for (const VehicleWheel& w : tuning.wheels) {
-    if (w.front) front = std::max(front, w.position.z);
-    else rear = std::min(rear, w.position.z);
+    if (w.front)
+      front = std::max(front, w.position.z);
+    else
+      rear = std::min(rear, w.position.z);
   }
   return std::max(1.0f, front - rear);
 }
@@ -238,8 +250,8 @@ void VehicleChaseCamera::LateUpdate() {
   forward.y = 0;
   forward = forward.SqrMagnitude() > 1e-4f ? forward.Normalized() : Vector3::Forward();
   Vector3 focus = t.position() + Vector3{0, 1.0f, 0};
-  Vector3 desired = t.position() - forward * v->chaseCamera.distance +
-                    Vector3{0, v->chaseCamera.height, 0};
+  Vector3 desired =
+      t.position() - forward * v->chaseCamera.distance + Vector3{0, v->chaseCamera.height, 0};
   Vector3 pos = desired;
   if (placed_) {
     float k = 1.0f - std::exp(-smoothing * Time::deltaTime);

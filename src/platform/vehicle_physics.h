@@ -4,8 +4,9 @@
 //
 // Units the game passes in: top speed in km/h, engine torque as the game's numbers
 // (20000 to 25000). The torque sets the first-gear acceleration: torque / 2500 m/s² times the
-// model's `accelerationFactor` (20000 gives 8 m/s², about 3.5 s from 0 to 100 km/h for a car);
-// higher gears pull less, and the drive fades out over the last 8 % below the top speed.
+// model's `accelerationFactor` (20000 gives 8 m/s²: the 100 km/h hatchback reaches 80 km/h in
+// about 4.4 s, the 25000 supercar in 3.4 s); higher gears pull less (the top gear 45 % of the
+// first), and the drive fades out over the last 8 % below the top speed.
 // Gear shift points are fractions of the current top speed, so raising the top speed (nitro)
 // drops the gearbox into a lower gear and gives the boost its kick.
 
@@ -20,10 +21,10 @@ namespace engine {
 
 /// One wheel, placed in the vehicle object's frame (origin on the ground under the body).
 struct VehicleWheel {
-  Vector3 position;     ///< wheel centre when the car stands at rest
+  Vector3 position;  ///< wheel centre when the car stands at rest
   float radius = 0.34f;
-  bool front = false;   ///< steered
-  bool driven = true;   ///< gets engine force
+  bool front = false;  ///< steered
+  bool driven = true;  ///< gets engine force
 };
 
 /// Everything that makes one vehicle model drive the way it does.
@@ -35,9 +36,9 @@ struct VehicleTuning {
     Vector3 halfExtents;
   };
   std::vector<Box> body{{{0, 0.75f, 0}, {0.9f, 0.4f, 2.1f}}};
-  Vector3 centerOfMass{0, 0.45f, 0.05f};  ///< kept low: the car leans but does not roll over
-  Vector3 inertiaScale{1.3f, 1.0f, 1.7f}; ///< pitch, yaw, roll resistance over the box's own
-  std::vector<VehicleWheel> wheels;       ///< left before right, front axle first
+  Vector3 centerOfMass{0, 0.45f, 0.05f};   ///< kept low: the car leans but does not roll over
+  Vector3 inertiaScale{1.3f, 1.0f, 1.7f};  ///< pitch, yaw, roll resistance over the box's own
+  std::vector<VehicleWheel> wheels;        ///< left before right, front axle first
 
   float suspensionRest = 0.30f;  ///< spring length at rest, metres
   float suspensionTravel = 0.22f;
@@ -45,9 +46,9 @@ struct VehicleTuning {
   float tyreGrip = 2.4f;              ///< friction over load
   float antiRoll = 28.0f;             ///< anti-roll bar, newtons per metre per kilogram
 
-  float engineTorque = 20000.0f;  ///< game units; see the top of this file
-  float topSpeed = 100.0f;        ///< km/h
-  float reverseTopSpeed = 30.0f;  ///< km/h
+  float engineTorque = 20000.0f;    ///< game units; see the top of this file
+  float topSpeed = 100.0f;          ///< km/h
+  float reverseTopSpeed = 30.0f;    ///< km/h
   float accelerationFactor = 1.0f;  ///< heavier models pull less per unit of torque
   int gearCount = 5;
   float brakeDeceleration = 15.0f;  ///< m/s² at full brake
@@ -55,9 +56,9 @@ struct VehicleTuning {
   float minSteerAngle = 2.2f;       ///< degrees, the least lock at any speed
   /// Sideways acceleration the steering aims for (m/s²): limits the lock as speed grows.
   float steerGrip = 16.0f;
-  float steerSpeed = 4.0f;          ///< full lock per second of input
-  float downforce = 0.0018f;        ///< per (m/s)² and kilogram
-  float drag = 0.00035f;            ///< air drag per (m/s)² and kilogram
+  float steerSpeed = 4.0f;    ///< full lock per second of input
+  float downforce = 0.0018f;  ///< per (m/s)² and kilogram
+  float drag = 0.00035f;      ///< air drag per (m/s)² and kilogram
 
   float cameraDistance = 6.5f;  ///< chase camera: metres behind
   float cameraHeight = 2.3f;    ///< chase camera: metres above
@@ -69,9 +70,9 @@ struct VehicleTuning {
 
 /// What the driver asks for in one physics step.
 struct VehicleInput {
-  float throttle = 0.0f;   ///< 0 to 1
-  float brake = 0.0f;      ///< 0 to 1; held at a standstill it reverses
-  float steer = 0.0f;      ///< -1 (left) to 1 (right)
+  float throttle = 0.0f;  ///< 0 to 1
+  float brake = 0.0f;     ///< 0 to 1; held at a standstill it reverses
+  float steer = 0.0f;     ///< -1 (left) to 1 (right)
   bool handbrake = false;
 };
 
@@ -126,8 +127,8 @@ class VehiclePhysics final : public Component {
   static MobileInputMode mobileInputMode();
 
   // State, for HUD, sound and tests.
-  float speed() const;  ///< km/h, negative when rolling backwards
-  int gear() const;     ///< 1..gearCount forward, -1 reverse, 0 standing
+  float speed() const;       ///< km/h, negative when rolling backwards
+  int gear() const;          ///< 1..gearCount forward, -1 reverse, 0 standing
   float engineLoad() const;  ///< 0 idle to 1 at the shift point
   bool braking() const;
   bool reversing() const;
@@ -173,8 +174,8 @@ class VehicleChaseCamera final : public Component {
  public:
   /// The vehicle to follow; empty: VehiclePhysics::current().
   Ref<VehiclePhysics> target;
-  float smoothing = 6.0f;   ///< how quickly the camera catches up, per second
-  float lookAhead = 8.0f;   ///< metres ahead of the vehicle the camera looks at
+  float smoothing = 6.0f;  ///< how quickly the camera catches up, per second
+  float lookAhead = 8.0f;  ///< metres ahead of the vehicle the camera looks at
   /// Puts the camera at its place behind the target now (after a spawn).
   void Snap();
   void LateUpdate() override;

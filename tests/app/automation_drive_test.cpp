@@ -69,7 +69,7 @@ TEST_F(DriveCommands, AutopilotDrivesToTheEndOfTheRun) {
   ASSERT_NE(Car(), nullptr);
   EXPECT_FALSE(Car()->engineRunning());
   EXPECT_GT(Car()->transform().position().z, 142.0f);  // the nose is in the finish
-  EXPECT_FALSE(Car()->hasInputOverride());  // handed back after the run
+  EXPECT_FALSE(Car()->hasInputOverride());             // handed back after the run
 }
 
 TEST_F(DriveCommands, AutopilotFailsWhenTheRunDoesNotEnd) {
@@ -77,9 +77,28 @@ TEST_F(DriveCommands, AutopilotFailsWhenTheRunDoesNotEnd) {
   EXPECT_NE(out.str().find("the run had not ended after 2 s"), std::string::npos) << out.str();
 }
 
+TEST_F(DriveCommands, AutopilotWaitsForTheVehicleToBePlaced) {
+  EXPECT_EQ(Run("drive throttle 0 steer 0 brake 0 for 0\n"), 0);  // loads the scene
+  GameObject* car = &Car()->gameObject();
+  car->SetActive(false);
+  struct Placer : Component {
+    Ref<GameObject> car;
+    int frames = 0;
+    void Update() override {
+      if (++frames == 90 && car) car->SetActive(true);
+    }
+  };
+  CreateGameObject("GameMaster").AddComponent<Placer>()->car = car;
+  out.str("");
+  Runner runner([this] { tw.Frames(1); }, out);
+  automation::RegisterDrive(runner);
+  EXPECT_EQ(runner.RunText("drive autopilot within 60\n"), 0) << out.str();
+  EXPECT_FALSE(car->GetComponent<VehiclePhysics>()->engineRunning());
+}
+
 TEST_F(DriveCommands, AutopilotNeedsARoute) {
   withRoute = false;
-  EXPECT_EQ(Run("drive autopilot\n"), 1);
+  EXPECT_EQ(Run("drive autopilot within 3\n"), 1);
   EXPECT_NE(out.str().find("no autopilot route"), std::string::npos) << out.str();
 }
 
@@ -95,8 +114,9 @@ TEST_F(DriveCommands, FixedInputsDriveForTheGivenTime) {
 }
 
 TEST_F(DriveCommands, MalformedLinesAreRejectedBeforeRunning) {
-  for (const char* bad : {"drive\n", "drive autopilot within\n", "drive throttle 2 steer 0 brake 0 for 1\n",
-                          "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n"}) {
+  for (const char* bad :
+       {"drive\n", "drive autopilot within\n", "drive throttle 2 steer 0 brake 0 for 1\n",
+        "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n"}) {
     EXPECT_EQ(Run(bad), 2) << bad;
   }
 }

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-#include <functional>
-
 #include "platform/backends/bullet/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace engine;
 using namespace engine::physics;
@@ -130,7 +131,7 @@ TEST(PhysicsWorld, TriggerEnterFiresOncePerEntry) {
   world.SetPose(box, {0, 0.5f, 10}, {});
   world.SetLinearVelocity(box, {});
   Steps(world, 300, count);  // resting inside, long enough to fall asleep
-  EXPECT_EQ(enters, 2);    // the teleport back in is a new entry, resting is not
+  EXPECT_EQ(enters, 2);      // the teleport back in is a new entry, resting is not
 }
 
 TEST(PhysicsWorld, TriggerPushesNothing) {

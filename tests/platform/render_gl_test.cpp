@@ -10,9 +10,10 @@ using namespace engine;
 namespace {
 
 // Mesa's software renderer without an X server: SDL's offscreen driver over EGL.
-std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h) {
+std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h, bool gles = false) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions o;
+  o.gles = gles;
   o.width = w;
   o.height = h;
   o.vsync = false;
@@ -31,8 +32,12 @@ struct Pixels {
 
 }  // namespace
 
-TEST(RenderGL, LitBoxSkyTextAndFill) {
-  auto win = OpenTestWindow(320, 240);
+class RenderGL : public ::testing::TestWithParam<bool> {};
+
+// The same frame through a desktop core context and through an ES 3.0 context: the shaders
+// differ only in their version line.
+TEST_P(RenderGL, LitBoxSkyTextAndFill) {
+  auto win = OpenTestWindow(320, 240, GetParam());
   if (!win) return;
   QualitySettings::SetQualityLevel(5);
   auto box = meshes::Box({2, 2, 2});
@@ -66,7 +71,7 @@ TEST(RenderGL, LitBoxSkyTextAndFill) {
   win->Renderer().Render(frame);
   Pixels p;
   ASSERT_TRUE(win->Renderer().ReadPixels(p.rgba, p.w, p.h));
-  WritePng("render_gl_test.png", p.rgba, p.w, p.h);
+  WritePng(GetParam() ? "render_gles_test.png" : "render_gl_test.png", p.rgba, p.w, p.h);
 
   const uint8_t* centre = p.At(160, 120);
   EXPECT_GT(centre[0], 200);  // the lit red face
@@ -83,3 +88,6 @@ TEST(RenderGL, LitBoxSkyTextAndFill) {
       if (p.At(x, y)[0] > 240 && p.At(x, y)[1] > 240 && p.At(x, y)[2] > 240) ++white;
   EXPECT_GT(white, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES30" : "Core33"; });

@@ -358,3 +358,20 @@ TEST(UIText, BestFitShrinksToTheRect) {
   EXPECT_LT(small.pixelSize, 30);
   EXPECT_LE(small.size.x, 100.5f);
 }
+
+TEST_F(UITest, CameraModeCanvasFollowsItsCameraOrFallsBackToTheScreen) {
+  GameObject& camObj = CreateGameObject("UICamera");
+  Camera* cam = camObj.AddComponent<Camera>();
+  cam->rect = {0.5f, 0, 0.5f, 1};
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  GameObject& box = Widget("Box", nullptr, {0, 0}, {200, 100});
+  ScreenPlacement p = PlacementOf(box);
+  EXPECT_NEAR(p.rect.x, 960, 1e-3) << "the canvas covers the camera's half of the screen";
+  EXPECT_NEAR(canvas->scaleFactor(), std::sqrt(0.5f), 1e-4);
+  std::vector<Canvas*> order = ActiveCanvases();
+  ASSERT_EQ(order.size(), 1u);
+  camObj.SetActive(false);
+  EXPECT_EQ(canvas->drawingCamera(), nullptr);
+  EXPECT_NEAR(PlacementOf(box).rect.x, 0, 1e-3) << "without its camera it draws as an overlay";
+}

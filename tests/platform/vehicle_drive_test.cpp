@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/backends/bullet/vehicle_drive.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using namespace engine::physics;
@@ -73,7 +73,7 @@ TEST(VehicleDrive, TopSpeedAndTorqueFollowTheNitroState) {
   car.SetTopSpeed(190);
   int gearBefore = car.Gear();
   t.Drive(car, {1, 0, 0}, 2);
-  EXPECT_LT(car.Gear(), gearBefore);  // the boost drops a gear
+  EXPECT_LT(car.Gear(), gearBefore);          // the boost drops a gear
   ASSERT_TRUE(t.Drive(car, {1, 0, 0}, 354));  // a full nitro bar lasts about 5.9 s
   EXPECT_GT(car.SpeedKmh(), 165.0f);
   car.SetEngineTorque(20000);

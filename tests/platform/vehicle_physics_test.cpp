@@ -1,3 +1,5 @@
+#include "platform/vehicle_physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/vehicle_controls.h"
-#include "platform/vehicle_physics.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -243,7 +244,8 @@ TEST(VehicleDeterminism, TheSameDriveEndsBitForBitTheSame) {
     GameObject& car = CreateGameObject("Car");
     car.AddComponent<Rigidbody>();
     auto* vp = car.AddComponent<VehiclePhysics>();
-    const VehicleInput script[] = {{1, 0, 0}, {1, 0, 0.6f}, {0, 1, -1}, {1, 0, -0.3f}, {0.5f, 0, 1}};
+    const VehicleInput script[] = {
+        {1, 0, 0}, {1, 0, 0.6f}, {0, 1, -1}, {1, 0, -0.3f}, {0.5f, 0, 1}};
     for (const VehicleInput& in : script) {
       vp->SetInputOverride(in);
       tw.Advance(2.0f);

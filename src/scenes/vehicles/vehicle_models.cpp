@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <tuple>
 
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include <map>
 
 namespace scenes::vehicles {
 
@@ -26,11 +26,11 @@ struct Model {
   const char* name;
   bool bus;
   float length, width;
-  float clearance;     // ground to the underside of the body
-  float bodyHeight;    // the lower body (doors, bonnet, boot)
+  float clearance;                                     // ground to the underside of the body
+  float bodyHeight;                                    // the lower body (doors, bonnet, boot)
   float cabinLength, cabinHeight, cabinZ, cabinWidth;  // glasshouse, or a bus's upper band
   float wheelRadius, wheelbase, track;
-  int axles;           // 2 for cars, 3 for the long buses
+  int axles;  // 2 for cars, 3 for the long buses
   Color paint, trim, glass;
   float mass;
   float topSpeed, torque;  // the progress record's initial values for this index
@@ -39,36 +39,236 @@ struct Model {
 
 // Index order follows the progress record's vehicle arrays (0 cheapest, 9 the last).
 const std::array<Model, kVehicleCount> kModels{{
-    {"Hatchback", false, 3.9f, 1.75f, 0.22f, 0.62f, 2.0f, 0.62f, -0.35f, 1.55f, 0.32f, 2.45f,
-     1.5f, 2, Color::Hex(0xd7263d), Color::Hex(0x2b2b2b), Color::Hex(0x9fc7e6), 1100, 100, 20000,
-     2.4f, 16, 1.0f},
-    {"Coupe", false, 4.3f, 1.82f, 0.18f, 0.55f, 1.9f, 0.52f, -0.45f, 1.55f, 0.33f, 2.6f, 1.56f,
-     2, Color::Hex(0xf4c430), Color::Hex(0x1e1e1e), Color::Hex(0x3a4a5a), 1250, 105, 21000, 2.5f,
-     17, 1.0f},
-    {"Sedan", false, 4.7f, 1.85f, 0.2f, 0.62f, 2.4f, 0.58f, -0.2f, 1.62f, 0.34f, 2.8f, 1.58f, 2,
-     Color::Hex(0x1f5fbf), Color::Hex(0xc0c0c0), Color::Hex(0x8fb3d9), 1400, 110, 22000, 2.4f,
-     16, 1.0f},
-    {"Pickup", false, 5.1f, 1.95f, 0.34f, 0.75f, 1.7f, 0.7f, 0.55f, 1.75f, 0.38f, 3.1f, 1.66f, 2,
-     Color::Hex(0x2e8b57), Color::Hex(0x333333), Color::Hex(0x9ab8c8), 1800, 110, 23000, 2.3f,
-     14, 0.95f},
-    {"Muscle", false, 4.8f, 1.95f, 0.18f, 0.62f, 2.0f, 0.5f, -0.55f, 1.6f, 0.36f, 2.85f, 1.64f, 2,
-     Color::Hex(0xff7f11), Color::Hex(0x111111), Color::Hex(0x2a3440), 1550, 110, 24000, 2.5f, 17,
+    {"Hatchback",
+     false,
+     3.9f,
+     1.75f,
+     0.22f,
+     0.62f,
+     2.0f,
+     0.62f,
+     -0.35f,
+     1.55f,
+     0.32f,
+     2.45f,
+     1.5f,
+     2,
+     Color::Hex(0xd7263d),
+     Color::Hex(0x2b2b2b),
+     Color::Hex(0x9fc7e6),
+     1100,
+     100,
+     20000,
+     2.4f,
+     16,
      1.0f},
-    {"Supercar", false, 4.5f, 2.0f, 0.14f, 0.5f, 1.7f, 0.45f, -0.25f, 1.6f, 0.35f, 2.7f, 1.7f, 2,
-     Color::Hex(0x7b2cbf), Color::Hex(0x0d0d0d), Color::Hex(0x1c2433), 1350, 110, 25000, 2.7f, 18,
+    {"Coupe",
+     false,
+     4.3f,
+     1.82f,
+     0.18f,
+     0.55f,
+     1.9f,
+     0.52f,
+     -0.45f,
+     1.55f,
+     0.33f,
+     2.6f,
+     1.56f,
+     2,
+     Color::Hex(0xf4c430),
+     Color::Hex(0x1e1e1e),
+     Color::Hex(0x3a4a5a),
+     1250,
+     105,
+     21000,
+     2.5f,
+     17,
      1.0f},
-    {"City Bus", true, 8.2f, 2.4f, 0.32f, 1.25f, 7.6f, 1.3f, -0.1f, 2.36f, 0.48f, 5.0f, 2.0f, 2,
-     Color::Hex(0xf2f2f2), Color::Hex(0xc1121f), Color::Hex(0x5b7c99), 5200, 110, 22000, 2.3f, 12,
+    {"Sedan",
+     false,
+     4.7f,
+     1.85f,
+     0.2f,
+     0.62f,
+     2.4f,
+     0.58f,
+     -0.2f,
+     1.62f,
+     0.34f,
+     2.8f,
+     1.58f,
+     2,
+     Color::Hex(0x1f5fbf),
+     Color::Hex(0xc0c0c0),
+     Color::Hex(0x8fb3d9),
+     1400,
+     110,
+     22000,
+     2.4f,
+     16,
+     1.0f},
+    {"Pickup",
+     false,
+     5.1f,
+     1.95f,
+     0.34f,
+     0.75f,
+     1.7f,
+     0.7f,
+     0.55f,
+     1.75f,
+     0.38f,
+     3.1f,
+     1.66f,
+     2,
+     Color::Hex(0x2e8b57),
+     Color::Hex(0x333333),
+     Color::Hex(0x9ab8c8),
+     1800,
+     110,
+     23000,
+     2.3f,
+     14,
+     0.95f},
+    {"Muscle",
+     false,
+     4.8f,
+     1.95f,
+     0.18f,
+     0.62f,
+     2.0f,
+     0.5f,
+     -0.55f,
+     1.6f,
+     0.36f,
+     2.85f,
+     1.64f,
+     2,
+     Color::Hex(0xff7f11),
+     Color::Hex(0x111111),
+     Color::Hex(0x2a3440),
+     1550,
+     110,
+     24000,
+     2.5f,
+     17,
+     1.0f},
+    {"Supercar",
+     false,
+     4.5f,
+     2.0f,
+     0.14f,
+     0.5f,
+     1.7f,
+     0.45f,
+     -0.25f,
+     1.6f,
+     0.35f,
+     2.7f,
+     1.7f,
+     2,
+     Color::Hex(0x7b2cbf),
+     Color::Hex(0x0d0d0d),
+     Color::Hex(0x1c2433),
+     1350,
+     110,
+     25000,
+     2.7f,
+     18,
+     1.0f},
+    {"City Bus",
+     true,
+     8.2f,
+     2.4f,
+     0.32f,
+     1.25f,
+     7.6f,
+     1.3f,
+     -0.1f,
+     2.36f,
+     0.48f,
+     5.0f,
+     2.0f,
+     2,
+     Color::Hex(0xf2f2f2),
+     Color::Hex(0xc1121f),
+     Color::Hex(0x5b7c99),
+     5200,
+     110,
+     22000,
+     2.3f,
+     12,
      0.85f},
-    {"Coach", true, 8.8f, 2.45f, 0.38f, 1.4f, 7.4f, 1.2f, -0.5f, 2.4f, 0.5f, 5.6f, 2.04f, 3,
-     Color::Hex(0x14213d), Color::Hex(0xfca311), Color::Hex(0x6c8ead), 5800, 110, 23000, 2.3f, 12,
+    {"Coach",
+     true,
+     8.8f,
+     2.45f,
+     0.38f,
+     1.4f,
+     7.4f,
+     1.2f,
+     -0.5f,
+     2.4f,
+     0.5f,
+     5.6f,
+     2.04f,
+     3,
+     Color::Hex(0x14213d),
+     Color::Hex(0xfca311),
+     Color::Hex(0x6c8ead),
+     5800,
+     110,
+     23000,
+     2.3f,
+     12,
      0.85f},
-    {"School Bus", true, 8.0f, 2.4f, 0.34f, 1.3f, 6.0f, 1.2f, -0.9f, 2.36f, 0.48f, 4.8f, 2.0f, 2,
-     Color::Hex(0xffb703), Color::Hex(0x222222), Color::Hex(0x7a9cb8), 5000, 115, 24000, 2.3f, 12,
+    {"School Bus",
+     true,
+     8.0f,
+     2.4f,
+     0.34f,
+     1.3f,
+     6.0f,
+     1.2f,
+     -0.9f,
+     2.36f,
+     0.48f,
+     4.8f,
+     2.0f,
+     2,
+     Color::Hex(0xffb703),
+     Color::Hex(0x222222),
+     Color::Hex(0x7a9cb8),
+     5000,
+     115,
+     24000,
+     2.3f,
+     12,
      0.85f},
-    {"Double Decker", true, 8.4f, 2.45f, 0.32f, 1.45f, 8.0f, 2.1f, 0.0f, 2.4f, 0.5f, 5.2f, 2.04f,
-     3, Color::Hex(0xb5179e), Color::Hex(0xf1f1f1), Color::Hex(0x4d6a87), 6400, 115, 25000, 2.2f,
-     11, 0.85f},
+    {"Double Decker",
+     true,
+     8.4f,
+     2.45f,
+     0.32f,
+     1.45f,
+     8.0f,
+     2.1f,
+     0.0f,
+     2.4f,
+     0.5f,
+     5.2f,
+     2.04f,
+     3,
+     Color::Hex(0xb5179e),
+     Color::Hex(0xf1f1f1),
+     Color::Hex(0x4d6a87),
+     6400,
+     115,
+     25000,
+     2.2f,
+     11,
+     0.85f},
 }};
 
 int Clamp(int index) { return std::clamp(index, 0, kVehicleCount - 1); }
@@ -123,61 +323,105 @@ Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 void BuildBody(const Model& m, Transform& root) {
   float bodyY = m.clearance + m.bodyHeight * 0.5f;
   float top = m.clearance + m.bodyHeight;
-  AddPart(root, {"Body", PartShape::Box, {0, bodyY, 0}, {m.width, m.bodyHeight, m.length}, m.paint});
-  AddPart(root, {"Cabin", PartShape::Box, {0, top + m.cabinHeight * 0.5f, m.cabinZ},
-                 {m.cabinWidth, m.cabinHeight, m.cabinLength}, m.bus ? m.paint : m.glass});
+  AddPart(root,
+          {"Body", PartShape::Box, {0, bodyY, 0}, {m.width, m.bodyHeight, m.length}, m.paint});
+  AddPart(root, {"Cabin",
+                 PartShape::Box,
+                 {0, top + m.cabinHeight * 0.5f, m.cabinZ},
+                 {m.cabinWidth, m.cabinHeight, m.cabinLength},
+                 m.bus ? m.paint : m.glass});
   if (m.bus) {
     // Window bands along both sides and the windscreen.
     float bandY = top + m.cabinHeight * (m.name == std::string("Double Decker") ? 0.25f : 0.5f);
     float bandH = std::min(0.8f, m.cabinHeight * 0.5f);
-    AddPart(root, {"Windows", PartShape::Box, {0, bandY, m.cabinZ},
-                   {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f}, m.glass});
+    AddPart(root, {"Windows",
+                   PartShape::Box,
+                   {0, bandY, m.cabinZ},
+                   {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f},
+                   m.glass});
     if (m.cabinHeight > 1.6f)
-      AddPart(root, {"UpperWindows", PartShape::Box, {0, top + m.cabinHeight * 0.72f, m.cabinZ},
-                     {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f}, m.glass});
-    AddPart(root, {"Stripe", PartShape::Box, {0, top - 0.15f, 0},
-                   {m.width + 0.02f, 0.18f, m.length * 0.96f}, m.trim});
+      AddPart(root, {"UpperWindows",
+                     PartShape::Box,
+                     {0, top + m.cabinHeight * 0.72f, m.cabinZ},
+                     {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f},
+                     m.glass});
+    AddPart(root, {"Stripe",
+                   PartShape::Box,
+                   {0, top - 0.15f, 0},
+                   {m.width + 0.02f, 0.18f, m.length * 0.96f},
+                   m.trim});
     if (m.name == std::string("School Bus"))
-      AddPart(root, {"Bonnet", PartShape::Box, {0, top - 0.25f, m.length * 0.5f - 0.7f},
-                     {m.width * 0.9f, 0.5f, 1.4f}, m.paint});
+      AddPart(root, {"Bonnet",
+                     PartShape::Box,
+                     {0, top - 0.25f, m.length * 0.5f - 0.7f},
+                     {m.width * 0.9f, 0.5f, 1.4f},
+                     m.paint});
   } else {
-    AddPart(root, {"Bumper_F", PartShape::Box, {0, m.clearance + 0.15f, m.length * 0.5f},
-                   {m.width * 0.98f, 0.22f, 0.12f}, m.trim});
-    AddPart(root, {"Bumper_R", PartShape::Box, {0, m.clearance + 0.15f, -m.length * 0.5f},
-                   {m.width * 0.98f, 0.22f, 0.12f}, m.trim});
+    AddPart(root, {"Bumper_F",
+                   PartShape::Box,
+                   {0, m.clearance + 0.15f, m.length * 0.5f},
+                   {m.width * 0.98f, 0.22f, 0.12f},
+                   m.trim});
+    AddPart(root, {"Bumper_R",
+                   PartShape::Box,
+                   {0, m.clearance + 0.15f, -m.length * 0.5f},
+                   {m.width * 0.98f, 0.22f, 0.12f},
+                   m.trim});
     std::string name = m.name;
     if (name == "Pickup") {
       // The open bed behind the cab.
       float bedZ = -m.length * 0.5f + 1.0f;
-      AddPart(root, {"BedWall_L", PartShape::Box, {-m.width * 0.47f, top + 0.2f, bedZ},
-                     {0.08f, 0.4f, 1.9f}, m.paint});
-      AddPart(root, {"BedWall_R", PartShape::Box, {m.width * 0.47f, top + 0.2f, bedZ},
-                     {0.08f, 0.4f, 1.9f}, m.paint});
-      AddPart(root, {"Tailgate", PartShape::Box, {0, top + 0.2f, -m.length * 0.5f + 0.05f},
-                     {m.width * 0.94f, 0.4f, 0.08f}, m.paint});
+      AddPart(root, {"BedWall_L",
+                     PartShape::Box,
+                     {-m.width * 0.47f, top + 0.2f, bedZ},
+                     {0.08f, 0.4f, 1.9f},
+                     m.paint});
+      AddPart(root, {"BedWall_R",
+                     PartShape::Box,
+                     {m.width * 0.47f, top + 0.2f, bedZ},
+                     {0.08f, 0.4f, 1.9f},
+                     m.paint});
+      AddPart(root, {"Tailgate",
+                     PartShape::Box,
+                     {0, top + 0.2f, -m.length * 0.5f + 0.05f},
+                     {m.width * 0.94f, 0.4f, 0.08f},
+                     m.paint});
     } else if (name == "Supercar" || name == "Muscle") {
-      AddPart(root, {"Spoiler", PartShape::Box, {0, top + 0.3f, -m.length * 0.5f + 0.25f},
-                     {m.width * 0.9f, 0.06f, 0.35f}, m.trim});
+      AddPart(root, {"Spoiler",
+                     PartShape::Box,
+                     {0, top + 0.3f, -m.length * 0.5f + 0.25f},
+                     {m.width * 0.9f, 0.06f, 0.35f},
+                     m.trim});
     }
     if (name == "Muscle")
-      AddPart(root, {"Stripes", PartShape::Box, {0, top + 0.005f, m.length * 0.25f},
-                     {0.5f, 0.02f, m.length * 0.48f}, Color::White()});
+      AddPart(root, {"Stripes",
+                     PartShape::Box,
+                     {0, top + 0.005f, m.length * 0.25f},
+                     {0.5f, 0.02f, m.length * 0.48f},
+                     Color::White()});
   }
   float lightY = m.clearance + m.bodyHeight * (m.bus ? 0.3f : 0.7f);
   float lightX = m.width * 0.36f;
   for (int side = 0; side < 2; ++side) {
     float x = side == 0 ? -lightX : lightX;
     const char* s = side == 0 ? "_L" : "_R";
-    AddPart(root, {std::string("Headlight") + s, PartShape::Box, {x, lightY, m.length * 0.5f + 0.01f},
-                   {0.32f, 0.14f, 0.04f}, Color::Hex(0xfff3c4), true});
-    AddPart(root, {std::string("TailLight") + s, PartShape::Box, {x, lightY, -m.length * 0.5f - 0.01f},
-                   {0.3f, 0.14f, 0.04f}, Darker(Color::Hex(0xff1a1a), 0.5f)});
+    AddPart(root, {std::string("Headlight") + s,
+                   PartShape::Box,
+                   {x, lightY, m.length * 0.5f + 0.01f},
+                   {0.32f, 0.14f, 0.04f},
+                   Color::Hex(0xfff3c4),
+                   true});
+    AddPart(root, {std::string("TailLight") + s,
+                   PartShape::Box,
+                   {x, lightY, -m.length * 0.5f - 0.01f},
+                   {0.3f, 0.14f, 0.04f},
+                   Darker(Color::Hex(0xff1a1a), 0.5f)});
   }
 }
 
 void BuildWheels(const Model& m, Transform& root, engine::VehiclePhysics* vp) {
-  const char* names[3][2] = {{"Wheel_FL", "Wheel_FR"}, {"Wheel_RL", "Wheel_RR"},
-                             {"Wheel_ML", "Wheel_MR"}};
+  const char* names[3][2] = {
+      {"Wheel_FL", "Wheel_FR"}, {"Wheel_RL", "Wheel_RR"}, {"Wheel_ML", "Wheel_MR"}};
   for (int axle = 0; axle < m.axles; ++axle) {
     for (int side = 0; side < 2; ++side) {
       // Rear axles of three-axle buses: the middle one is named M.
@@ -185,13 +429,14 @@ void BuildWheels(const Model& m, Transform& root, engine::VehiclePhysics* vp) {
       float x = (side == 0 ? -0.5f : 0.5f) * m.track;
       GameObject& pivot = engine::CreateGameObject(names[row][side], &root);
       pivot.transform().SetLocalPosition({x, m.wheelRadius, WheelZ(m, axle)});
-      GameObject& tyre = AddPart(pivot.transform(),
-                                 {"Tyre", PartShape::Cylinder, {}, {m.wheelRadius * 2, 0.26f,
-                                                                    m.wheelRadius * 2},
-                                  Color::Hex(0x1a1a1a)});
+      GameObject& tyre = AddPart(pivot.transform(), {"Tyre",
+                                                     PartShape::Cylinder,
+                                                     {},
+                                                     {m.wheelRadius * 2, 0.26f, m.wheelRadius * 2},
+                                                     Color::Hex(0x1a1a1a)});
       tyre.transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
-      AddPart(tyre.transform(), {"Hub", PartShape::Cylinder, {0, 0.02f, 0}, {0.55f, 1.02f, 0.55f},
-                                 m.trim});
+      AddPart(tyre.transform(),
+              {"Hub", PartShape::Cylinder, {0, 0.02f, 0}, {0.55f, 1.02f, 0.55f}, m.trim});
       if (vp) vp->wheelVisuals.emplace_back(&pivot.transform());
     }
   }
@@ -201,9 +446,12 @@ void AddBrakeLights(const Model& m, Transform& root, engine::VehiclePhysics* vp)
   float lightY = m.clearance + m.bodyHeight * (m.bus ? 0.3f : 0.7f);
   for (int side = 0; side < 2; ++side) {
     float x = (side == 0 ? -1.0f : 1.0f) * m.width * 0.36f;
-    GameObject& light = AddPart(root, {side == 0 ? "BrakeLight_L" : "BrakeLight_R", PartShape::Box,
+    GameObject& light = AddPart(root, {side == 0 ? "BrakeLight_L" : "BrakeLight_R",
+                                       PartShape::Box,
                                        {x, lightY, -m.length * 0.5f - 0.03f},
-                                       {0.3f, 0.14f, 0.04f}, Color::Hex(0xff1a1a), true});
+                                       {0.3f, 0.14f, 0.04f},
+                                       Color::Hex(0xff1a1a),
+                                       true});
     light.SetActive(false);
     if (vp) vp->brakeLights.emplace_back(&light);
   }
@@ -242,7 +490,9 @@ VehicleTuning TuningFor(int index) {
   for (int axle = 0; axle < m.axles; ++axle)
     for (int side = 0; side < 2; ++side)
       t.wheels.push_back({{(side == 0 ? -0.5f : 0.5f) * m.track, m.wheelRadius, WheelZ(m, axle)},
-                          m.wheelRadius, axle == 0, true});
+                          m.wheelRadius,
+                          axle == 0,
+                          true});
   t.suspensionRest = m.bus ? 0.34f : 0.28f;
   t.suspensionStiffness = m.bus ? 32.0f : 40.0f;
   t.tyreGrip = m.grip;

@@ -1,9 +1,10 @@
+#include "scenes/vehicles/vehicle_models.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "platform/physics.h"
-#include "scenes/vehicles/vehicle_models.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -1,13 +1,13 @@
 #include "platform/backends/bullet/physics_world.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 #include <tuple>
 #include <unordered_set>
 
@@ -36,8 +36,8 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
 // A box sliding over a road mesh otherwise catches on the edges between its triangles
 // (where a slope meets the flat, say) and stops dead: contacts with a mesh take the
 // triangle's face normal where the edge is an internal one.
-bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
-                       const btCollisionObjectWrapper* b, int partB, int indexB) {
+bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA,
+                       int indexA, const btCollisionObjectWrapper* b, int partB, int indexB) {
   auto isMesh = [](const btCollisionObjectWrapper* w) {
     return w->getCollisionObject()->getCollisionShape()->getShapeType() ==
            TRIANGLE_MESH_SHAPE_PROXYTYPE;
@@ -148,7 +148,8 @@ class SolidRay final : public btBroadphaseRayCallback {
 
 // The closest solid surface along a segment, over the whole broadphase.
 bool CastSolidRay(btCollisionWorld* world, const btVector3& from, const btVector3& to,
-                  const btCollisionObject* skip, btVehicleRaycaster::btVehicleRaycasterResult& result,
+                  const btCollisionObject* skip,
+                  btVehicleRaycaster::btVehicleRaycasterResult& result,
                   const btCollisionObject** hit) {
   SolidRay ray(from, to, skip);
   world->getBroadphase()->rayTest(from, to, ray);
@@ -227,7 +228,7 @@ struct BodyData {
   std::vector<std::vector<int>> meshIndices;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshArrays;
   std::vector<std::unique_ptr<btTriangleInfoMap>> edgeInfo;  // internal edges of the meshes
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // compound root last
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;     // compound root last
   std::unique_ptr<btRigidBody> body;
   btVector3 com{0, 0, 0};
   btVector3 inertiaScale{1, 1, 1};
@@ -398,8 +399,8 @@ struct World::Impl {
 
   void ApplyType(BodyData& d) {
     btRigidBody* b = d.body.get();
-    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                           btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = b->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (d.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
     if (d.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b->setCollisionFlags(flags);
@@ -797,16 +798,15 @@ void World::Impl::CollectEvents() {
     triggerExits.push_back(x->trigger ? TriggerEvent{a, b} : TriggerEvent{b, a});
   }
   // Keep the order stable from run to run (the set's order is not).
-  std::sort(triggerExits.begin(), triggerExits.end(), [](const TriggerEvent& p, const TriggerEvent& q) {
-    return std::tie(p.trigger.index, p.other.index) < std::tie(q.trigger.index, q.other.index);
-  });
+  std::sort(
+      triggerExits.begin(), triggerExits.end(), [](const TriggerEvent& p, const TriggerEvent& q) {
+        return std::tie(p.trigger.index, p.other.index) < std::tie(q.trigger.index, q.other.index);
+      });
 }
 
 const std::vector<TriggerEvent>& World::TriggerEnters() const { return impl_->triggerEnters; }
 const std::vector<TriggerEvent>& World::TriggerExits() const { return impl_->triggerExits; }
-const std::vector<CollisionEvent>& World::CollisionBegins() const {
-  return impl_->collisionBegins;
-}
+const std::vector<CollisionEvent>& World::CollisionBegins() const { return impl_->collisionBegins; }
 
 bool World::Raycast(Vector3 from, Vector3 to, RayHit& hit, BodyId ignore) const {
   const btCollisionObject* skip = nullptr;
@@ -831,7 +831,8 @@ VehicleId World::CreateVehicle(BodyId chassis, const std::vector<WheelDesc>& whe
   v->chassis = chassis;
   btRigidBody* body = d->body.get();
   float reach = 0;
-  for (const WheelDesc& w : wheels) reach = std::max(reach, w.suspensionRest + w.suspensionTravel + w.radius);
+  for (const WheelDesc& w : wheels)
+    reach = std::max(reach, w.suspensionRest + w.suspensionTravel + w.radius);
   v->raycaster = std::make_unique<WheelRaycaster>(&impl_->world, body, &impl_->steps, reach + 0.5f);
   btRaycastVehicle::btVehicleTuning tuning;
   v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body, v->raycaster.get());

@@ -33,10 +33,10 @@ enum class ShapeType { Box, Sphere, Capsule, Convex, Mesh };
 /// One collision shape of a body, placed in the body's own frame (already scaled).
 struct Shape {
   ShapeType type = ShapeType::Box;
-  Vector3 center;                 ///< offset from the body origin
-  Quaternion rotation;            ///< orientation in the body frame
+  Vector3 center;                         ///< offset from the body origin
+  Quaternion rotation;                    ///< orientation in the body frame
   Vector3 halfExtents{0.5f, 0.5f, 0.5f};  ///< box
-  float radius = 0.5f;            ///< sphere, capsule
+  float radius = 0.5f;                    ///< sphere, capsule
   float height = 1.0f;            ///< capsule: distance between the two sphere centres (Y axis)
   std::vector<Vector3> points;    ///< convex hull points, or mesh vertices
   std::vector<uint32_t> indices;  ///< mesh: three per triangle
@@ -53,21 +53,21 @@ enum class BodyType { Static, Kinematic, Dynamic };
 
 struct BodyDesc {
   BodyType type = BodyType::Static;
-  float mass = 1.0f;              ///< dynamic bodies only
+  float mass = 1.0f;  ///< dynamic bodies only
   Vector3 position;
   Quaternion rotation;
-  std::vector<Shape> shapes;      ///< several shapes make a compound
-  Vector3 centerOfMass;           ///< in the body frame; lowered for vehicles
+  std::vector<Shape> shapes;  ///< several shapes make a compound
+  Vector3 centerOfMass;       ///< in the body frame; lowered for vehicles
   /// Scales the inertia computed from the shapes (above 1 resists rolling and spinning).
   Vector3 inertiaScale{1, 1, 1};
-  bool trigger = false;           ///< reports entries, pushes nothing
-  bool continuous = false;        ///< swept-sphere CCD against fast tunnelling
+  bool trigger = false;     ///< reports entries, pushes nothing
+  bool continuous = false;  ///< swept-sphere CCD against fast tunnelling
   float friction = 0.6f;
   float restitution = 0.0f;
   float linearDamping = 0.0f;
   float angularDamping = 0.05f;
   bool canSleep = true;
-  uint64_t userData = 0;          ///< the owner's key (the engine stores its collider here)
+  uint64_t userData = 0;  ///< the owner's key (the engine stores its collider here)
 };
 
 /// A trigger volume was entered: `trigger` is the volume, `other` the body that entered.
@@ -94,15 +94,15 @@ struct RayHit {
 
 /// One wheel of a raycast vehicle, in the chassis body frame.
 struct WheelDesc {
-  Vector3 connection;          ///< where the suspension ray starts
+  Vector3 connection;  ///< where the suspension ray starts
   float radius = 0.35f;
-  float suspensionRest = 0.35f;  ///< rest length of the spring, metres
+  float suspensionRest = 0.35f;    ///< rest length of the spring, metres
   float suspensionTravel = 0.25f;  ///< largest compression, metres
-  float stiffness = 35.0f;     ///< spring rate per kilogram of chassis (N/m/kg)
+  float stiffness = 35.0f;         ///< spring rate per kilogram of chassis (N/m/kg)
   float dampingCompression = 2.6f;
   float dampingRelaxation = 3.4f;
-  float frictionSlip = 2.2f;   ///< tyre grip: largest friction over suspension force
-  float rollInfluence = 0.08f; ///< 0 keeps side forces from rolling the chassis, 1 is physical
+  float frictionSlip = 2.2f;    ///< tyre grip: largest friction over suspension force
+  float rollInfluence = 0.08f;  ///< 0 keeps side forces from rolling the chassis, 1 is physical
   bool front = false;
 };
 

@@ -28,7 +28,8 @@ BodyDesc VehicleDrive::ChassisDesc(const VehicleTuning& tuning, Vector3 position
   desc.mass = tuning.mass;
   desc.position = position;
   desc.rotation = rotation;
-  for (const auto& box : tuning.body) desc.shapes.push_back(Shape::Box(box.halfExtents, box.center));
+  for (const auto& box : tuning.body)
+    desc.shapes.push_back(Shape::Box(box.halfExtents, box.center));
   desc.centerOfMass = tuning.centerOfMass;
   desc.inertiaScale = tuning.inertiaScale;
   desc.continuous = true;

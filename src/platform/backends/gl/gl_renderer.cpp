@@ -66,27 +66,27 @@ void main() {
 )";
 
 const char* kSkyVs = R"(
-out vec2 vNdc;
+uniform mat3 uRay;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  // The view ray is linear across the screen; only its length needs fixing per pixel.
+  vDir = uRay * vec3(p, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                        : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
+  float y = vDir.y * inversesqrt(dot(vDir, vDir));
+  float up = clamp(y, 0.0, 1.0);
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, up * (2.0 - up))
+                    : mix(uHorizon, uGround, clamp(-y * 6.0, 0.0, 1.0));
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -243,6 +243,15 @@ GLuint Link(const char* version, const char* vs, const char* fs) {
   return p;
 }
 
+// Maps (ndc x, ndc y, 1) to the world direction of the view ray through that point.
+std::array<float, 9> RayMatrix(const CameraView& v) {
+  float ty = std::tan(v.fieldOfView * kDeg2Rad * 0.5f), tx = ty * v.aspect();
+  Vector3 r = v.rotation * Vector3::Right() * tx, u = v.rotation * Vector3::Up() * ty,
+          f = v.rotation * Vector3::Forward();
+  if (v.orthographic) r = u = Vector3{};
+  return {r.x, r.y, r.z, u.x, u.y, u.z, f.x, f.y, f.z};
+}
+
 struct LitUniforms {
   GLint viewProj, uvScale, color, emission, tex, toLight, lightColor, ambient, camPos, fog,
       fogColor, unlit;
@@ -338,7 +347,6 @@ class Renderer final : public GLRenderer {
     Color bg = frame.backgroundWhenNoCamera;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     for (const CameraPass& pass : frame.cameras) DrawPass(pass, scale);
@@ -401,8 +409,7 @@ class Renderer final : public GLRenderer {
       glDisable(GL_CULL_FACE);
       glDepthMask(GL_FALSE);
       glUseProgram(sky_);
-      Matrix4x4 inv = vp.Inverse();
-      glUniformMatrix4fv(glGetUniformLocation(sky_, "uInvViewProj"), 1, GL_FALSE, inv.m);
+      glUniformMatrix3fv(glGetUniformLocation(sky_, "uRay"), 1, GL_FALSE, RayMatrix(pass.view).data());
       const Environment& e = pass.environment;
       glUniform3f(glGetUniformLocation(sky_, "uTop"), e.skyTop.r, e.skyTop.g, e.skyTop.b);
       glUniform3f(glGetUniformLocation(sky_, "uHorizon"), e.skyHorizon.r, e.skyHorizon.g,
@@ -655,7 +662,7 @@ class Renderer final : public GLRenderer {
     bool mip = repeat && t.width() > 1;
     if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     GLint mag = t.filterLinear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_NEAREST : mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -6,7 +6,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "platform/backends/gl/gl_renderer.h"
@@ -106,6 +108,10 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   }
 
   bool Open(const WindowOptions& o, std::string* error) {
+    // Mesa's software renderer spreads each frame over every core; past a handful of threads
+    // the frame is no faster and the idle menu burns several cores. A user's own setting wins.
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(std::min(cores, 6u)).c_str(), 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -124,9 +130,10 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     // Game controllers are optional; a failure here only costs the gamepad.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
       Log::Info("no game controller support: ", SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -148,6 +155,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     fullscreen_ = o.fullscreen;
     UpdateSize();
     gl::ContextInfo info;
+    info.gles = o.gles;
     info.drawableWidth = drawW_;
     info.drawableHeight = drawH_;
     renderer_ = gl::GLRenderer::Create(info);
