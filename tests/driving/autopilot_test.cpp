@@ -5,6 +5,7 @@
 #include "driving/autopilot.h"
 #include "driving/autoplay_driver.h"
 #include "platform/physics.h"
+#include "progress/data_centre.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "support/test_world.h"
 
@@ -129,4 +130,23 @@ TEST_F(AutopilotDrive, AutoplayHandsThePlayersVehicleToTheAutopilot) {
   ASSERT_NE(car.GetComponent<Autopilot>(), nullptr);
   EXPECT_GT(car.transform().position().z, 40.0f);
   EXPECT_NEAR(car.GetComponent<VehiclePhysics>()->speed(), 15 * 3.6f, 6.0f);
+}
+
+TEST(Autoplay, StartsTheFirstLevelOnceTheMainMenuIsUp) {
+  testing_support::TestWorld tw;
+  tw.world().AddSystem<AutoplayDriver>();
+  tw.AddScene("MainMenu", [] { CreateGameObject("MainMenuController"); });
+  tw.AddScene("GamePlay01", [] { CreateGameObject("GameMaster"); });
+  DataCentre::CurrentLevel = 7;
+  DataCentre::CurrentVehicleinSelection = 4;
+  tw.world().LoadFirstScene("MainMenu");
+  tw.Frames(2);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "GamePlay01");
+  EXPECT_EQ(DataCentre::CurrentLevel, 0);
+  EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 0);
+  EXPECT_EQ(DataCentre::EnvID, 1);
+  SceneManager::LoadScene("MainMenu");
+  tw.Frames(2);
+  EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");  // only the first time
+  DataCentre::ResetToInitialValues();
 }
