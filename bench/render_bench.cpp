@@ -29,6 +29,7 @@ struct DesktopFixture {
   bool Open(benchmark::State& state, bool gl) {
     Log::SetStderrEnabled(false);
     if (gl) {
+      DesktopWindow::PrepareProcess();
       WindowOptions o;
       o.vsync = false;
       std::string error;

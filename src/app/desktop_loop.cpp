@@ -157,7 +157,9 @@ int RunDesktop(const Options& options) {
                  "display with `xvfb-run -a gearline`\n";
     return 1;
   }
-  // Sound device, synthesised clips and the font files get ready while the window opens.
+  engine::DesktopWindow::PrepareProcess();
+  // Sound device, synthesised clips and the font files get ready while the window opens
+  // (the window does not log meanwhile: only this thread may write to the log).
   std::thread prepare([] {
     engine::Audio::StartDevice();
     engine::clips::Names();
@@ -171,6 +173,7 @@ int RunDesktop(const Options& options) {
   std::string error;
   std::unique_ptr<engine::DesktopWindow> window = engine::DesktopWindow::Open(wo, &error);
   prepare.join();
+  if (window) engine::Log::Info(window->Description());
   if (!window) {
     std::cerr << "gearline: cannot open a window (" << error
               << "); run `gearline --headless`, or on a machine without a display "

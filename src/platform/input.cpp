@@ -361,6 +361,18 @@ void Input::SetGamepadConnected(bool connected) {
   S().padConnected = connected;
   if (!connected) S().padAxes.fill(0.0f);
 }
+void Input::QueueReleaseAll() {
+  State& s = S();
+  for (int i = 1; i < kKeyCount; ++i)
+    if (s.keys[i].held) QueueKey(static_cast<KeyCode>(i), false);
+  for (int b = 0; b < kMouseButtons; ++b)
+    if (s.mouse[b].held) QueueMouseButton(b, false);
+  for (int b = 0; b < kPadButtons; ++b)
+    if (s.pad[b].held) QueueGamepadButton(static_cast<GamepadButton>(b), false);
+  for (const Touch& t : s.touches)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) QueueTouchUp(t.fingerId, t.position);
+}
+
 void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
 bool Input::MouseAsTouch() { return S().mouseAsTouch; }
 

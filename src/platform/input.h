@@ -124,6 +124,8 @@ class Input {
   static void QueueGamepadButton(GamepadButton button, bool down);
   static void QueueGamepadAxis(GamepadAxis axis, float value);
   static void SetGamepadConnected(bool connected);
+  /// Lets go of every key, button and touch (the window lost focus mid-press).
+  static void QueueReleaseAll();
   /// `--touch`: the left mouse button acts as finger 0 and touches are reported supported.
   static void SetMouseAsTouch(bool on);
   static bool MouseAsTouch();

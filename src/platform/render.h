@@ -361,6 +361,8 @@ class DesktopWindow {
   static std::unique_ptr<DesktopWindow> Open(const WindowOptions& options, std::string* error);
   /// False when the environment names no display at all (no X, no Wayland, no SDL driver).
   static bool DisplayConfigured();
+  /// Driver defaults set in the environment; call before any other thread starts.
+  static void PrepareProcess();
 
   struct Events {
     bool quit = false;
@@ -379,6 +381,9 @@ class DesktopWindow {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  /// Size, GL renderer and notes from opening (logged by the caller: Open may run beside
+  /// other start-up work and does not log itself).
+  virtual std::string Description() const = 0;
 };
 
 // ---------------------------------------------------------------------------------------

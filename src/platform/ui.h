@@ -360,6 +360,7 @@ class UISystem final : public EngineSystem {
     Ref<GameObject> pressTarget;  // the handler object that took the press
     Ref<GameObject> hoverTarget;
     bool dragging = false;
+    bool hoverChecked = false;
   };
   void Process(PointerState& p, bool isDown, bool wentDown, bool wentUp, Vector2 position);
   std::vector<PointerState> pointers_;

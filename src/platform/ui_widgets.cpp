@@ -436,11 +436,14 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
   e.clickCount = 1;
 
   GameObject* hit = nullptr;
-  bool needHit = wentDown || wentUp || p.id < 0;
+  // A still mouse keeps its hover target: no hit test on frames where nothing happened.
+  bool moved = delta.x != 0 || delta.y != 0 || !p.hoverChecked;
+  bool needHit = wentDown || wentUp || (p.id < 0 && moved);
   if (needHit) hit = EventSystem::RaycastTop(pos);
   GameObject* handler = HandlerFor(hit);
 
-  if (p.id < 0) {
+  if (p.id < 0 && needHit) {
+    p.hoverChecked = true;
     // Hover highlight: the mouse only, touches have no hover.
     GameObject* before = p.hoverTarget.Get();
     if (before != handler) {

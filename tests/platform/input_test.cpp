@@ -135,3 +135,16 @@ TEST(KeyNames, ScriptNamesRoundTrip) {
   EXPECT_EQ(KeyCodeFromName("F13"), KeyCode::None);
   EXPECT_EQ(KeyCodeFromName("Esc"), KeyCode::None);
 }
+
+TEST_F(InputTest, ReleaseAllLetsGoOfWhatIsHeld) {
+  Input::QueueKey(KeyCode::Up, true);
+  Input::QueueMouseButton(0, true);
+  Input::QueueTouchDown(1, {5, 5});
+  Frame();
+  Input::QueueReleaseAll();
+  Frame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Up));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Up));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}

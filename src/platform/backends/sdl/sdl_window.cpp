@@ -108,10 +108,6 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   }
 
   bool Open(const WindowOptions& o, std::string* error) {
-    // Mesa's software renderer spreads each frame over every core; past a handful of threads
-    // the frame is no faster and the idle menu burns several cores. A user's own setting wins.
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    setenv("LP_NUM_THREADS", std::to_string(std::min(cores, 6u)).c_str(), 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -129,7 +125,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     }
     // Game controllers are optional; a failure here only costs the gamepad.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      Log::Info("no game controller support: ", SDL_GetError());
+      notes_ = std::string(", no game controller support: ") + SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -166,7 +162,8 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     SetActiveRenderBackend(renderer_.get());
     Device::SetBackend(this);
     Screen::SetFullScreenFlag(fullscreen_);
-    Log::Info("window ", drawW_, "x", drawH_, ", ", glVendorRenderer(), vsync_ ? "" : ", no vsync");
+    description_ = "window " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", " +
+                   glVendorRenderer() + (vsync_ ? "" : ", no vsync") + notes_;
     return true;
   }
 
@@ -200,6 +197,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   int width() const override { return drawW_; }
   int height() const override { return drawH_; }
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+  std::string Description() const override { return description_; }
 
   // Device::Backend
   void OpenURL(const std::string& url) override {
@@ -347,7 +345,11 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Releases that happen in another window never reach us: nothing stays held.
+            focused_ = false;
+            Input::QueueReleaseAll();
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
@@ -380,10 +382,18 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::map<SDL_FingerID, int> fingers_;
   int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
+  std::string description_, notes_;
   bool vsync_ = false, fullscreen_ = false, focused_ = true, visible_ = true;
 };
 
 }  // namespace
+
+void DesktopWindow::PrepareProcess() {
+  // Mesa's software renderer spreads each frame over every core; past a handful of threads
+  // the frame is no faster and the idle menu burns several cores. A user's own setting wins.
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  setenv("LP_NUM_THREADS", std::to_string(std::min(cores, 6u)).c_str(), 0);
+}
 
 bool DesktopWindow::DisplayConfigured() {
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
