@@ -43,7 +43,6 @@ void HUDMenuController::OnEnable() {
   engine::Device::SetKeepAwake(true);
 }
 
-void HUDMenuController::OnDisable() {}
 
 void HUDMenuController::Start() { engine::Time::timeScale = 1.0f; }
 
