@@ -136,6 +136,24 @@ TEST_F(VehicleScene, BrakeLightsAndWheelModelsFollowTheWheels) {
   EXPECT_TRUE(light->activeSelf());
 }
 
+TEST_F(VehicleScene, ReverseLightsShowWhileBackingUp) {
+  VehiclePhysics& car = Car();
+  GameObject& reverse = CreateGameObject("ReverseLight", &car.transform());
+  reverse.SetActive(false);
+  car.reverseLights.emplace_back(&reverse);
+  car.SetInputOverride({1, 0, 0});
+  tw.Advance(2.0f);
+  EXPECT_FALSE(reverse.activeSelf());
+  car.SetInputOverride({0, 1, 0});
+  tw.Advance(4.0f);  // stopped, then backing up on the held brake
+  EXPECT_TRUE(car.reversing());
+  EXPECT_TRUE(reverse.activeSelf());
+  EXPECT_FALSE(car.brakeLights[0]->activeSelf());
+  car.SetInputOverride({});
+  tw.Frames(2);
+  EXPECT_FALSE(reverse.activeSelf());
+}
+
 TEST_F(VehicleScene, DisabledControllerHoldsTheBrakes) {
   VehiclePhysics& car = Car();
   car.SetInputOverride({1, 0, 0});

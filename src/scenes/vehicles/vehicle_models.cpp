@@ -454,6 +454,16 @@ void AddBrakeLights(const Model& m, Transform& root, engine::VehiclePhysics* vp)
                                        true});
     light.SetActive(false);
     if (vp) vp->brakeLights.emplace_back(&light);
+    // A white lamp beside each brake light, lit while reversing.
+    float rx = (side == 0 ? -1.0f : 1.0f) * m.width * 0.2f;
+    GameObject& reverse = AddPart(root, {side == 0 ? "ReverseLight_L" : "ReverseLight_R",
+                                         PartShape::Box,
+                                         {rx, lightY, -m.length * 0.5f - 0.03f},
+                                         {0.14f, 0.1f, 0.04f},
+                                         Color::Hex(0xf4f4ff),
+                                         true});
+    reverse.SetActive(false);
+    if (vp) vp->reverseLights.emplace_back(&reverse);
   }
 }
 

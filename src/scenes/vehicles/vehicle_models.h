@@ -9,7 +9,8 @@
 //
 // Object names: root "Vehicle_0N" (N = index), parts "Body", "Cabin", wheel pivots
 // "Wheel_FL" "Wheel_FR" "Wheel_RL" "Wheel_RR" (buses add "Wheel_ML" "Wheel_MR"), lights
-// "BrakeLight_L" "BrakeLight_R" (shown while braking), "Headlight_L" "Headlight_R".
+// "BrakeLight_L" "BrakeLight_R" (shown while braking), "ReverseLight_L" "ReverseLight_R"
+// (shown while reversing), "Headlight_L" "Headlight_R".
 
 #include <string>
 

@@ -59,6 +59,7 @@ TEST_F(VehicleModels, EveryModelIsADistinctDrivableVehicle) {
     EXPECT_EQ(vp->wheelVisuals.size(), vp->tuning.wheels.size());
     EXPECT_GE(vp->tuning.wheels.size(), 4u);
     EXPECT_EQ(vp->brakeLights.size(), 2u);
+    EXPECT_EQ(vp->reverseLights.size(), 2u);
     EXPECT_NE(car.transform().Find("Wheel_FL"), nullptr);
     EXPECT_NE(car.transform().Find("BrakeLight_R"), nullptr);
     names.insert(scenes::vehicles::VehicleName(i));
