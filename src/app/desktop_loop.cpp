@@ -36,10 +36,8 @@ class FramePacer {
     Clock::time_point now = Clock::now();
     // After a long stall start afresh instead of racing to catch up.
     if (now > due + std::chrono::milliseconds(50)) due = now;
-    // Sleep most of the wait; the last millisecond is yielded away for precision.
-    if (due - now > std::chrono::milliseconds(2))
-      std::this_thread::sleep_for(due - now - std::chrono::milliseconds(1));
-    while (Clock::now() < due) std::this_thread::yield();
+    // Linux timers wake within a few tens of microseconds: no need to spin for precision.
+    std::this_thread::sleep_until(due);
     last_ = due;
   }
   void Reset() { last_ = Clock::now(); }
