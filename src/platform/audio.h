@@ -90,6 +90,14 @@ std::unique_ptr<AudioBackend> CreateNullAudioBackend();
 /// Null when no device opens; `error` says why.
 std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string* error);
 
+/// OpenAL Soft mixing into memory instead of a device: deterministic, for tests.
+class LoopbackAudioBackend : public AudioBackend {
+ public:
+  /// Mixes the next `frames` stereo frames of 16-bit samples into `out`.
+  virtual void Render(int16_t* out, int frames) = 0;
+};
+std::unique_ptr<LoopbackAudioBackend> CreateOpenALLoopbackBackend(int sampleRate, std::string* error);
+
 /// A sound on a scene object. Field changes (volume, pitch, loop, mute) reach the playing
 /// voice within the frame; the clip changes at the next Play.
 class AudioSource final : public Component {

@@ -16,7 +16,7 @@
 // OnCollisionEnter(Collision&) run on the enabled components of both objects (for a
 // Rigidbody's compound: the object of the collider and that of the Rigidbody), once per
 // entry or first touch. A collider's other object is `other.gameObject()` (its tag, its
-// renderer).
+// renderer). A vehicle's wheels count as its body: what they rest on is touched too.
 //
 // The system (PhysicsSystem) must be installed on the World; the game installs it at start
 // (app/systems.cpp). Tests: `tw.world().AddSystem<engine::PhysicsSystem>()`.

@@ -684,6 +684,8 @@ class World {
   void FlushDestroys();
   void DestroyNow(GameObject& root, std::unordered_set<const GameObject*>& doomed);
   void DestroyComponentNow(Component& c);
+  /// Its last calls before it goes: routines and delayed calls stop, OnDisable, OnDestroy.
+  void Retire(Component& c);
   void MoveToPersistent(GameObject& root);
   void ReparentedTo(GameObject& object, Scene* scene);
   void MoveTree(GameObject& root, Scene& to);

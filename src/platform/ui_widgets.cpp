@@ -143,7 +143,9 @@ void Walk(GameObject& go, const ScreenPlacement& place, Fn&& fn) {
 Button* ButtonTinting(const Graphic& g) {
   for (Transform* t = &g.transform(); t; t = t->parent()) {
     for (Button* b : t->gameObject().GetComponents<Button>()) {
+      // A button added before its image has no target yet: its own object's graphic.
       Graphic* target = b->targetGraphic.Get();
+      if (!target) target = b->gameObject().GetComponent<Graphic>();
       if (target == &g) return b;
     }
   }

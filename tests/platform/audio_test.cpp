@@ -104,8 +104,59 @@ TEST_F(AudioSourceTest, SourcesSurviveABackendSwitch) {
   EXPECT_TRUE(s->isPlaying());
 }
 
+namespace {
+
+// Loudest sample of the next `seconds` of the mix, after a short stretch in which the mixer
+// takes up changes (it applies them at its next update, with a short fade).
+int Peak(LoopbackAudioBackend& b, float seconds) {
+  std::vector<int16_t> settle(2 * 2048);
+  b.Render(settle.data(), 2048);
+  std::vector<int16_t> buf(static_cast<size_t>(seconds * 22050) * 2);
+  b.Render(buf.data(), static_cast<int>(buf.size() / 2));
+  int peak = 0;
+  for (int16_t s : buf) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+}  // namespace
+
+TEST(OpenAL, VoicesPlayStopPauseAndMuteInTheMix) {
+  std::string error;
+  auto b = CreateOpenALLoopbackBackend(22050, &error);
+  if (!b) GTEST_SKIP() << error;
+  int v = b->CreateVoice();
+  b->SetClip(v, clips::Get("Engine"));
+  b->SetLoop(v, true);
+  EXPECT_LT(Peak(*b, 0.05f), 300) << "silence before anything plays";
+  b->Play(v);
+  EXPECT_GT(Peak(*b, 0.1f), 2000);
+  EXPECT_TRUE(b->IsPlaying(v));
+  b->SetGain(v, 0.0f);
+  EXPECT_LT(Peak(*b, 0.1f), 300) << "muted";
+  b->SetGain(v, 1.0f);
+  b->SetGlobalPause(true);
+  EXPECT_LT(Peak(*b, 0.1f), 300) << "the global pause holds every voice";
+  EXPECT_TRUE(b->IsPlaying(v));
+  int late = b->CreateVoice();
+  b->SetClip(late, clips::Get("Stars"));
+  b->Play(late);
+  EXPECT_TRUE(b->IsPlaying(late)) << "a start under the pause waits for the resume";
+  EXPECT_LT(Peak(*b, 0.05f), 300);
+  b->SetGlobalPause(false);
+  EXPECT_GT(Peak(*b, 0.1f), 2000);
+  b->Stop(v);
+  b->Stop(late);
+  EXPECT_FALSE(b->IsPlaying(v));
+  EXPECT_LT(Peak(*b, 0.1f), 300);
+  b->Play(late);
+  Peak(*b, 1.5f);
+  EXPECT_FALSE(b->IsPlaying(late)) << "a one-shot ends by itself";
+  b->DestroyVoice(v);
+  b->DestroyVoice(late);
+}
+
 TEST(OpenAL, NoDeviceFallsBackToNull) {
-  // With the null driver forced off, there is no device: the game keeps the null backend.
+  // Without a sound device the game keeps the null backend; with one, voices work.
   Audio::UseNull();
   std::string error;
   auto b = CreateOpenALBackend(&error);

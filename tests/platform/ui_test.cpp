@@ -208,6 +208,19 @@ TEST_F(UITest, ButtonLooksFollowItsState) {
   EXPECT_EQ(button->state(), SelectionState::Highlighted);
   b.AddComponent<CanvasGroup>()->interactable = false;
   EXPECT_EQ(button->state(), SelectionState::Disabled);
+
+  // The tint reaches the drawn image, also when the button was added before its image.
+  GameObject& late = Widget("Late", nullptr, {0, 0}, {100, 100}, {1000, 100});
+  Button* lateButton = late.AddComponent<Button>();
+  late.AddComponent<Image>(Color::White());
+  lateButton->SetInteractable(false);
+  UIDrawList list;
+  BuildCanvases(list, [](Camera&) { return nullptr; });
+  bool dimmed = false;
+  for (const UIVertex& v : list.vertices)
+    if (v.position.x >= 1000 && v.position.x <= 1100 && v.color == PackColor(lateButton->colors.disabledColor))
+      dimmed = true;
+  EXPECT_TRUE(dimmed);
 }
 
 TEST_F(UITest, ReleaseElsewhereIsNoClickAndDragsStartPastTheThreshold) {

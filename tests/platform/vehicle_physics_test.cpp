@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -262,4 +263,31 @@ TEST(VehicleDeterminism, TheSameDriveEndsBitForBitTheSame) {
   };
   uint64_t first = drive();
   EXPECT_EQ(drive(), first);
+}
+
+namespace {
+class CollisionTally : public Component {
+ public:
+  std::map<std::string, int> byTag;
+  void OnCollisionEnter(Collision& c) override { ++byTag[c.gameObject->tag]; }
+};
+}  // namespace
+
+TEST_F(VehicleScene, WheelsTouchingSomethingBeginACollisionWithIt) {
+  // Lower than the body: only the wheels meet it, and that still counts as hitting it.
+  GameObject& strip = CreateGameObject("Spikes");
+  strip.tag = "gameover";
+  strip.transform().SetPosition({0, 0.1f, 40});
+  strip.AddComponent<BoxCollider>()->SetSize({6, 0.2f, 0.6f});
+  auto* stripLog = strip.AddComponent<CollisionTally>();
+  VehiclePhysics& car = Car();
+  GameObject::Find("Road")->tag = "Road";
+  auto* log = car.gameObject().AddComponent<CollisionTally>();
+  car.SetInputOverride({0.6f, 0, 0});
+  tw.Advance(6.0f);
+  ASSERT_GT(car.transform().position().z, 50.0f);
+  EXPECT_GE(log->byTag["gameover"], 1);
+  EXPECT_LE(log->byTag["gameover"], 2);  // the front wheels, then the rear ones
+  EXPECT_EQ(stripLog->byTag["Player"], log->byTag["gameover"]);
+  EXPECT_EQ(log->byTag["Road"], 1);  // some wheel is on the road all along: one touch
 }

@@ -198,23 +198,14 @@ void World::DestroyNow(GameObject& root, std::unordered_set<const GameObject*>& 
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   for (GameObject* go : tree) {
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      StopRoutinesOf(c);
-      c.CancelInvoke();
-      if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.OnDisable();
-      }
-      if (c.awoken_) c.OnDestroy();
-    }
+    for (size_t i = 0; i < go->components_.size(); ++i) Retire(*go->components_[i]);
   }
   if (Transform* parent = root.transform().parent()) std::erase(parent->children_, &root.transform());
   root.transform().parent_ = nullptr;
   doomed.insert(tree.begin(), tree.end());
 }
 
-void World::DestroyComponentNow(Component& c) {
+void World::Retire(Component& c) {
   StopRoutinesOf(c);
   c.CancelInvoke();
   if (c.enableCalled_) {
@@ -222,6 +213,10 @@ void World::DestroyComponentNow(Component& c) {
     c.OnDisable();
   }
   if (c.awoken_) c.OnDestroy();
+}
+
+void World::DestroyComponentNow(Component& c) {
+  Retire(c);
   auto& list = c.gameObject().components_;
   std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }

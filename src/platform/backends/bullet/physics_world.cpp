@@ -185,6 +185,7 @@ class WheelRaycaster final : public btVehicleRaycaster {
         continue;
       ray.Test(obj, obj->getCollisionShape(), obj->getWorldTransform());
     }
+    hits_.push_back({ray.object, from.lerp(to, ray.fraction), ray.normal});
     if (!ray.object) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, ray.fraction);
     result.m_hitNormalInWorld = ray.normal;
@@ -192,10 +193,18 @@ class WheelRaycaster final : public btVehicleRaycaster {
     return const_cast<btCollisionObject*>(ray.object);
   }
 
+  // What each wheel's ray met in this step, in wheel order (the vehicle casts them in turn).
+  struct Hit {
+    const btCollisionObject* object;
+    btVector3 point, normal;
+  };
+  const std::vector<Hit>& Hits() const { return hits_; }
+
  private:
   void Gather() {
     cachedStep_ = *step_;
     candidates_.clear();
+    hits_.clear();
     btVector3 lo, hi;
     chassis_->getCollisionShape()->getAabb(chassis_->getWorldTransform(), lo, hi);
     lo -= btVector3(reach_, reach_, reach_);
@@ -220,6 +229,7 @@ class WheelRaycaster final : public btVehicleRaycaster {
   btScalar reach_;
   long cachedStep_ = -1;
   std::vector<const btCollisionObject*> candidates_;
+  std::vector<Hit> hits_;
 };
 
 // Members are destroyed bottom-up: the body before its shapes, shapes before mesh data.
@@ -770,6 +780,32 @@ void World::Impl::CollectEvents() {
     };
     e.relativeVelocity = FromBt(velocityAt(a) - velocityAt(b));
     collisionBegins.push_back(e);
+  }
+
+  // A wheel resting on something touches it as the body would: driving onto a low hazard,
+  // a checkpoint or a gift begins a collision even where the body itself stays clear.
+  for (const auto& slot : vehicles) {
+    const VehicleData* v = slot.data.get();
+    BodyData* chassis = v ? Get(v->chassis) : nullptr;
+    if (!chassis || !chassis->enabled) continue;
+    for (const auto& hit : v->raycaster->Hits()) {
+      if (!hit.object) continue;
+      BodyId ground = IdOf(hit.object);
+      uint64_t key = PairKey(v->chassis.index, ground.index);
+      if (!touching.insert(key).second || touchingPrev.count(key)) continue;
+      CollisionEvent e;
+      e.a = v->chassis;
+      e.b = ground;
+      e.point = FromBt(hit.point);
+      e.normal = FromBt(hit.normal);
+      btVector3 r = hit.point - chassis->body->getCenterOfMassPosition();
+      btVector3 va = chassis->velocityBefore + chassis->spinBefore.cross(r), vb(0, 0, 0);
+      if (BodyData* g = Get(ground); g && g->type == BodyType::Dynamic)
+        vb =
+            g->velocityBefore + g->spinBefore.cross(hit.point - g->body->getCenterOfMassPosition());
+      e.relativeVelocity = FromBt(va - vb);
+      collisionBegins.push_back(e);
+    }
   }
 
   // Two bodies that both fell asleep lose their manifold; they have not moved apart.

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@ bool SoundSystemPresent() {
   return false;
 }
 
-class OpenALBackend final : public AudioBackend {
+class OpenALBackend : public LoopbackAudioBackend {
  public:
   ~OpenALBackend() override {
     for (auto& [id, v] : voices_) alDeleteSources(1, &v.source);
@@ -54,6 +55,28 @@ class OpenALBackend final : public AudioBackend {
       return false;
     }
     return true;
+  }
+
+  bool OpenLoopback(int rate, std::string* error) {
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render_) {
+      if (error) *error = "no loopback device support";
+      return false;
+    }
+    device_ = open(nullptr);
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                      ALC_FREQUENCY, rate, 0};
+    context_ = device_ ? alcCreateContext(device_, attrs) : nullptr;
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+      if (error) *error = "no loopback context";
+      return false;
+    }
+    return true;
+  }
+
+  void Render(int16_t* out, int frames) override {
+    if (render_ && device_) render_(device_, out, frames);
   }
 
   bool IsNull() const override { return false; }
@@ -218,6 +241,7 @@ class OpenALBackend final : public AudioBackend {
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
+  LPALCRENDERSAMPLESSOFT render_ = nullptr;
   std::unordered_map<int, Voice> voices_;
   std::unordered_map<uint64_t, BufferEntry> buffers_;
   int next_ = 1;
@@ -225,6 +249,12 @@ class OpenALBackend final : public AudioBackend {
 };
 
 }  // namespace
+
+std::unique_ptr<LoopbackAudioBackend> CreateOpenALLoopbackBackend(int rate, std::string* error) {
+  auto b = std::make_unique<OpenALBackend>();
+  if (!b->OpenLoopback(rate, error)) return nullptr;
+  return b;
+}
 
 std::unique_ptr<AudioBackend> CreateOpenALBackend(std::string* error) {
   auto b = std::make_unique<OpenALBackend>();
