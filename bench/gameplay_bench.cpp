@@ -89,6 +89,20 @@ void BM_HeadlessGameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessGameplayFrame)->Arg(0)->Arg(60)->Arg(109)->Unit(benchmark::kMicrosecond);
 
+// Free roam: the map, the HUD and the vehicle driving a circle on the open ground.
+void BM_HeadlessFreeRoamFrame(benchmark::State& state) {
+  Level level(0);
+  engine::SceneManager::AddScene("FreeRoam", scenes::BuildFreeRoam);
+  engine::SceneManager::LoadScene(engine::SceneManager::SceneCountInBuildSettings() - 1);
+  level.world->Frame(kFrame);
+  level.world->Frame(kFrame);
+  if (auto* vehicle = engine::VehiclePhysics::current()) vehicle->SetInputOverride({0.6f, 0, 0.4f});
+  for (auto _ : state) level.world->Frame(kFrame);
+  state.counters["simulated_s_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessFreeRoamFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadLevelScene(benchmark::State& state) {
   Level level(60);
   for (auto _ : state) level.Start();

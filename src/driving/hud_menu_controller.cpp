@@ -43,11 +43,12 @@ void HUDMenuController::OnEnable() {
   engine::Device::SetKeepAwake(true);
 }
 
-
 void HUDMenuController::Start() { engine::Time::timeScale = 1.0f; }
 
 void HUDMenuController::Update() {
-  if (!_gameMaster) _gameMaster = engine::FindObjectOfType<GameMaster>();
+  // The run controller publishes itself; free roam has none, and searching the whole
+  // scene for it every frame would cost more than the rest of the frame.
+  if (!_gameMaster) _gameMaster = GameMaster::instance;
   if (isTimerRunning) timer += engine::Time::deltaTime;
 }
 

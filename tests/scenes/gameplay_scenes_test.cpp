@@ -67,7 +67,7 @@ TEST_F(GameplayScenes, LevelSceneHoldsWhatTheRunLooksFor) {
   }
   EXPECT_EQ(Tagged("SpawnPoint"), 1);
   EXPECT_EQ(Tagged("Finish"), 1);
-  EXPECT_NE(Named("Mode1Track[4]"), nullptr);
+  EXPECT_NE(Named("LevelTracks[4]"), nullptr);
   EXPECT_EQ(run->Tutorial_States.size(), 2u);
   EXPECT_EQ(run->Tutorial_States[1]->name, "Tutorial_States[1]");
   EXPECT_FALSE(run->Tutorial_States[1]->activeSelf());
@@ -111,7 +111,7 @@ TEST_F(GameplayScenes, ModeTwoSceneHasItsOwnTracksAndLook) {
   auto* run = GameMaster::instance.Get();
   ASSERT_NE(run, nullptr);
   EXPECT_EQ(run->LevelTracks.size(), size_t(scenes::tracks::kMode2Levels));
-  EXPECT_NE(Named("Mode2Track[0]"), nullptr);
+  EXPECT_NE(Named("LevelTracks[0]"), nullptr);
   EXPECT_NE(Named("Lava"), nullptr);
   EXPECT_EQ(SceneEnvironment().skyTop, scenes::tracks::LookFor(2).skyTop);
 }

@@ -292,7 +292,8 @@ GameObject& BuildLayout(const TrackLayout& t, const std::string& rootName, Trans
 engine::Prefab TrackPrefab(int mode, int level) {
   return [mode, level](Transform* parent) -> GameObject& {
     TrackLayout layout = GenerateTrack(mode, level);
-    std::string name = (mode == 2 ? "Mode2Track[" : "Mode1Track[") + std::to_string(level) + "]";
+    // Named as the entry of the level run's list it is copied from.
+    std::string name = "LevelTracks[" + std::to_string(level) + "]";
     return BuildLayout(layout, name, parent);
   };
 }

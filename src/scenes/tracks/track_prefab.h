@@ -13,7 +13,8 @@ namespace scenes::tracks {
 engine::GameObject& BuildLayout(const TrackLayout& layout, const std::string& rootName,
                                 engine::Transform* parent = nullptr);
 
-/// A template that generates and builds the track of a mode and level index when copied.
+/// A template that generates and builds the track of a mode and level index when copied; its
+/// root is named "LevelTracks[level]".
 engine::Prefab TrackPrefab(int mode, int level);
 
 }  // namespace scenes::tracks

@@ -25,7 +25,7 @@ int CountTag(const char* tag) { return int(GameObject::FindGameObjectsWithTag(ta
 TEST_F(TrackPrefabTest, CopyBringsOneSpawnOneFinishAndCollidersForEveryHazard) {
   TrackLayout layout = GenerateTrack(1, 60);
   GameObject& root = Instantiate(TrackPrefab(1, 60));
-  EXPECT_EQ(root.name, "Mode1Track[60]");
+  EXPECT_EQ(root.name, "LevelTracks[60]");
   EXPECT_EQ(CountTag("SpawnPoint"), 1);
   ASSERT_EQ(CountTag("Finish"), 1);
   auto* finish = GameObject::FindWithTag("Finish")->GetComponent<BoxCollider>();
