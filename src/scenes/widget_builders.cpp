@@ -1,0 +1,34 @@
+#include "scenes/widget_builders.h"
+
+namespace scenes::widgets {
+
+engine::GameObject& Widget(const std::string& name, engine::Transform& parent,
+                           engine::Vector2 anchor, engine::Vector2 size,
+                           engine::Vector2 position) {
+  engine::GameObject& go = engine::CreateGameObject(name, &parent);
+  go.AddComponent<engine::RectTransform>()->Anchor(anchor, size, position);
+  return go;
+}
+
+engine::GameObject& Stretched(const std::string& name, engine::Transform& parent) {
+  engine::GameObject& go = engine::CreateGameObject(name, &parent);
+  go.AddComponent<engine::RectTransform>()->Stretch();
+  return go;
+}
+
+engine::Image* Picture(engine::GameObject& go, engine::Color color, const char* sprite) {
+  auto* image = go.AddComponent<engine::Image>(color, engine::sprites::Get(sprite));
+  image->type = engine::ImageType::Sliced;
+  return image;
+}
+
+engine::Text* Label(engine::GameObject& go, std::string text, int size,
+                    engine::TextAnchor align) {
+  auto* t = go.AddComponent<engine::Text>(std::move(text), size, align);
+  t->color = engine::Color::White();
+  t->fontStyle = engine::FontStyle::Bold;
+  t->raycastTarget = false;
+  return t;
+}
+
+}  // namespace scenes::widgets

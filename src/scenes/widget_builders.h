@@ -1,0 +1,25 @@
+#pragma once
+// Small builders for screen widgets on the 1920 x 1080 reference canvas, shared by the
+// scenes' screens.
+
+#include <string>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace scenes::widgets {
+
+/// An object with a rect anchored at `anchor` (0-1 on each axis) of its parent.
+engine::GameObject& Widget(const std::string& name, engine::Transform& parent,
+                           engine::Vector2 anchor, engine::Vector2 size,
+                           engine::Vector2 position = {});
+/// An object whose rect fills its parent's.
+engine::GameObject& Stretched(const std::string& name, engine::Transform& parent);
+/// A sliced image of the built-in rounded sprite.
+engine::Image* Picture(engine::GameObject& go, engine::Color color,
+                       const char* sprite = "UISprite");
+/// White bold text that lets clicks through to what is under it.
+engine::Text* Label(engine::GameObject& go, std::string text, int size,
+                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+
+}  // namespace scenes::widgets

@@ -1,0 +1,141 @@
+#include "shell/quick_start_menu.h"
+
+#include <algorithm>
+
+#include "platform/device.h"
+#include "progress/data_centre.h"
+#include "scenes/vehicles/vehicle_models.h"
+#include "shell/menu_manager.h"
+
+namespace {
+
+const char* SceneOf(int envId) {
+  switch (envId) {
+    case 2: return "GamePlay02";
+    case 3: return "FreeRoam";
+    default: return "GamePlay01";
+  }
+}
+
+const char* ModeName(int envId) {
+  switch (envId) {
+    case 2: return "MODE 2";
+    case 3: return "FREE ROAM";
+    default: return "MODE 1";
+  }
+}
+
+int Wrap(int value, int count) { return count <= 0 ? 0 : ((value % count) + count) % count; }
+
+}  // namespace
+
+QuickStartMenu::QuickStartMenu() {
+  Expose("NextMode", &QuickStartMenu::NextMode);
+  Expose("NextLevel", &QuickStartMenu::NextLevel);
+  Expose("PreviousLevel", &QuickStartMenu::PreviousLevel);
+  Expose("NextVehicle", &QuickStartMenu::NextVehicle);
+  Expose("PreviousVehicle", &QuickStartMenu::PreviousVehicle);
+  Expose("Play", &QuickStartMenu::Play);
+  Expose("Quit", &QuickStartMenu::Quit);
+}
+
+int QuickStartMenu::LevelCount(int envId) {
+  switch (envId) {
+    case 2: return static_cast<int>(DataCentre::kLevelsMode02);
+    case 3: return 1;
+    default: return static_cast<int>(DataCentre::kLevelsMode01);
+  }
+}
+
+void QuickStartMenu::Start() {
+  // Saved values may come from an older or damaged file: bring them into range first.
+  if (DataCentre::EnvID < 1 || DataCentre::EnvID > 3) DataCentre::EnvID = 1;
+  if (DataCentre::EnvID != 3) {
+    DataCentre::CurrentLevel =
+        std::clamp(DataCentre::CurrentLevel, 0, LevelCount(DataCentre::EnvID) - 1);
+  }
+  DataCentre::CurrentVehicleinSelection =
+      std::clamp(DataCentre::CurrentVehicleinSelection, 0, scenes::vehicles::kVehicleCount - 1);
+  Refresh();
+}
+
+void QuickStartMenu::NextMode() {
+  Click("Click");
+  DataCentre::EnvID = DataCentre::EnvID % 3 + 1;
+  // Free roam has no levels: the level choice waits for the next level mode.
+  if (DataCentre::EnvID != 3) {
+    DataCentre::CurrentLevel =
+        std::clamp(DataCentre::CurrentLevel, 0, LevelCount(DataCentre::EnvID) - 1);
+  }
+  Refresh();
+}
+
+void QuickStartMenu::NextLevel() {
+  Click("Click");
+  if (DataCentre::EnvID == 3) return;
+  DataCentre::CurrentLevel = Wrap(DataCentre::CurrentLevel + 1, LevelCount(DataCentre::EnvID));
+  Refresh();
+}
+
+void QuickStartMenu::PreviousLevel() {
+  Click("Click");
+  if (DataCentre::EnvID == 3) return;
+  DataCentre::CurrentLevel = Wrap(DataCentre::CurrentLevel - 1, LevelCount(DataCentre::EnvID));
+  Refresh();
+}
+
+void QuickStartMenu::NextVehicle() {
+  Click("Click2");
+  DataCentre::CurrentVehicleinSelection =
+      Wrap(DataCentre::CurrentVehicleinSelection + 1, scenes::vehicles::kVehicleCount);
+  Refresh();
+}
+
+void QuickStartMenu::PreviousVehicle() {
+  Click("Click2");
+  DataCentre::CurrentVehicleinSelection =
+      Wrap(DataCentre::CurrentVehicleinSelection - 1, scenes::vehicles::kVehicleCount);
+  Refresh();
+}
+
+void QuickStartMenu::Play() {
+  Click("Click");
+  DataCentre::SelectedVehicle = DataCentre::CurrentVehicleinSelection;
+  DataCentre::Save();
+  if (MenuManager* menus = MenuManager::Instance()) {
+    menus->LoadScene(std::string(SceneOf(DataCentre::EnvID)));
+  } else {
+    engine::SceneManager::LoadScene(SceneOf(DataCentre::EnvID));
+  }
+}
+
+void QuickStartMenu::Quit() { engine::Device::Quit(); }
+
+void QuickStartMenu::Refresh() {
+  if (ModeLabel) ModeLabel->text = ModeName(DataCentre::EnvID);
+  if (LevelLabel) {
+    LevelLabel->text = DataCentre::EnvID == 3
+                           ? std::string("OPEN MAP")
+                           : "LEVEL " + std::to_string(DataCentre::CurrentLevel + 1);
+  }
+  if (VehicleLabel)
+    VehicleLabel->text = scenes::vehicles::VehicleName(DataCentre::CurrentVehicleinSelection);
+  if (CoinsLabel) {
+    CoinsLabel->text = "COINS " + std::to_string(DataCentre::Coins) + "    STARS " +
+                       std::to_string(DataCentre::TotalStars);
+  }
+  ShowVehicle();
+}
+
+void QuickStartMenu::ShowVehicle() {
+  if (!Turntable || shownVehicle_ == DataCentre::CurrentVehicleinSelection) return;
+  for (int i = Turntable->childCount() - 1; i >= 0; --i)
+    if (engine::Transform* child = Turntable->GetChild(i)) engine::Destroy(&child->gameObject());
+  shownVehicle_ = DataCentre::CurrentVehicleinSelection;
+  engine::Instantiate(scenes::vehicles::VehiclePrefab(shownVehicle_, false), Turntable.Get());
+}
+
+void QuickStartMenu::Click(const char* sound) {
+  if (engine::GameObject* audio = engine::GameObject::Find("AudioManager"))
+    audio->SendMessage("play", std::string(sound));
+}

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "progress/data_centre.h"
+#include "shell/quick_start_menu.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+class QuickStartMenuTest : public testing_support::WorldTest {
+ protected:
+  void SetUp() override { DataCentre::ResetToInitialValues(); }
+  void TearDown() override { DataCentre::ResetToInitialValues(); }
+  QuickStartMenu* Menu() {
+    GameObject& go = CreateGameObject("MainMenuController");
+    auto* menu = go.AddComponent<QuickStartMenu>();
+    menu->LevelLabel = CreateGameObject("LevelLabel").AddComponent<Text>();
+    menu->VehicleLabel = CreateGameObject("VehicleLabel").AddComponent<Text>();
+    tw.Frames(1);
+    return menu;
+  }
+};
+
+}  // namespace
+
+TEST_F(QuickStartMenuTest, SavedChoicesOutOfRangeAreBroughtIntoRange) {
+  const struct {
+    int envId, level, vehicle;
+    int wantEnv, wantLevel, wantVehicle;
+  } cases[] = {
+      {0, 500, -3, 1, 109, 0},  // an older or damaged save
+      {2, 45, 12, 2, 29, 9},
+      {3, 77, 4, 3, 77, 4},  // free roam keeps the level choice for later
+      {7, -1, 9, 1, 0, 9},
+  };
+  for (const auto& c : cases) {
+    DataCentre::EnvID = c.envId;
+    DataCentre::CurrentLevel = c.level;
+    DataCentre::CurrentVehicleinSelection = c.vehicle;
+    QuickStartMenu* menu = Menu();
+    EXPECT_EQ(DataCentre::EnvID, c.wantEnv);
+    EXPECT_EQ(DataCentre::CurrentLevel, c.wantLevel);
+    EXPECT_EQ(DataCentre::CurrentVehicleinSelection, c.wantVehicle);
+    Destroy(&menu->gameObject());
+    tw.Frames(1);
+  }
+}
+
+TEST_F(QuickStartMenuTest, LevelsWrapAroundWithinTheMode) {
+  DataCentre::EnvID = 2;
+  QuickStartMenu* menu = Menu();
+  menu->PreviousLevel();
+  EXPECT_EQ(DataCentre::CurrentLevel, 29);
+  EXPECT_EQ(menu->LevelLabel->text, "LEVEL 30");
+  menu->NextLevel();
+  EXPECT_EQ(DataCentre::CurrentLevel, 0);
+  menu->PreviousVehicle();
+  EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 9);
+}
