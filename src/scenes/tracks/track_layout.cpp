@@ -687,101 +687,129 @@ class TrackGenerator {
     return h;
   }
 
+  // Where one hazard stands: its road pose, the side it takes and the clean line's offset.
+  struct HazardSite {
+    Pose at;
+    Vector3 right;
+    float width = 0, side = 1, away = 0;
+    std::string name;
+    Vector3 Lateral(float x, float up) const { return at.position + right * x + Vector3{0, up, 0}; }
+  };
+
   // Adds the props of one hazard at distance s; returns the clean line's offset there.
   float PlaceHazard(HazardKind kind, float s, float reach, int index) {
-    Pose at = CentreAt(t_, s);
-    Vector3 right = RightOf(at.heading);
-    float w = at.width;
-    float side = rng_.Sign();
-    float away = -side * (0.5f * w - kLineToEdge);
-    std::string base = "Hazard[" + std::to_string(index) + "]";
-    auto lateral = [&](float x, float up) { return at.position + right * x + Vector3{0, up, 0}; };
+    HazardSite h;
+    h.at = CentreAt(t_, s);
+    h.right = RightOf(h.at.heading);
+    h.width = h.at.width;
+    h.side = rng_.Sign();
+    h.away = -h.side * (0.5f * h.width - kLineToEdge);
+    h.name = "Hazard[" + std::to_string(index) + "]";
     switch (kind) {
-      case HazardKind::SideBlock: {
-        float depth = w * rng_.Range(0.32f, 0.42f);
-        float x = side * (0.5f * w - 0.5f * depth);
-        int block = AddIndex(
-            HazardProp(base, PropShape::Box, lateral(x, 0.6f), at.heading, {depth, 1.2f, 2.0f}));
-        Prop stripe;
-        stripe.name = "Stripe";
-        stripe.role = PropRole::Decor;
-        stripe.body = PropBody::None;
-        stripe.size = {depth + 0.04f, 0.25f, 2.04f};
-        stripe.color = t_.look.hazardStripe;
-        stripe.parent = block;
-        Add(stripe);
-        return away;
-      }
-      case HazardKind::Barrels: {
-        float depth = w * rng_.Range(0.32f, 0.42f);
-        int n = std::max(1, int(std::ceil(depth / 1.1f)));
-        float dia = depth / float(n);
-        for (int i = 0; i < n; ++i) {
-          float x = side * (0.5f * w - dia * (float(i) + 0.5f));
-          for (int row = 0; row < 2; ++row) {
-            Vector3 pos = lateral(x, 0.6f) + ForwardOf(at.heading) * (row == 0 ? -0.6f : 0.6f);
-            Add(HazardProp(base + "/Barrel", PropShape::Cylinder, pos, at.heading,
-                           {dia * 0.95f, 1.2f, dia * 0.95f}));
-          }
-        }
-        return away;
-      }
-      case HazardKind::Barrier: {
-        float gapWidth = Lerp(6.2f, 5.2f, d_);
-        float limit = 0.5f * w - 0.5f * gapWidth - 1.0f;
-        float g = rng_.Range(-limit, limit);
-        float leftFrom = -0.5f * w, leftTo = g - 0.5f * gapWidth;
-        float rightFrom = g + 0.5f * gapWidth, rightTo = 0.5f * w;
-        if (leftTo - leftFrom > 0.4f)
-          Add(HazardProp(base + "/Left", PropShape::Box, lateral(0.5f * (leftFrom + leftTo), 0.55f),
-                         at.heading, {leftTo - leftFrom, 1.1f, 1.0f}));
-        if (rightTo - rightFrom > 0.4f)
-          Add(HazardProp(base + "/Right", PropShape::Box,
-                         lateral(0.5f * (rightFrom + rightTo), 0.55f), at.heading,
-                         {rightTo - rightFrom, 1.1f, 1.0f}));
-        return g;
-      }
-      case HazardKind::Hurdle: {
-        float x = side * (0.5f * w - 0.7f);
-        Add(HazardProp(base + "/Post", PropShape::Cylinder, lateral(x, 0.8f), at.heading,
-                       {0.5f, 1.6f, 0.5f}));
-        Prop bar = HazardProp(base, PropShape::Box, lateral(x, 1.2f),
-                              at.heading + rng_.Range(0.0f, 180.0f), {2 * reach, 0.4f, 0.4f});
-        bar.body = PropBody::Kinematic;
-        bar.motion = PropMotion::HurdleMover;
-        bar.motionSpeed = rng_.Range(Lerp(0.8f, 1.6f, d_), Lerp(1.4f, 2.8f, d_)) * side;
-        Add(bar);
-        return away;
-      }
-      case HazardKind::Spinner: {
-        float x = side * (0.5f * w - 0.7f);
-        Add(HazardProp(base + "/Post", PropShape::Cylinder, lateral(x, 0.55f), at.heading,
-                       {0.6f, 1.1f, 0.6f}));
-        Prop hub;
-        hub.name = base;
-        hub.role = PropRole::Decor;
-        hub.shape = PropShape::Empty;
-        hub.body = PropBody::None;
-        hub.visible = false;
-        hub.position = lateral(x, 0.9f);
-        hub.euler = {0, at.heading, 0};
-        hub.motion = PropMotion::Rotator;
-        hub.motionSpeed = rng_.Range(Lerp(70.0f, 110.0f, d_), Lerp(100.0f, 170.0f, d_));
-        hub.motionDirection = {0, side, 0};
-        int parent = AddIndex(hub);
-        for (int arm = 0; arm < 2; ++arm) {
-          Prop blade =
-              HazardProp(base + "/Blade", PropShape::Box, {}, 0, {2 * reach, 0.35f, 0.35f});
-          blade.position = {};
-          blade.euler = {0, arm * 90.0f, 0};
-          blade.body = PropBody::Kinematic;
-          blade.parent = parent;
-          Add(blade);
-        }
-        return away;
-      }
+      case HazardKind::SideBlock:
+        return SideBlock(h);
+      case HazardKind::Barrels:
+        return Barrels(h);
+      case HazardKind::Barrier:
+        return Barrier(h);
+      case HazardKind::Hurdle:
+        return Hurdle(h, reach);
+      case HazardKind::Spinner:
+        return Spinner(h, reach);
     }
     return 0;
+  }
+
+  // A striped block that closes part of the road from one edge.
+  float SideBlock(const HazardSite& h) {
+    float depth = h.width * rng_.Range(0.32f, 0.42f);
+    float x = h.side * (0.5f * h.width - 0.5f * depth);
+    int block = AddIndex(
+        HazardProp(h.name, PropShape::Box, h.Lateral(x, 0.6f), h.at.heading, {depth, 1.2f, 2.0f}));
+    Prop stripe;
+    stripe.name = "Stripe";
+    stripe.role = PropRole::Decor;
+    stripe.body = PropBody::None;
+    stripe.size = {depth + 0.04f, 0.25f, 2.04f};
+    stripe.color = t_.look.hazardStripe;
+    stripe.parent = block;
+    Add(stripe);
+    return h.away;
+  }
+
+  // Two rows of barrels from one edge.
+  float Barrels(const HazardSite& h) {
+    float depth = h.width * rng_.Range(0.32f, 0.42f);
+    int n = std::max(1, int(std::ceil(depth / 1.1f)));
+    float dia = depth / float(n);
+    for (int i = 0; i < n; ++i) {
+      float x = h.side * (0.5f * h.width - dia * (float(i) + 0.5f));
+      for (int row = 0; row < 2; ++row) {
+        Vector3 pos = h.Lateral(x, 0.6f) + ForwardOf(h.at.heading) * (row == 0 ? -0.6f : 0.6f);
+        Add(HazardProp(h.name + "/Barrel", PropShape::Cylinder, pos, h.at.heading,
+                       {dia * 0.95f, 1.2f, dia * 0.95f}));
+      }
+    }
+    return h.away;
+  }
+
+  // A barrier across the whole road with one gap to drive through.
+  float Barrier(const HazardSite& h) {
+    float w = h.width;
+    float gapWidth = Lerp(6.2f, 5.2f, d_);
+    float limit = 0.5f * w - 0.5f * gapWidth - 1.0f;
+    float g = rng_.Range(-limit, limit);
+    float leftFrom = -0.5f * w, leftTo = g - 0.5f * gapWidth;
+    float rightFrom = g + 0.5f * gapWidth, rightTo = 0.5f * w;
+    if (leftTo - leftFrom > 0.4f)
+      Add(HazardProp(h.name + "/Left", PropShape::Box, h.Lateral(0.5f * (leftFrom + leftTo), 0.55f),
+                     h.at.heading, {leftTo - leftFrom, 1.1f, 1.0f}));
+    if (rightTo - rightFrom > 0.4f)
+      Add(HazardProp(h.name + "/Right", PropShape::Box,
+                     h.Lateral(0.5f * (rightFrom + rightTo), 0.55f), h.at.heading,
+                     {rightTo - rightFrom, 1.1f, 1.0f}));
+    return g;
+  }
+
+  // A bar turning about a post at one edge, sweeping part of the road.
+  float Hurdle(const HazardSite& h, float reach) {
+    float x = h.side * (0.5f * h.width - 0.7f);
+    Add(HazardProp(h.name + "/Post", PropShape::Cylinder, h.Lateral(x, 0.8f), h.at.heading,
+                   {0.5f, 1.6f, 0.5f}));
+    Prop bar = HazardProp(h.name, PropShape::Box, h.Lateral(x, 1.2f),
+                          h.at.heading + rng_.Range(0.0f, 180.0f), {2 * reach, 0.4f, 0.4f});
+    bar.body = PropBody::Kinematic;
+    bar.motion = PropMotion::HurdleMover;
+    bar.motionSpeed = rng_.Range(Lerp(0.8f, 1.6f, d_), Lerp(1.4f, 2.8f, d_)) * h.side;
+    Add(bar);
+    return h.away;
+  }
+
+  // A cross of blades spinning over a post at one edge.
+  float Spinner(const HazardSite& h, float reach) {
+    float x = h.side * (0.5f * h.width - 0.7f);
+    Add(HazardProp(h.name + "/Post", PropShape::Cylinder, h.Lateral(x, 0.55f), h.at.heading,
+                   {0.6f, 1.1f, 0.6f}));
+    Prop hub;
+    hub.name = h.name;
+    hub.role = PropRole::Decor;
+    hub.shape = PropShape::Empty;
+    hub.body = PropBody::None;
+    hub.visible = false;
+    hub.position = h.Lateral(x, 0.9f);
+    hub.euler = {0, h.at.heading, 0};
+    hub.motion = PropMotion::Rotator;
+    hub.motionSpeed = rng_.Range(Lerp(70.0f, 110.0f, d_), Lerp(100.0f, 170.0f, d_));
+    hub.motionDirection = {0, h.side, 0};
+    int parent = AddIndex(hub);
+    for (int arm = 0; arm < 2; ++arm) {
+      Prop blade = HazardProp(h.name + "/Blade", PropShape::Box, {}, 0, {2 * reach, 0.35f, 0.35f});
+      blade.euler = {0, arm * 90.0f, 0};
+      blade.body = PropBody::Kinematic;
+      blade.parent = parent;
+      Add(blade);
+    }
+    return h.away;
   }
 
   void PlaceCheckpoints() {

@@ -1,5 +1,6 @@
 // The track test: the autopilot drives vehicle 0 through every level track, headless, from
-// the spawn point to the finish without touching a hazard, inside the real level run.
+// the spawn point to the finish without touching a hazard, inside the real level run; and
+// every other vehicle through three of the hardest tracks.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,22 @@ namespace {
 
 struct TrackCase {
   int mode, level;
+  int vehicle = 0;
 };
 
 std::vector<TrackCase> AllTracks() {
   std::vector<TrackCase> all;
   for (int i = 0; i < kMode1Levels; ++i) all.push_back({1, i});
   for (int i = 0; i < kMode2Levels; ++i) all.push_back({2, i});
+  return all;
+}
+
+// Every other vehicle, cars and buses, on a few of the hardest tracks.
+std::vector<TrackCase> EveryVehicleOnHardTracks() {
+  std::vector<TrackCase> all;
+  for (int v = 1; v < scenes::vehicles::kVehicleCount; ++v)
+    for (TrackCase t : {TrackCase{1, 60}, TrackCase{1, 109}, TrackCase{2, 29}})
+      all.push_back({t.mode, t.level, v});
   return all;
 }
 
@@ -55,19 +66,20 @@ class TrackDrive : public ::testing::TestWithParam<TrackCase> {
 
 }  // namespace
 
-TEST_P(TrackDrive, AutopilotInVehicleZeroReachesTheFinishCleanly) {
+TEST_P(TrackDrive, AutopilotReachesTheFinishCleanly) {
   const TrackCase c = GetParam();
   testing_support::TestWorld tw;
   tw.world().AddSystem<PhysicsSystem>();
   DataCentre::CurrentLevel = c.level;
-  DataCentre::CurrentVehicleinSelection = 0;
+  DataCentre::CurrentVehicleinSelection = c.vehicle;
 
-  GameObject& car = scenes::vehicles::BuildVehicle(0);
+  GameObject& car = scenes::vehicles::BuildVehicle(c.vehicle);
   car.AddComponent<playercontroller>();
   auto* watch = car.AddComponent<HazardWatch>();
   car.SetActive(false);
   auto* master = CreateGameObject("GameMaster").AddComponent<GameMaster>();
-  master->Cars = {&car};
+  master->Cars.resize(size_t(c.vehicle) + 1);
+  master->Cars[size_t(c.vehicle)] = &car;
   int levels = c.mode == 2 ? kMode2Levels : kMode1Levels;
   for (int i = 0; i < levels; ++i) master->LevelTracks.push_back(TrackPrefab(c.mode, i));
   tw.Frames(1);
@@ -78,7 +90,9 @@ TEST_P(TrackDrive, AutopilotInVehicleZeroReachesTheFinishCleanly) {
   ASSERT_NE(route, nullptr);
   car.AddComponent<Autopilot>()->SetRoute(*route);
 
-  const float limit = EstimatedCleanTime(GenerateTrack(c.mode, c.level), 100.0f / 3.6f) * 1.6f + 20;
+  // Buses are slower than the first car: their time allowance follows their own top speed.
+  const float top = scenes::vehicles::TuningFor(c.vehicle).topSpeed / 3.6f;
+  const float limit = EstimatedCleanTime(GenerateTrack(c.mode, c.level), top) * 1.6f + 20;
   int frames = 0;
   while (!master->isLevelComplete && !master->isFail && frames < int(limit * 60)) {
     tw.Frames(1);
@@ -91,8 +105,13 @@ TEST_P(TrackDrive, AutopilotInVehicleZeroReachesTheFinishCleanly) {
   EXPECT_EQ(watch->first, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, TrackDrive, ::testing::ValuesIn(AllTracks()),
-                         [](const ::testing::TestParamInfo<TrackCase>& info) {
-                           return "Mode" + std::to_string(info.param.mode) + "Level" +
-                                  std::to_string(info.param.level);
-                         });
+std::string CaseName(const ::testing::TestParamInfo<TrackCase>& info) {
+  std::string name =
+      "Mode" + std::to_string(info.param.mode) + "Level" + std::to_string(info.param.level);
+  if (info.param.vehicle != 0) name += "Vehicle" + std::to_string(info.param.vehicle);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, TrackDrive, ::testing::ValuesIn(AllTracks()), CaseName);
+INSTANTIATE_TEST_SUITE_P(AllVehicles, TrackDrive, ::testing::ValuesIn(EveryVehicleOnHardTracks()),
+                         CaseName);
