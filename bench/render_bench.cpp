@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -189,12 +190,21 @@ void BM_MenuAt60(benchmark::State& state) {
   GameObject& car = BuildVehicle(std::make_shared<Material>(Color(0.8f, 0.1f, 0.1f)));
   BuildCanvas(14);
   f.Frame();
-  bool turning = state.range(1) != 0;
+  // 0: nothing moves; 1: the vehicle turns; 2: only a UI fill runs (a countdown, a spinner).
+  bool turning = state.range(1) == 1;
+  Image* spinner = nullptr;
+  if (state.range(1) == 2) {
+    GameObject* canvas = GameObject::Find("Canvas");
+    spinner = Widget("Countdown", canvas->transform(), {0.5f, 0.5f}, {200, 200}, {0, 0}).AddComponent<Image>(
+        Color::White(), sprites::Get("Ring"));
+    spinner->type = ImageType::Filled;
+  }
   double cpu0 = ProcessCpuSeconds();
   auto t0 = std::chrono::steady_clock::now(), next = t0;
   float angle = 0;
   for (auto _ : state) {
     if (turning) car.transform().SetLocalEulerAngles({0, angle += 0.5f, 0});
+    if (spinner) spinner->fillAmount = std::fmod(spinner->fillAmount + 0.01f, 1.0f);
     f.Frame();
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
@@ -203,7 +213,7 @@ void BM_MenuAt60(benchmark::State& state) {
   state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
   state.counters["rss_mib"] = ResidentMiB();
 }
-BENCHMARK(BM_MenuAt60)->Args({1, 1})->Args({5, 1})->Args({5, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuAt60)->Args({1, 1})->Args({3, 1})->Args({5, 1})->Args({3, 2})->Args({3, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BuildTrackScene() {
   BuildEnvironment();

@@ -260,7 +260,7 @@ float AudioSource::time() const {
 void AudioSource::OnEnable() {
   if (std::find(A().sources.begin(), A().sources.end(), this) == A().sources.end())
     A().sources.push_back(this);
-  // As on the original engine, "play on awake" plays each time the object is shown.
+  // "Play on awake" plays each time the object is shown, not only the first time.
   if (playOnAwake) Play();
 }
 

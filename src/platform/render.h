@@ -310,6 +310,7 @@ struct RenderStats {
   int particles = 0;
   int uiVertices = 0;
   bool skipped = false;  ///< identical to the frame on screen, not redrawn
+  bool sceneReused = false;  ///< only the UI changed: the kept 3D picture was reused
 };
 
 /// Draws a RenderFrame; one backend is active at a time.

@@ -91,3 +91,51 @@ TEST_P(RenderGL, LitBoxSkyTextAndFill) {
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES30" : "Core33"; });
+
+// When only the UI changes the 3D picture is kept; it is redrawn as soon as the scene moves.
+TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  QualitySettings::SetQualityLevel(3);
+  auto box = meshes::Box({2, 2, 2});
+  Material red(Color(1, 0, 0));
+  RenderFrame frame;
+  CameraPass pass;
+  pass.view.position = {0, 0, -6};
+  pass.view.screenWidth = 320;
+  pass.view.screenHeight = 240;
+  pass.light.direction = {0, 0, 1};
+  pass.environment.ambient = Color::Black();
+  DrawItem item;
+  item.mesh = box.get();
+  item.material = &red;
+  pass.items.push_back(item);
+  frame.cameras.push_back(pass);
+  auto withBar = [&](float amount) {
+    frame.overlay.Clear();
+    ImageLook bar;
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.fillAmount = amount;
+    bar.color = Color(0, 1, 0);
+    BuildImageGeometry(bar, Rect(0, 0, 320, 20), frame.overlay);
+  };
+  RenderBackend& r = win->Renderer();
+  withBar(0.25f);
+  r.Render(frame);
+  EXPECT_FALSE(r.stats().sceneReused);
+  withBar(0.75f);
+  r.Render(frame);
+  EXPECT_TRUE(r.stats().sceneReused);
+  Pixels p;
+  ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+  EXPECT_GT(p.At(160, 120)[0], 200) << "the kept 3D picture is on screen";
+  EXPECT_GT(p.At(200, 10)[1], 200) << "with the new fill over it";
+  r.Render(frame);
+  EXPECT_TRUE(r.stats().skipped);
+  frame.cameras[0].items[0].model = Matrix4x4::TRS({3, 0, 0}, {}, Vector3::One());
+  r.Render(frame);
+  EXPECT_FALSE(r.stats().sceneReused);
+  ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+  EXPECT_LT(p.At(110, 120)[0], 200) << "the moved box left its old place";
+}

@@ -153,7 +153,12 @@ uint64_t FnvOf(uint64_t h, const T& v) {
   return Fnv(h, &v, sizeof(T));
 }
 
-uint64_t HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) {
+struct FrameHash {
+  uint64_t scene = 0;  // the 3D passes alone
+  uint64_t all = 0;    // with every UI list
+};
+
+FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) {
   uint64_t x = 1469598103934665603ull;
   x = FnvOf(x, w);
   x = FnvOf(x, h);
@@ -197,11 +202,14 @@ uint64_t HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) 
       x = FnvOf(x, b.additive);
       x = Fnv(x, b.particles.data(), b.particles.size() * sizeof(Particle));
     }
-    ui(p.ui);
   }
-  ui(f.overlay);
   x = FnvOf(x, f.backgroundWhenNoCamera);
-  return x;
+  FrameHash result;
+  result.scene = x;
+  for (const CameraPass& p : f.cameras) ui(p.ui);
+  ui(f.overlay);
+  result.all = x;
+  return result;
 }
 
 GLuint Compile(GLenum type, const char* version, const char* body) {
@@ -301,6 +309,7 @@ class Renderer final : public GLRenderer {
         p[3] = static_cast<uint8_t>(a * a * 255);
       }
     particleTex_->Changed();
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     ApplySettings(QualitySettings::current());
     return true;
   }
@@ -320,12 +329,15 @@ class Renderer final : public GLRenderer {
 
   void Render(const RenderFrame& frame) override {
     ++frameNo_;
-    uint64_t hash = HashFrame(frame, settings_, width_, height_);
-    if (hash == lastHash_ && !forceRedraw_) {
+    FrameHash hash = HashFrame(frame, settings_, width_, height_);
+    if (hash.all == lastHash_ && !forceRedraw_) {
       stats_.skipped = true;
       return;
     }
-    lastHash_ = hash;
+    // Only the UI changed: the 3D picture kept in the offscreen target is still right.
+    bool reuseScene = hash.scene == lastSceneHash_ && !forceRedraw_ && target_.fbo;
+    lastHash_ = hash.all;
+    lastSceneHash_ = hash.scene;
     forceRedraw_ = false;
     stats_ = {};
 
@@ -335,21 +347,29 @@ class Renderer final : public GLRenderer {
     bool offscreen = !frame.cameras.empty() &&
                      (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     if (offscreen) {
+      if (target_.width != sw || target_.height != sh ||
+          target_.samples != std::min(settings_.msaaSamples, static_cast<int>(maxSamples_)))
+        reuseScene = false;
       EnsureTarget(sw, sh, settings_.msaaSamples);
       glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     } else {
+      reuseScene = false;
+      ReleaseTarget();
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
 
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, offscreen ? sw : width_, offscreen ? sh : height_);
-    Color bg = frame.backgroundWhenNoCamera;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    for (const CameraPass& pass : frame.cameras) DrawPass(pass, scale);
+    if (!reuseScene) {
+      glDisable(GL_SCISSOR_TEST);
+      glViewport(0, 0, offscreen ? sw : width_, offscreen ? sh : height_);
+      Color bg = frame.backgroundWhenNoCamera;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      for (const CameraPass& pass : frame.cameras) DrawPass(pass, scale);
+    } else {
+      stats_.sceneReused = true;
+    }
 
     if (offscreen) Resolve(sw, sh);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -727,12 +747,10 @@ class Renderer final : public GLRenderer {
   }
 
   void EnsureTarget(int w, int h, int samples) {
+    samples = std::min(samples, static_cast<int>(maxSamples_));
     if (target_.fbo && target_.width == w && target_.height == h && target_.samples == samples)
       return;
     ReleaseTarget();
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(samples, static_cast<int>(maxSamples));
     target_.width = w;
     target_.height = h;
     target_.samples = samples;
@@ -818,7 +836,8 @@ class Renderer final : public GLRenderer {
   std::vector<uint32_t> spriteIdx_;
   Target target_;
   long frameNo_ = 0;
-  uint64_t lastHash_ = 0;
+  uint64_t lastHash_ = 0, lastSceneHash_ = 0;
+  GLint maxSamples_ = 0;
   bool forceRedraw_ = true;
 };
 
