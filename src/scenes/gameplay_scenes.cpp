@@ -21,6 +21,7 @@
 #include "scenes/tracks/track_layout.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
+#include "scenes/widget_builders.h"
 #include "shell/menu_manager.h"
 
 namespace scenes {
@@ -35,35 +36,10 @@ using engine::Vector3;
 // The level's time allowance; only the time-up revive and the free-time offer read it.
 constexpr float kTotalGameTime = 140.0f;
 
-// ---- small builders for the HUD's widgets (reference canvas 1920 x 1080)
-
-GameObject& Widget(const std::string& name, Transform& parent, Vector2 anchor, Vector2 size,
-                   Vector2 position = {}) {
-  GameObject& go = engine::CreateGameObject(name, &parent);
-  go.AddComponent<engine::RectTransform>()->Anchor(anchor, size, position);
-  return go;
-}
-
-engine::Image* Picture(GameObject& go, Color color, const char* sprite = "UISprite") {
-  auto* image = go.AddComponent<engine::Image>(color, engine::sprites::Get(sprite));
-  image->type = engine::ImageType::Sliced;
-  return image;
-}
-
-engine::Text* Label(GameObject& go, std::string text, int size,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-  auto* t = go.AddComponent<engine::Text>(std::move(text), size, align);
-  t->color = Color::White();
-  t->fontStyle = engine::FontStyle::Bold;
-  t->raycastTarget = false;
-  return t;
-}
-
-GameObject& Stretched(const std::string& name, Transform& parent) {
-  GameObject& go = engine::CreateGameObject(name, &parent);
-  go.AddComponent<engine::RectTransform>()->Stretch();
-  return go;
-}
+using widgets::Label;
+using widgets::Picture;
+using widgets::Stretched;
+using widgets::Widget;
 
 // ---- the world around the track
 
