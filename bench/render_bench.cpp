@@ -1,6 +1,8 @@
 // Drawing cost on the desktop target: a menu (a full UI canvas over a turning vehicle), the
 // same menu standing still, and a gameplay-sized scene (about 1,000 meshes, a HUD canvas).
-// The GL cases need a display: run under `xvfb-run -a -s "-screen 0 1280x720x24"`.
+// The GL cases need a display: run under `xvfb-run -a -s "-screen 0 1280x720x24 -noreset"`
+// (without -noreset the server resets when a case closes its window, and the next case may
+// find no display).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

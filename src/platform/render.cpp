@@ -364,12 +364,14 @@ GlobalState& G() {
 }  // namespace
 
 RenderSettings QualitySettings::SettingsFor(int level) {
-  // Software rendering is bound by pixel fill, so the low levels shrink the 3D pass first.
+  // Level 1 shrinks the 3D pass, draws less far and emits fewer particles. Level 3 draws at
+  // full size: on a software rasteriser the upscaling copy costs more than the smaller pass
+  // saves. Level 5 adds 4x multisampling and the full draw distance.
   RenderSettings s;
   if (level <= 1) {
     s = {0.6f, 0, 0.35f, 220.0f, true};
   } else if (level <= 3) {
-    s = {0.85f, 0, 0.7f, 400.0f, true};
+    s = {1.0f, 0, 0.7f, 400.0f, true};
   } else {
     s = {1.0f, 4, 1.0f, 800.0f, true};
   }

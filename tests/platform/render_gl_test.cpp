@@ -92,11 +92,12 @@ TEST_P(RenderGL, LitBoxSkyTextAndFill) {
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES30" : "Core33"; });
 
-// When only the UI changes the 3D picture is kept; it is redrawn as soon as the scene moves.
+// When only the UI changes the 3D picture kept in the offscreen pass (the reduced-size level)
+// is reused; it is redrawn as soon as the scene moves.
 TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
   auto win = OpenTestWindow(320, 240);
   if (!win) return;
-  QualitySettings::SetQualityLevel(3);
+  QualitySettings::SetQualityLevel(1);
   auto box = meshes::Box({2, 2, 2});
   Material red(Color(1, 0, 0));
   RenderFrame frame;

@@ -17,6 +17,10 @@ namespace {
 const char* kVersionCore = "#version 330 core\n";
 const char* kVersionEs = "#version 300 es\nprecision highp float;\n";
 
+// The world is built of flat-faced shapes lit by one directional light, so the light is
+// worked out per vertex (exact on every flat face). Fog follows the view depth, which is
+// affine in the world position and so interpolates exactly. What is left per pixel is a
+// colour, at most one texture fetch and a mix: software rasterisers are bound by pixel work.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,43 +29,44 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMat;
 uniform mat4 uViewProj;
 uniform float uUvScale;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform vec3 uFog;
+uniform float uUnlit;
 out vec2 vUv;
+out vec3 vLight;
+out float vFog;
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = aNormalMat * aNormal;
+  vec3 n = normalize(aNormalMat * aNormal);
+  vLight = uUnlit > 0.5 ? vec3(1.0) : uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+  float depth = dot(world.xyz - uCamPos, uCamForward);
+  vFog = uFog.z * (depth - uFog.x) / max(uFog.y - uFog.x, 0.001);
   vUv = aUv * uUvScale;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+in vec3 vLight;
+in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFog;
 uniform vec3 uFogColor;
-uniform float uUnlit;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 base = uColor * texture(uTex, vUv);
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, uToLight), 0.0);
-  vec3 lit = base.rgb * (uAmbient + uLightColor * ndl) + uEmission;
-  if (uUnlit > 0.5) lit = base.rgb + uEmission;
-  float d = distance(vWorld, uCamPos);
-  float f = uFog.z > 0.5 ? clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) : 0.0;
-  fragColor = vec4(mix(lit, uFogColor, f), base.a);
+#else
+  vec4 base = uColor;
+#endif
+  vec3 lit = base.rgb * vLight + uEmission;
+  fragColor = vec4(mix(lit, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -212,10 +217,10 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h)
   return result;
 }
 
-GLuint Compile(GLenum type, const char* version, const char* body) {
+GLuint Compile(GLenum type, const char* version, const char* defines, const char* body) {
   GLuint s = glCreateShader(type);
-  const char* parts[2] = {version, body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {version, defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -229,9 +234,9 @@ GLuint Compile(GLenum type, const char* version, const char* body) {
   return s;
 }
 
-GLuint Link(const char* version, const char* vs, const char* fs) {
-  GLuint v = Compile(GL_VERTEX_SHADER, version, vs);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, version, fs);
+GLuint Link(const char* version, const char* vs, const char* fs, const char* defines = "") {
+  GLuint v = Compile(GL_VERTEX_SHADER, version, defines, vs);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, version, defines, fs);
   if (!v || !f) return 0;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -261,8 +266,23 @@ std::array<float, 9> RayMatrix(const CameraView& v) {
 }
 
 struct LitUniforms {
-  GLint viewProj, uvScale, color, emission, tex, toLight, lightColor, ambient, camPos, fog,
-      fogColor, unlit;
+  GLint viewProj, uvScale, color, emission, tex, toLight, lightColor, ambient, camPos, camForward,
+      fog, fogColor, unlit;
+};
+
+// One lit program: the textured variant samples its material's texture, the plain one does not.
+struct LitProgram {
+  GLuint id = 0;
+  LitUniforms u{};
+  bool Build(const char* version, bool textured) {
+    id = Link(version, kLitVs, kLitFs, textured ? "#define TEXTURED 1\n" : "");
+    if (!id) return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
+    u = {at("uViewProj"), at("uUvScale"),    at("uColor"),  at("uEmission"),   at("uTex"),
+         at("uToLight"),  at("uLightColor"), at("uAmbient"), at("uCamPos"),    at("uCamForward"),
+         at("uFog"),      at("uFogColor"),   at("uUnlit")};
+    return true;
+  }
 };
 
 class Renderer final : public GLRenderer {
@@ -275,16 +295,10 @@ class Renderer final : public GLRenderer {
 
   bool Init() {
     const char* version = info_.gles ? kVersionEs : kVersionCore;
-    lit_ = Link(version, kLitVs, kLitFs);
     sky_ = Link(version, kSkyVs, kSkyFs);
     sprite_ = Link(version, kSpriteVs, kSpriteFs);
-    if (!lit_ || !sky_ || !sprite_) return false;
-    lu_ = {glGetUniformLocation(lit_, "uViewProj"), glGetUniformLocation(lit_, "uUvScale"),
-           glGetUniformLocation(lit_, "uColor"),    glGetUniformLocation(lit_, "uEmission"),
-           glGetUniformLocation(lit_, "uTex"),      glGetUniformLocation(lit_, "uToLight"),
-           glGetUniformLocation(lit_, "uLightColor"), glGetUniformLocation(lit_, "uAmbient"),
-           glGetUniformLocation(lit_, "uCamPos"),   glGetUniformLocation(lit_, "uFog"),
-           glGetUniformLocation(lit_, "uFogColor"), glGetUniformLocation(lit_, "uUnlit")};
+    if (!lit_[0].Build(version, false) || !lit_[1].Build(version, true) || !sky_ || !sprite_)
+      return false;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &spriteVao_);
@@ -446,34 +460,44 @@ class Renderer final : public GLRenderer {
   }
 
   void SetPassUniforms(const CameraPass& pass, const Matrix4x4& vp) {
-    glUseProgram(lit_);
-    glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, vp.m);
-    glUniform1i(lu_.tex, 0);
     const DirectionalLight& l = pass.light;
     Vector3 toLight = (-l.direction).Normalized();
     float li = pass.hasLight ? l.intensity : 0.0f;
-    glUniform3f(lu_.toLight, toLight.x, toLight.y, toLight.z);
-    glUniform3f(lu_.lightColor, l.color.r * li, l.color.g * li, l.color.b * li);
     const Environment& e = pass.environment;
-    glUniform3f(lu_.ambient, e.ambient.r * e.ambientIntensity, e.ambient.g * e.ambientIntensity,
-                e.ambient.b * e.ambientIntensity);
-    glUniform3f(lu_.camPos, pass.view.position.x, pass.view.position.y, pass.view.position.z);
     bool fog = e.fog && settings_.fog;
-    glUniform3f(lu_.fog, e.fogStart, e.fogEnd, fog ? 1.0f : 0.0f);
-    glUniform3f(lu_.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    Vector3 forward = pass.view.rotation * Vector3::Forward();
+    for (const LitProgram& p : lit_) {
+      const LitUniforms& u = p.u;
+      glUseProgram(p.id);
+      glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
+      glUniform1i(u.tex, 0);
+      glUniform3f(u.toLight, toLight.x, toLight.y, toLight.z);
+      glUniform3f(u.lightColor, l.color.r * li, l.color.g * li, l.color.b * li);
+      glUniform3f(u.ambient, e.ambient.r * e.ambientIntensity, e.ambient.g * e.ambientIntensity,
+                  e.ambient.b * e.ambientIntensity);
+      glUniform3f(u.camPos, pass.view.position.x, pass.view.position.y, pass.view.position.z);
+      glUniform3f(u.camForward, forward.x, forward.y, forward.z);
+      glUniform3f(u.fog, e.fogStart, e.fogEnd, fog ? 1.0f : 0.0f);
+      glUniform3f(u.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+    }
+    currentLit_ = -1;
   }
 
   void SetMaterial(const Material& m) {
-    glUniform4f(lu_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform3f(lu_.emission, m.emission.r * m.emission.a, m.emission.g * m.emission.a,
+    int variant = m.texture == ProceduralTexture::None ? 0 : 1;
+    if (variant != currentLit_) {
+      glUseProgram(lit_[variant].id);
+      currentLit_ = variant;
+    }
+    const LitUniforms& u = lit_[variant].u;
+    glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(u.emission, m.emission.r * m.emission.a, m.emission.g * m.emission.a,
                 m.emission.b * m.emission.a);
-    glUniform1f(lu_.unlit, m.unlit ? 1.0f : 0.0f);
-    glUniform1f(lu_.uvScale, m.textureScale);
-    const Texture2D* tex = m.texture == ProceduralTexture::None
-                               ? white_.get()
-                               : ProceduralTextureImage(m.texture).get();
+    glUniform1f(u.unlit, m.unlit ? 1.0f : 0.0f);
+    glUniform1f(u.uvScale, m.textureScale);
+    if (variant == 0) return;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(*tex, true));
+    glBindTexture(GL_TEXTURE_2D, TextureFor(*ProceduralTextureImage(m.texture), true));
   }
 
   void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, const Matrix4x4& vp) {
@@ -790,8 +814,9 @@ class Renderer final : public GLRenderer {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      sw == width_ && sh == height_ ? GL_NEAREST : GL_LINEAR);
+    // A filtered upscale costs a software rasteriser as much again as the copy itself; the
+    // reduced size is the low-quality level, where speed is the point.
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
 
   void ReleaseTarget() {
@@ -817,7 +842,8 @@ class Renderer final : public GLRenderer {
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {emptyVao_, spriteVao_};
     glDeleteVertexArrays(2, vaos);
-    if (lit_) glDeleteProgram(lit_);
+    for (LitProgram& p : lit_)
+      if (p.id) glDeleteProgram(p.id);
     if (sky_) glDeleteProgram(sky_);
     if (sprite_) glDeleteProgram(sprite_);
   }
@@ -825,8 +851,9 @@ class Renderer final : public GLRenderer {
   ContextInfo info_;
   int width_ = 0, height_ = 0;
   RenderSettings settings_;
-  GLuint lit_ = 0, sky_ = 0, sprite_ = 0;
-  LitUniforms lu_{};
+  LitProgram lit_[2];
+  int currentLit_ = -1;
+  GLuint sky_ = 0, sprite_ = 0;
   GLuint emptyVao_ = 0, instanceVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
   TextureRef white_, particleTex_;
   std::unordered_map<uint64_t, MeshGpu> meshes_;
