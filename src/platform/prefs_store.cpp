@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <variant>
 
 #include "platform/device.h"
@@ -95,6 +97,9 @@ template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   auto res = std::from_chars(text.data(), end, out);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(out)) return false;
+  }
   return res.ec == std::errc() && res.ptr == end && !text.empty();
 }
 
@@ -109,6 +114,7 @@ bool Parse(PrefsState& s, std::string_view text, const std::string& path) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     size_t tab1 = line.find('\t');
     size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);

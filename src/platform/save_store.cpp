@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -241,6 +242,8 @@ ReadResult ReadFile(StoreState& s, const std::string& path) {
   }
   bool failed = std::ferror(file);
   std::fclose(file);
+  // A file that went through a tool writing CRLF line ends keeps its last entry's type.
+  if (!line.empty() && line.back() == '\r') line.pop_back();
   if (failed || line.empty()) {
     Log::Warning("the save file ", path, failed ? " cannot be read" : " is empty");
     return ReadResult::Unusable;
@@ -386,7 +389,8 @@ bool SaveStore::ParseFloat(std::string_view text, float& out) {
   if (const char* point = LocalePoint()) ReplaceAll(plain, point, ".");
   const char* end = plain.data() + plain.size();
   auto res = std::from_chars(plain.data(), end, out, std::chars_format::general);
-  return res.ec == std::errc() && res.ptr == end && !plain.empty();
+  // "nan" and "inf" parse, but no saved number of the game is meant to be either.
+  return res.ec == std::errc() && res.ptr == end && !plain.empty() && std::isfinite(out);
 }
 
 std::string SaveStore::FormatEntry(std::string_view key, const Value& value) {

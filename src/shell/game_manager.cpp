@@ -25,7 +25,8 @@ void GameManager::WatchAdForTime() { Broadcast(&GameController::OnFreeTimeWatchV
 void GameManager::LoadScene(int) {}
 
 void GameManager::Broadcast(void (GameController::*hook)()) {
-  // Found before any hook runs; a hook may hide or destroy others, which are then skipped.
+  // Found before any hook runs: a controller that an earlier hook hides or destroys is still
+  // called (destruction takes effect at the end of the frame); only one already gone is not.
   std::vector<engine::Ref<GameController>> found;
   for (GameController* c : engine::FindObjectsOfType<GameController>()) found.emplace_back(c);
   for (auto& ref : found) {

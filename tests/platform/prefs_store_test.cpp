@@ -70,12 +70,14 @@ TEST_F(PrefsStoreTest, DamagedLinesAreSkippedAndAnUnusableFileFallsBackToTheBack
   PrefsStore::SetInt("a", 1);
   PrefsStore::SetInt("b", 2);
   std::string good = ReadText(PrefsStore::FilePath());
-  WriteText(PrefsStore::FilePath(), good + "i\tc\tnot-a-number\nzz\n");
+  WriteText(PrefsStore::FilePath(), good + "i\tc\tnot-a-number\nf\td\tnan\nzz\ni\te\t5\r\n");
   FreshRun();
   {
     LogCapture log;
     EXPECT_EQ(PrefsStore::GetInt("a"), 1);
     EXPECT_FALSE(PrefsStore::HasKey("c"));
+    EXPECT_FALSE(PrefsStore::HasKey("d"));
+    EXPECT_EQ(PrefsStore::GetInt("e"), 5) << "a CRLF line end is not damage";
     EXPECT_TRUE(log.Contains("damaged line"));
   }
   // An empty file (cut short) reads the backup of the write before.

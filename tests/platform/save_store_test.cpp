@@ -111,6 +111,13 @@ TEST_F(SaveStoreTest, OnlyTheFirstLineIsRead) {
   EXPECT_FALSE(SaveStore::HasKey("B"));
 }
 
+TEST_F(SaveStoreTest, ACrlfLineEndKeepsTheLastEntry) {
+  WriteText(SavePath(), "A : 1 : System.Int32 ; Score : 7 : System.Int32\r\n");
+  LogCapture log;
+  EXPECT_EQ(SaveStore::GetInt("Score", 0), 7);
+  EXPECT_FALSE(log.Contains("unknown type"));
+}
+
 struct DamageCase {
   const char* name;
   const char* line;
@@ -128,6 +135,8 @@ TEST_F(SaveStoreTest, DamagedEntriesKeepTheRestOfTheFile) {
       {"int overflow", "Bad : 99999999999 : System.Int32", "is not a System.Int32"},
       {"int with space", "Bad : 1 2 : System.Int32", "is not a System.Int32"},
       {"not a float", "Bad : 1.5x : System.Single", "is not a System.Single"},
+      {"not a number", "Bad : nan : System.Single", "is not a System.Single"},
+      {"infinite", "Bad : -inf : System.Single", "is not a System.Single"},
       {"not a bool", "Bad : yes : System.Boolean", "is not a System.Boolean"},
   };
   for (const DamageCase& c : cases) {

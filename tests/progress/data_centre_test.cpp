@@ -282,9 +282,10 @@ TEST_F(DataCentreTest, KillingASaveLoopNeverLeavesAnUnreadableSave) {
     waitpid(child, &status, 0);
 
     FreshRun();
+    // Counted before Load(), which would fill in any key the file had lost.
+    ASSERT_EQ(SaveStore::Entries().size(), 547u) << "the file read back is whole, round " << round;
     DataCentre::Coins = -1;
     DataCentre::Load();
-    ASSERT_EQ(SaveStore::Entries().size(), 547u) << "round " << round;
     EXPECT_GE(DataCentre::Coins, 0) << "round " << round;
     EXPECT_GE(DataCentre::Coins, lastSeen) << "a save went backwards, round " << round;
     lastSeen = DataCentre::Coins;
