@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenes/widget_builders.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ struct DesktopFixture {
   }
 };
 
-GameObject& Widget(const std::string& name, Transform& parent, Vector2 anchor, Vector2 size, Vector2 pos) {
-  GameObject& go = CreateGameObject(name, &parent);
-  go.AddComponent<RectTransform>()->Anchor(anchor, size, pos);
-  return go;
-}
+using scenes::widgets::Widget;
 
 // A screen like the main menu or the garage: backdrop, totals, a grid of buttons.
 void BuildCanvas(int buttons) {
@@ -131,14 +128,20 @@ GameObject& BuildVehicle(const MaterialRef& paint) {
   return car;
 }
 
-void BM_MenuFrame(benchmark::State& state) {
-  DesktopFixture f;
-  if (!f.Open(state, true)) return;
-  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+// The menu of the cases below at a quality level, drawn once; returns its vehicle.
+GameObject& BuildMenu(DesktopFixture& f, int quality) {
+  QualitySettings::SetQualityLevel(quality);
   BuildEnvironment();
   GameObject& car = BuildVehicle(std::make_shared<Material>(Color(0.8f, 0.1f, 0.1f)));
   BuildCanvas(14);
   f.Frame();
+  return car;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+  DesktopFixture f;
+  if (!f.Open(state, true)) return;
+  GameObject& car = BuildMenu(f, static_cast<int>(state.range(0)));
   float angle = 0;
   for (auto _ : state) {
     car.transform().SetLocalEulerAngles({0, angle += 0.5f, 0});  // the garage turntable
@@ -152,11 +155,7 @@ BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 void BM_MenuStillFrame(benchmark::State& state) {
   DesktopFixture f;
   if (!f.Open(state, true)) return;
-  QualitySettings::SetQualityLevel(5);
-  BuildEnvironment();
-  BuildVehicle(std::make_shared<Material>(Color(0.8f, 0.1f, 0.1f)));
-  BuildCanvas(14);
-  f.Frame();
+  BuildMenu(f, 5);
   for (auto _ : state) f.Frame();
   state.counters["skipped"] = ActiveRenderBackend().stats().skipped ? 1 : 0;
 }
@@ -187,11 +186,7 @@ double ResidentMiB() {
 void BM_MenuAt60(benchmark::State& state) {
   DesktopFixture f;
   if (!f.Open(state, true)) return;
-  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
-  BuildEnvironment();
-  GameObject& car = BuildVehicle(std::make_shared<Material>(Color(0.8f, 0.1f, 0.1f)));
-  BuildCanvas(14);
-  f.Frame();
+  GameObject& car = BuildMenu(f, static_cast<int>(state.range(0)));
   // 0: nothing moves; 1: the vehicle turns; 2: only a UI fill runs (a countdown, a spinner).
   bool turning = state.range(1) == 1;
   Image* spinner = nullptr;

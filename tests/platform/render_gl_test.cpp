@@ -30,6 +30,21 @@ struct Pixels {
   const uint8_t* At(int x, int y) const { return &rgba[((h - 1 - y) * w + x) * 4]; }
 };
 
+// A 320 x 240 view of `mesh` six units ahead, lit straight on, with no ambient light.
+CameraPass FacingPass(const Mesh* mesh, const Material* material) {
+  CameraPass pass;
+  pass.view.position = {0, 0, -6};
+  pass.view.screenWidth = 320;
+  pass.view.screenHeight = 240;
+  pass.light.direction = {0, 0, 1};
+  pass.environment.ambient = Color::Black();
+  DrawItem item;
+  item.mesh = mesh;
+  item.material = material;
+  pass.items.push_back(item);
+  return pass;
+}
+
 }  // namespace
 
 class RenderGL : public ::testing::TestWithParam<bool> {};
@@ -43,18 +58,9 @@ TEST_P(RenderGL, LitBoxSkyTextAndFill) {
   auto box = meshes::Box({2, 2, 2});
   Material red(Color(1, 0, 0));
   RenderFrame frame;
-  CameraPass pass;
-  pass.view.position = {0, 0, -6};
-  pass.view.screenWidth = 320;
-  pass.view.screenHeight = 240;
-  pass.light.direction = {0, 0, 1};  // straight at the face we see
+  CameraPass pass = FacingPass(box.get(), &red);
   pass.light.intensity = 1.0f;
-  pass.environment.ambient = Color::Black();
   pass.environment.fog = false;
-  DrawItem item;
-  item.mesh = box.get();
-  item.material = &red;
-  pass.items.push_back(item);
   frame.cameras.push_back(pass);
 
   TextSettings ts;
@@ -101,17 +107,7 @@ TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
   auto box = meshes::Box({2, 2, 2});
   Material red(Color(1, 0, 0));
   RenderFrame frame;
-  CameraPass pass;
-  pass.view.position = {0, 0, -6};
-  pass.view.screenWidth = 320;
-  pass.view.screenHeight = 240;
-  pass.light.direction = {0, 0, 1};
-  pass.environment.ambient = Color::Black();
-  DrawItem item;
-  item.mesh = box.get();
-  item.material = &red;
-  pass.items.push_back(item);
-  frame.cameras.push_back(pass);
+  frame.cameras.push_back(FacingPass(box.get(), &red));
   auto withBar = [&](float amount) {
     frame.overlay.Clear();
     ImageLook bar;

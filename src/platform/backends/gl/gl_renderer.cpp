@@ -217,43 +217,46 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h)
   return result;
 }
 
+// Logs the info log of a shader or program whose step failed; true when it succeeded.
+template <typename GetIv, typename GetLog>
+bool Succeeded(GLuint object, GLenum status, GetIv getIv, GetLog getLog, const char* what) {
+  GLint ok = 0;
+  getIv(object, status, &ok);
+  if (ok) return true;
+  char log[2048];
+  getLog(object, sizeof log, nullptr, log);
+  Log::Error(what, " failed: ", log);
+  return false;
+}
+
 GLuint Compile(GLenum type, const char* version, const char* defines, const char* body) {
   GLuint s = glCreateShader(type);
   const char* parts[3] = {version, defines, body};
   glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error("shader compile failed: ", log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  if (Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader compile"))
+    return s;
+  glDeleteShader(s);
+  return 0;
 }
 
 GLuint Link(const char* version, const char* vs, const char* fs, const char* defines = "") {
   GLuint v = Compile(GL_VERTEX_SHADER, version, defines, vs);
   GLuint f = Compile(GL_FRAGMENT_SHADER, version, defines, fs);
-  if (!v || !f) return 0;
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Error("shader link failed: ", log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  if (Succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader link")) return p;
+  glDeleteProgram(p);
+  return 0;
 }
 
 // Maps (ndc x, ndc y, 1) to the world direction of the view ray through that point.
