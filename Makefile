@@ -3,6 +3,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 ARGS ?=
+# WERROR=ON makes compiler warnings in our code errors (CI sets it).
+WERROR ?= OFF
 
 PACKAGES := build-essential cmake pkgconf libsdl2-dev libepoxy-dev libglm-dev libstb-dev \
   libbullet-dev libopenal-dev libtomlplusplus-dev libgtest-dev googletest libbenchmark-dev \
@@ -10,7 +12,7 @@ PACKAGES := build-essential cmake pkgconf libsdl2-dev libepoxy-dev libglm-dev li
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-fast test-asan bench clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -21,10 +23,8 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: deps $(BUILD)/CMakeCache.txt
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARLINE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -33,8 +33,13 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Everything but the drives through every track: a loop of about a second.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGEARLINE_SANITIZE=ON -DGEARLINE_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGEARLINE_SANITIZE=ON -DGEARLINE_BENCH=OFF \
+	  -DGEARLINE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
