@@ -71,41 +71,9 @@ void AddRail(TrackLayout& t, int from, int to, float side, int index) {
   AddProp(t, r);
 }
 
-}  // namespace
-
-void PlaceSpawnAndEnds(TrackLayout& t) {
-  Pose at = CentreAt(t, kSpawnDistance);
-  Prop spawn;
-  spawn.name = "SpawnPoint";
-  spawn.tag = "SpawnPoint";
-  spawn.role = PropRole::Spawn;
-  spawn.shape = PropShape::Empty;
-  spawn.body = PropBody::None;
-  spawn.visible = false;
-  spawn.position = at.position + Vector3{0, kSpawnHeight, 0};
-  spawn.euler = {0, at.heading, 0};
-  t.spawn = {spawn.position, at.heading};
-  AddProp(t, spawn);
-  AddProp(t, Wall(t, "StartWall", 0.5f));
-  AddProp(t, Wall(t, "EndWall", t.length - 0.5f));
-}
-
-void PlaceFinish(TrackLayout& t) {
-  Pose at = CentreAt(t, t.finishDistance);
+// Two posts and a banner across the road above the finish volume.
+void AddFinishGate(TrackLayout& t, const Pose& at, float postOut) {
   Vector3 right = RightOf(at.heading);
-  Prop finish;
-  finish.name = "Finish";
-  finish.tag = "Finish";
-  finish.role = PropRole::Finish;
-  finish.shape = PropShape::Box;
-  finish.body = PropBody::Trigger;
-  finish.visible = false;
-  finish.size = {at.width + 1.0f, 6.0f, 4.0f};
-  finish.position = at.position + Vector3{0, 3.0f, 0};
-  finish.euler = {0, at.heading, 0};
-  AddProp(t, finish);
-
-  float postOut = 0.5f * at.width + kRailThickness + 0.6f;
   for (int side = -1; side <= 1; side += 2) {
     Prop post;
     post.name = side < 0 ? "FinishPostLeft" : "FinishPostRight";
@@ -126,7 +94,10 @@ void PlaceFinish(TrackLayout& t) {
   banner.euler = {0, at.heading, 0};
   banner.color = t.look.finish;
   AddProp(t, banner);
+}
 
+// The confetti over the finish, grouped under the object the level run sets off.
+void AddFinishEffects(TrackLayout& t, const Pose& at, float postOut) {
   Prop effects;
   effects.name = "FinishParticals";
   effects.tag = "FinishParticals";
@@ -149,6 +120,45 @@ void PlaceFinish(TrackLayout& t) {
     confetti.parent = group;
     AddProp(t, confetti);
   }
+}
+
+}  // namespace
+
+void PlaceSpawnAndEnds(TrackLayout& t) {
+  Pose at = CentreAt(t, kSpawnDistance);
+  Prop spawn;
+  spawn.name = "SpawnPoint";
+  spawn.tag = "SpawnPoint";
+  spawn.role = PropRole::Spawn;
+  spawn.shape = PropShape::Empty;
+  spawn.body = PropBody::None;
+  spawn.visible = false;
+  spawn.position = at.position + Vector3{0, kSpawnHeight, 0};
+  spawn.euler = {0, at.heading, 0};
+  t.spawn = {spawn.position, at.heading};
+  AddProp(t, spawn);
+  AddProp(t, Wall(t, "StartWall", 0.5f));
+  AddProp(t, Wall(t, "EndWall", t.length - 0.5f));
+}
+
+void PlaceFinish(TrackLayout& t) {
+  Pose at = CentreAt(t, t.finishDistance);
+  Prop finish;
+  finish.name = "Finish";
+  finish.tag = "Finish";
+  finish.role = PropRole::Finish;
+  finish.shape = PropShape::Box;
+  finish.body = PropBody::Trigger;
+  finish.visible = false;
+  finish.size = {at.width + 1.0f, 6.0f, 4.0f};
+  finish.position = at.position + Vector3{0, 3.0f, 0};
+  finish.euler = {0, at.heading, 0};
+  AddProp(t, finish);
+
+  // The posts stand just outside the rails.
+  float postOut = 0.5f * at.width + kRailThickness + 0.6f;
+  AddFinishGate(t, at, postOut);
+  AddFinishEffects(t, at, postOut);
 }
 
 void PlaceCheckpoints(TrackLayout& t, const std::vector<Zone>& zones,
