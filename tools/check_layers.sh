@@ -3,9 +3,12 @@
 #  - only src/platform/backends/ includes the window, drawing, sound and physics libraries;
 #  - code outside src/platform/ includes no backend header;
 #  - the engine (src/platform/) includes no game, scene or app header;
-#  - the game's own code includes no scene content (src/scenes/) and no app header.
-# Prints each offending line and exits 1 when there is one.
+#  - the game's own code includes no scene content (src/scenes/) and no app header;
+#  - the GL backend compiles against the plain render types, without the scene runtime
+#    (checked through the compiler's dependency list when a compiler is given).
+# Usage: check_layers.sh SOURCE_DIR [CXX]. Prints each offence and exits 1 when there is one.
 root=${1:-.}
+cxx=${2:-}
 cd "$root/src" || exit 2
 status=0
 report() {
@@ -27,4 +30,13 @@ report "game headers in the engine" \
 report "scene content or app headers in game code" \
   "$(grep -rnE '#include[[:space:]]*"(scenes|app)/' --include='*.h' --include='*.cpp' \
       shell progress selection driving garage rewards ads services audio 2>/dev/null)"
+if [ -n "$cxx" ]; then
+  deps=$("$cxx" -std=c++20 -I. -M platform/backends/gl/gl_renderer.cpp 2>&1)
+  case "$deps" in
+    *render_types.h*)
+      report "the GL backend reaches the scene runtime" \
+        "$(printf '%s\n' "$deps" | tr ' ' '\n' | grep 'platform/scene\(\.h\|/\)')" ;;
+    *) report "cannot list the GL backend's includes" "$deps" ;;
+  esac
+fi
 exit $status

@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/desktop_window.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"

@@ -4,6 +4,8 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "progress/data_centre.h"
+#include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
 #include "shell/game_manager.h"
 #include "shell/loading_disabler.h"
@@ -78,6 +80,12 @@ void MainMenuView(GameObject& screen, engine::Transform& turntable) {
   engine::Transform& ui = canvasObject.transform();
   auto* quick = screen.AddComponent<QuickStartMenu>();
   quick->Turntable = &turntable;
+  static_assert(vehicles::kVehicleCount == static_cast<int>(DataCentre::kVehicles),
+                "one vehicle model for each vehicle the progress record keeps");
+  for (int i = 0; i < vehicles::kVehicleCount; ++i) {
+    quick->VehicleNames.push_back(vehicles::VehicleName(i));
+    quick->VehicleModels.push_back(vehicles::VehiclePrefab(i, false));
+  }
 
   GameObject& title = Widget("Title", ui, {0, 1}, {1100, 200}, {90, -60});
   Label(title, "GEARLINE", 150, engine::TextAnchor::MiddleLeft);

@@ -4,7 +4,6 @@
 
 #include "platform/device.h"
 #include "progress/data_centre.h"
-#include "scenes/vehicles/vehicle_models.h"
 #include "shell/menu_manager.h"
 
 namespace {
@@ -26,6 +25,8 @@ const char* ModeName(int envId) {
 }
 
 int Wrap(int value, int count) { return count <= 0 ? 0 : ((value % count) + count) % count; }
+
+constexpr int kVehicleCount = static_cast<int>(DataCentre::kVehicles);
 
 }  // namespace
 
@@ -55,7 +56,7 @@ void QuickStartMenu::Start() {
         std::clamp(DataCentre::CurrentLevel, 0, LevelCount(DataCentre::EnvID) - 1);
   }
   DataCentre::CurrentVehicleinSelection =
-      std::clamp(DataCentre::CurrentVehicleinSelection, 0, scenes::vehicles::kVehicleCount - 1);
+      std::clamp(DataCentre::CurrentVehicleinSelection, 0, kVehicleCount - 1);
   Refresh();
 }
 
@@ -87,14 +88,14 @@ void QuickStartMenu::PreviousLevel() {
 void QuickStartMenu::NextVehicle() {
   Click("Click2");
   DataCentre::CurrentVehicleinSelection =
-      Wrap(DataCentre::CurrentVehicleinSelection + 1, scenes::vehicles::kVehicleCount);
+      Wrap(DataCentre::CurrentVehicleinSelection + 1, kVehicleCount);
   Refresh();
 }
 
 void QuickStartMenu::PreviousVehicle() {
   Click("Click2");
   DataCentre::CurrentVehicleinSelection =
-      Wrap(DataCentre::CurrentVehicleinSelection - 1, scenes::vehicles::kVehicleCount);
+      Wrap(DataCentre::CurrentVehicleinSelection - 1, kVehicleCount);
   Refresh();
 }
 
@@ -118,8 +119,12 @@ void QuickStartMenu::Refresh() {
                            ? std::string("OPEN MAP")
                            : "LEVEL " + std::to_string(DataCentre::CurrentLevel + 1);
   }
-  if (VehicleLabel)
-    VehicleLabel->text = scenes::vehicles::VehicleName(DataCentre::CurrentVehicleinSelection);
+  if (VehicleLabel) {
+    int vehicle = DataCentre::CurrentVehicleinSelection;
+    VehicleLabel->text = vehicle >= 0 && vehicle < static_cast<int>(VehicleNames.size())
+                             ? VehicleNames[static_cast<size_t>(vehicle)]
+                             : "VEHICLE " + std::to_string(vehicle + 1);
+  }
   if (CoinsLabel) {
     CoinsLabel->text = "COINS " + std::to_string(DataCentre::Coins) + "    STARS " +
                        std::to_string(DataCentre::TotalStars);
@@ -132,7 +137,9 @@ void QuickStartMenu::ShowVehicle() {
   for (int i = Turntable->childCount() - 1; i >= 0; --i)
     if (engine::Transform* child = Turntable->GetChild(i)) engine::Destroy(&child->gameObject());
   shownVehicle_ = DataCentre::CurrentVehicleinSelection;
-  engine::Instantiate(scenes::vehicles::VehiclePrefab(shownVehicle_, false), Turntable.Get());
+  if (shownVehicle_ < 0 || shownVehicle_ >= static_cast<int>(VehicleModels.size())) return;
+  const engine::Prefab& model = VehicleModels[static_cast<size_t>(shownVehicle_)];
+  if (model) engine::Instantiate(model, Turntable.Get());
 }
 
 void QuickStartMenu::Click(const char* sound) {

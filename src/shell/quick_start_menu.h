@@ -1,9 +1,11 @@
 #pragma once
 // The main menu's quick start: until the mode, level and garage screens are built, the main
 // menu picks a play mode, a level and a vehicle here and starts the run through the menu
-// stack, as the garage's play button will.
+// stack, as the garage's play button will. The vehicles' names and models are scene content:
+// the scene builder hands them in; the number of vehicles is the progress record's.
 
 #include <string>
+#include <vector>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -18,6 +20,10 @@ class QuickStartMenu : public engine::Component {
   engine::Ref<engine::Text> CoinsLabel;
   /// Where the chosen vehicle is shown; its model is rebuilt when the choice changes.
   engine::Ref<engine::Transform> Turntable;
+  /// Display names by vehicle index; a vehicle without one is shown by its number.
+  std::vector<std::string> VehicleNames;
+  /// Turntable models by vehicle index; a vehicle without one leaves the turntable empty.
+  std::vector<engine::Prefab> VehicleModels;
 
   void Start() override;
 

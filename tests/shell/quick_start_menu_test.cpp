@@ -58,3 +58,28 @@ TEST_F(QuickStartMenuTest, LevelsWrapAroundWithinTheMode) {
   menu->PreviousVehicle();
   EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 9);
 }
+
+// The names and turntable models come from the scene builder; a vehicle it gave none for is
+// shown by its number on an empty turntable.
+TEST_F(QuickStartMenuTest, ShowsTheNamesAndModelsItWasGiven) {
+  GameObject& go = CreateGameObject("MainMenuController");
+  auto* menu = go.AddComponent<QuickStartMenu>();
+  menu->VehicleLabel = CreateGameObject("VehicleLabel").AddComponent<Text>();
+  menu->Turntable = &CreateGameObject("Turntable").transform();
+  menu->VehicleNames = {"Alpha", "Beta"};
+  menu->VehicleModels = {[](Transform* parent) -> GameObject& {
+    return CreateGameObject("ModelA", parent);
+  }};
+  tw.Frames(1);
+  EXPECT_EQ(menu->VehicleLabel->text, "Alpha");
+  ASSERT_EQ(menu->Turntable->childCount(), 1);
+  EXPECT_EQ(menu->Turntable->GetChild(0)->gameObject().name, "ModelA");
+
+  menu->NextVehicle();
+  tw.Frames(1);
+  EXPECT_EQ(menu->VehicleLabel->text, "Beta");
+  EXPECT_EQ(menu->Turntable->childCount(), 0);  // no model for it: the old one is gone
+
+  menu->NextVehicle();
+  EXPECT_EQ(menu->VehicleLabel->text, "VEHICLE 3");
+}

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/render.h"
+#include "platform/render_types.h"
 
 namespace engine::gl {
 

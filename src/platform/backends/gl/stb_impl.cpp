@@ -15,7 +15,7 @@
 #endif
 
 #include "platform/log.h"
-#include "platform/render.h"
+#include "platform/render_types.h"
 
 namespace engine {
 

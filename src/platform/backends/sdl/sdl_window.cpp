@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "platform/backends/gl/gl_renderer.h"
+#include "platform/desktop_window.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/render.h"
 
 extern char** environ;
 

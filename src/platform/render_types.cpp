@@ -1,4 +1,4 @@
-#include "platform/render.h"
+#include "platform/render_types.h"
 
 #include <algorithm>
 #include <atomic>
