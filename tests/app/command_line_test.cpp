@@ -82,7 +82,10 @@ TEST(CommandLine, ExitStatusTellsTheScriptsVerdict) {
 
   ProcessRun missing = Gearline("--script /nonexistent/script.gls");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos);
+  EXPECT_NE(missing.output.find(
+                "error line 0: cannot read script '/nonexistent/script.gls': there is no such file"),
+            std::string::npos)
+      << missing.output;
 
   ProcessRun badFlag = Gearline("--frames ten");
   EXPECT_EQ(badFlag.status, 2);
