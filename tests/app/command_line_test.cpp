@@ -149,9 +149,10 @@ TEST(CommandLine, ExitStatusTellsTheScriptsVerdict) {
 
   ProcessRun missing = Gearline("--script /nonexistent/script.gls");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.output.find(
-                "error line 0: cannot read script '/nonexistent/script.gls': there is no such file"),
-            std::string::npos)
+  EXPECT_NE(
+      missing.output.find(
+          "error line 0: cannot read script '/nonexistent/script.gls': there is no such file"),
+      std::string::npos)
       << missing.output;
 
   ProcessRun badFlag = Gearline("--frames ten");
@@ -190,12 +191,14 @@ TEST(CommandLine, ScriptsThatAreNotRegularFilesAreRefusedAtOnce) {
   std::ofstream(big) << std::string(automation::kMaxScriptBytes, '#') << "\n";
   ProcessRun run = Gearline("--script " + big);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, "error line 0: cannot read script '" + big + "': it is larger than 4 MiB\n");
+  EXPECT_EQ(run.output,
+            "error line 0: cannot read script '" + big + "': it is larger than 4 MiB\n");
 }
 
 TEST(CommandLine, ScriptLinesOfControlBytesRunInTheRealGame) {
-  ProcessRun run = Gearline("--script " + WriteScript("spaces.gls", "\f\n\v\r\r\nframes 1\r\r\n"
-                                                                     "expect not scene == Nowhere\n"));
+  ProcessRun run = Gearline("--script " + WriteScript("spaces.gls",
+                                                      "\f\n\v\r\r\nframes 1\r\r\n"
+                                                      "expect not scene == Nowhere\n"));
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(LastLine(run.output), "1 passed, 0 failed");
 }

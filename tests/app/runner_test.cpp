@@ -390,5 +390,6 @@ TEST(ReadScriptFile, ReadsRegularFilesUpToTheCap) {
   }
   std::ostringstream out;
   EXPECT_FALSE(automation::LoadScript(dir.path(), out));
-  EXPECT_EQ(out.str(), "error line 0: cannot read script '" + dir.path() + "': it is a directory\n");
+  EXPECT_EQ(out.str(),
+            "error line 0: cannot read script '" + dir.path() + "': it is a directory\n");
 }

@@ -2,15 +2,13 @@
 // widgets' texts and fills, the log, calls by name, the device clock, dumps.
 
 #include <cctype>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
 
 #include "app/automation/runner.h"
 #include "platform/clock.h"
@@ -86,7 +84,8 @@ std::optional<SystemClock::time_point> ParseLocalTime(std::string_view text, std
   }
   // More than nine digits cannot be a year the clock holds; int would not hold it either.
   int year = kLastClockYear + 1;
-  if (yearDigits.size() <= 9) std::from_chars(yearDigits.data(), yearDigits.data() + yearDigits.size(), year);
+  if (yearDigits.size() <= 9)
+    std::from_chars(yearDigits.data(), yearDigits.data() + yearDigits.size(), year);
   if (year < kFirstClockYear || year > kLastClockYear) {
     error = "the clock holds the years " + std::to_string(kFirstClockYear) + " to " +
             std::to_string(kLastClockYear) + ", not " + std::string(yearDigits);
@@ -109,7 +108,7 @@ std::optional<SystemClock::time_point> ParseLocalTime(std::string_view text, std
   errno = 0;
   std::time_t t = std::mktime(&tm);
   if (t == -1 && errno != 0) {
-    error = "the local time zone has no time " + std::string(text);
+    error = "the clock cannot hold " + std::string(text);
     return std::nullopt;
   }
   error.clear();
@@ -132,7 +131,8 @@ long long ClockLimitSeconds(bool last) {
 // whole seconds, so that the check itself cannot overflow.
 StepResult AdvanceClock(SystemClock::duration by) {
   using std::chrono::seconds;
-  long long now = std::chrono::duration_cast<seconds>(engine::Device::Now().time_since_epoch()).count();
+  long long now =
+      std::chrono::duration_cast<seconds>(engine::Device::Now().time_since_epoch()).count();
   long long target = now + std::chrono::duration_cast<seconds>(by).count();
   if (target < ClockLimitSeconds(false) || target > ClockLimitSeconds(true)) {
     return StepResult::Fail("the clock would leave the years " + std::to_string(kFirstClockYear) +

@@ -93,9 +93,16 @@ namespace {
 size_t Utf8Length(std::string_view s) {
   auto byte = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
   unsigned lead = byte(0);
-  size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0) return 0;
+  size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  } else {
+    return 0;
+  }
   // The second byte's range also rules out overlong forms, surrogates and values past U+10FFFF.
   unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
   unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
@@ -139,9 +146,9 @@ std::string QuoteText(std::string_view text, size_t maxChars) {
       i += length;
       continue;
     }
-    for (size_t k = 0; k < std::max<size_t>(length, 1); ++k)
-      AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
-    i += std::max<size_t>(length, 1);
+    size_t bytes = std::max<size_t>(length, 1);
+    for (size_t k = 0; k < bytes; ++k) AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
+    i += bytes;
   }
   if (i < text.size()) out += "…";
   return out;
