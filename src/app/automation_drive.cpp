@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,7 @@ VehiclePhysics* PlayerVehicle() {
 std::optional<float> Number(const Token& t) {
   if (t.quoted) return std::nullopt;
   auto n = ParseNumber(t.text);
-  if (!n || !std::isfinite(*n)) return std::nullopt;
+  if (!n || std::fabs(*n) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(*n);
 }
 

@@ -218,7 +218,7 @@ TEST_F(RunnerTest, ChainsOfNotAreCountedNotNested) {
   EXPECT_EQ(LastLine(), "1 passed, 1 failed");
 }
 
-TEST_F(RunnerTest, TimesAStepCannotHoldAreScriptErrors) {
+TEST_F(RunnerTest, NumbersAStepCannotHoldAreScriptErrors) {
   const std::pair<const char*, const char*> bad[] = {
       {"frames -1", "frames takes a whole number from 0 to 5184000"},
       {"frames 99999999999", "frames takes a whole number from 0 to 5184000"},
@@ -237,6 +237,8 @@ TEST_F(RunnerTest, TimesAStepCannotHoldAreScriptErrors) {
       {"until scene == Menu within -1", "within takes seconds"},
       {"until scene == Menu within nan", "within takes seconds"},
       {"until scene == Menu within infinity", "within takes seconds"},
+      {"call PlayButton Bump 1e39", "the argument 1e39 is beyond what a float holds"},
+      {"call PlayButton Bump -1e300", "the argument -1e300 is beyond what a float holds"},
   };
   for (auto [line, message] : bad) {
     long before = Time::frameCount;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "app/automation/runner.h"
 #include "platform/clock.h"
@@ -232,6 +233,13 @@ void AddSceneCommands(Runner& r) {
       return {};
     }
     if (!Runner::ValidTarget(a[0].text, error)) return {};
+    // A number past float range would reach the method as infinity.
+    std::optional<double> number =
+        a.size() == 3 && !a[2].quoted ? ParseNumber(a[2].text) : std::nullopt;
+    if (number && std::fabs(*number) > std::numeric_limits<float>::max()) {
+      error = "the argument " + a[2].text + " is beyond what a float holds";
+      return {};
+    }
     engine::MethodArg arg = a.size() == 3 ? ParseArg(a[2]) : engine::MethodArg{};
     return [&runner, target = a[0].text, method = a[1].text, arg] {
       engine::GameObject* go = runner.Resolve(target);
