@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -29,16 +30,16 @@ VehiclePhysics* PlayerVehicle() {
 std::optional<float> Number(const Token& t) {
   if (t.quoted) return std::nullopt;
   auto n = ParseNumber(t.text);
-  if (!n || !std::isfinite(*n)) return std::nullopt;
+  if (!n || std::fabs(*n) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(*n);
 }
 
 Step CompileAutopilot(Runner& runner, const Args& a, std::string& error) {
   float within = 300.0f;
   if (a.size() == 3 && a[1].text == "within") {
-    std::optional<float> s = Number(a[2]);
-    if (!s || *s < 0) {
-      error = "within takes seconds";
+    std::optional<float> s = ParseStepSeconds(a[2]);
+    if (!s) {
+      error = "within takes seconds from 0 to " + FormatNumber(kMaxStepSeconds);
       return {};
     }
     within = *s;
@@ -84,12 +85,14 @@ Step CompileFixed(Runner& runner, const Args& a, std::string& error) {
   float values[4] = {};
   bool ok = a.size() == 8;
   for (int i = 0; ok && i < 4; ++i) {
-    std::optional<float> v = Number(a[size_t(2 * i + 1)]);
-    ok = a[size_t(2 * i)].text == words[i] && v && (i == 3 ? *v >= 0 : std::fabs(*v) <= 1);
+    const Token& value = a[size_t(2 * i + 1)];
+    std::optional<float> v = i == 3 ? ParseStepSeconds(value) : Number(value);
+    ok = a[size_t(2 * i)].text == words[i] && v && (i == 3 || std::fabs(*v) <= 1);
     if (ok) values[i] = *v;
   }
   if (!ok) {
-    error = "drive throttle T steer S brake B for S2 (inputs -1..1, seconds)";
+    error = "drive throttle T steer S brake B for S2 (inputs -1..1, 0 to " +
+            FormatNumber(kMaxStepSeconds) + " s)";
     return {};
   }
   return [&runner, values]() -> StepResult {

@@ -2,6 +2,7 @@
 // desktop screenshot, and the `sound "NAME" played` condition.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/automation/runner.h"
@@ -12,6 +13,15 @@
 
 namespace automation {
 namespace {
+
+// A position far past any screen is a typing error, and past float range it would be inf.
+constexpr double kMaxCoordinate = 1e6;
+
+std::optional<double> Coordinate(const Token& t) {
+  std::optional<double> v = t.quoted ? std::nullopt : ParseNumber(t.text);
+  if (v && std::fabs(*v) > kMaxCoordinate) return std::nullopt;
+  return v;
+}
 
 // Script positions are reference-canvas pixels (1920x1080, origin bottom-left).
 engine::Vector2 ToScreen(double x, double y) {
@@ -84,14 +94,14 @@ Step CompilePress(Runner& runner, const std::vector<Token>& a, std::string& erro
 }
 
 Step CompileHold(Runner& runner, const std::vector<Token>& a, std::string& error) {
-  std::optional<double> s = a.size() == 2 ? ParseNumber(a[1].text) : std::nullopt;
-  if (a.size() != 2 || !s || *s < 0) {
-    error = "write `hold KEY SECONDS`";
+  std::optional<float> s = a.size() == 2 ? ParseStepSeconds(a[1]) : std::nullopt;
+  if (!s) {
+    error = "write `hold KEY SECONDS` (0 to " + FormatNumber(kMaxStepSeconds) + " s)";
     return {};
   }
   engine::KeyCode key = KeyArg(a[0], error);
   if (!error.empty()) return {};
-  return [&runner, key, seconds = static_cast<float>(*s)] {
+  return [&runner, key, seconds = *s] {
     if (engine::Input::GetKey(key)) runner.RunFrames(1);
     engine::Input::QueueKey(key, true);
     runner.RunSeconds(seconds);
@@ -101,10 +111,10 @@ Step CompileHold(Runner& runner, const std::vector<Token>& a, std::string& error
 }
 
 Step CompilePointer(Runner&, const std::vector<Token>& a, std::string& error) {
-  std::optional<double> x = a.size() == 3 ? ParseNumber(a[1].text) : std::nullopt;
-  std::optional<double> y = a.size() == 3 ? ParseNumber(a[2].text) : std::nullopt;
+  std::optional<double> x = a.size() == 3 ? Coordinate(a[1]) : std::nullopt;
+  std::optional<double> y = a.size() == 3 ? Coordinate(a[2]) : std::nullopt;
   if (!x || !y || (a[0].text != "down" && a[0].text != "move" && a[0].text != "up")) {
-    error = "write `pointer down|move|up X Y`";
+    error = "write `pointer down|move|up X Y` (positions within a million pixels)";
     return {};
   }
   return [kind = a[0].text, p = ToScreen(*x, *y)] {
@@ -117,15 +127,15 @@ Step CompilePointer(Runner&, const std::vector<Token>& a, std::string& error) {
 
 Step CompileTouches(Runner&, const std::vector<Token>& a, std::string& error) {
   std::optional<double> n = a.empty() ? std::nullopt : ParseNumber(a[0].text);
-  if (!n || *n < 0 || *n > 2 || a.size() != 1 + 2 * static_cast<size_t>(*n)) {
+  if (!n || (*n != 0 && *n != 1 && *n != 2) || a.size() != 1 + 2 * static_cast<size_t>(*n)) {
     error = "write `touches N X1 Y1 [X2 Y2]` with N from 0 to 2";
     return {};
   }
   std::vector<engine::Vector2> points;
   for (size_t i = 1; i + 1 < a.size(); i += 2) {
-    auto x = ParseNumber(a[i].text), y = ParseNumber(a[i + 1].text);
+    auto x = Coordinate(a[i]), y = Coordinate(a[i + 1]);
     if (!x || !y) {
-      error = "touch positions are numbers";
+      error = "touch positions are numbers within a million pixels";
       return {};
     }
     points.push_back(ToScreen(*x, *y));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace app {
 namespace {
@@ -12,16 +13,18 @@ bool ParseInteger(const std::string& text, T& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A slow device takes seconds to load a scene; an hour is already far past any of them.
+constexpr float kMaxSlowLoads = 3600.0f;
+
 bool ParseSeconds(const std::string& text, float& out) {
-  try {
-    size_t used = 0;
-    float value = std::stof(text, &used);
-    if (used != text.size() || !std::isfinite(value) || value < 0) return false;
-    out = value;
-    return true;
-  } catch (...) {
+  float value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < 0 || value > kMaxSlowLoads) {
     return false;
   }
+  out = value;
+  return true;
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -45,9 +48,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   Options& o = result.options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // An empty value would quietly mean the default (the player's own data directory, the
+    // start-up scene), so it is refused like a missing one.
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
         result.error = a + " needs a value";
+        return false;
+      }
+      if (args[i + 1].empty()) {
+        result.error = a + " needs a value, not an empty text";
         return false;
       }
       out = args[++i];
@@ -70,7 +79,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       long n = 0;
       if (!value(v)) break;
       if (!ParseInteger(v, n) || n < 0) {
-        result.error = "--frames takes a whole number, not '" + v + "'";
+        result.error = "--frames takes a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<long>::max()) + ", not '" + v + "'";
         break;
       }
       o.frames = n;
@@ -85,21 +95,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--slow-loads") {
       if (!value(v)) break;
       if (!ParseSeconds(v, o.slowLoads)) {
-        result.error = "--slow-loads takes seconds, not '" + v + "'";
+        result.error = "--slow-loads takes seconds from 0 to " +
+                       std::to_string(static_cast<int>(kMaxSlowLoads)) + ", not '" + v + "'";
         break;
       }
     } else if (a == "--seed") {
       uint64_t seed = 0;
       if (!value(v)) break;
       if (!ParseInteger(v, seed)) {
-        result.error = "--seed takes a whole number, not '" + v + "'";
+        result.error = "--seed takes a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<uint64_t>::max()) + ", not '" + v + "'";
         break;
       }
       o.seed = seed;
     } else if (a == "--window") {
       if (!value(v)) break;
       if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
-        result.error = "--window takes WIDTHxHEIGHT such as 1280x720, not '" + v + "'";
+        result.error =
+            "--window takes WIDTHxHEIGHT from 160x120 to 16384x16384 such as 1280x720, not '" + v +
+            "'";
         break;
       }
     } else {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/automation/runner.h"
@@ -83,15 +85,15 @@ class Desktop {
  public:
   Desktop(const Options& o, engine::DesktopWindow& window) : options_(o), window_(window) {}
 
-  int Run(GameSession& session) {
+  int Run(GameSession& session, const std::optional<std::string>& script) {
     session_ = &session;
     showStats_ = options_.stats;
     render_ = session.world().GetSystem<engine::RenderSystem>();
-    if (!options_.script.empty()) {
+    if (script) {
       engine::Log::SetStderrLevel(engine::LogLevel::Warning);
       // Scripts see the same 1/60 s frames as headless; the window shows them at that pace.
       automation::Runner runner([&] { Frame(engine::FrameClock::kHeadlessFrame); }, std::cout);
-      return runner.RunFile(options_.script);
+      return runner.RunText(*script);
     }
     Clock::time_point last = Clock::now();
     for (long frame = 0; !engine::Device::QuitRequested(); ++frame) {
@@ -151,6 +153,12 @@ class Desktop {
 }  // namespace
 
 int RunDesktop(const Options& options) {
+  // The script is read first: a wrong path opens no window and touches no save file.
+  std::optional<std::string> script;
+  if (!options.script.empty()) {
+    script = automation::LoadScript(options.script, std::cout);
+    if (!script) return 2;
+  }
   if (!engine::DesktopWindow::DisplayConfigured()) {
     std::cerr << "gearline: no display found; run `gearline --headless`, or start a virtual "
                  "display with `xvfb-run -a gearline`\n";
@@ -187,7 +195,7 @@ int RunDesktop(const Options& options) {
       status = 2;
     } else {
       Desktop desktop(options, *window);
-      status = desktop.Run(session);
+      status = desktop.Run(session, script);
     }
   }
   window.reset();

@@ -119,4 +119,23 @@ TEST_F(DriveCommands, MalformedLinesAreRejectedBeforeRunning) {
         "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n"}) {
     EXPECT_EQ(Run(bad), 2) << bad;
   }
+  // Seconds a step cannot hold: an endless drive, or one rounded from infinity.
+  const std::pair<const char*, const char*> times[] = {
+      {"drive autopilot within 1e300", "within takes seconds from 0 to 86400"},
+      {"drive autopilot within 86401", "within takes seconds from 0 to 86400"},
+      {"drive autopilot within -1", "within takes seconds"},
+      {"drive autopilot within nan", "within takes seconds"},
+      {"drive autopilot within \"5\"", "within takes seconds"},
+      {"drive throttle 1 steer 0 brake 0 for 1e300", "(inputs -1..1, 0 to 86400 s)"},
+      {"drive throttle 1 steer 0 brake 0 for inf", "(inputs -1..1, 0 to 86400 s)"},
+      {"drive throttle 1 steer 0 brake 0 for -1", "(inputs -1..1, 0 to 86400 s)"},
+      {"drive throttle 1e300 steer 0 brake 0 for 1", "(inputs -1..1, 0 to 86400 s)"},
+      {"drive throttle nan steer 0 brake 0 for 1", "(inputs -1..1, 0 to 86400 s)"},
+  };
+  for (auto [line, message] : times) {
+    EXPECT_EQ(Run(std::string(line) + "\n"), 2) << line;
+    EXPECT_NE(out.str().find(std::string("error line 1: ") + line + " — "), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find(message), std::string::npos) << out.str();
+  }
 }

@@ -108,3 +108,29 @@ TEST_F(AutomationInputTest, PointerKeysAndTouchesFeedTheGame) {
   EXPECT_EQ(Run("touches 3 1 2 3 4 5 6\n"), 2);
   EXPECT_EQ(Run("screenshot shot.png\n"), 1) << "headless has no window";
 }
+
+TEST_F(AutomationInputTest, TimesAndPositionsTheInputCannotHoldAreScriptErrors) {
+  const std::pair<const char*, const char*> bad[] = {
+      {"hold Space 1e300", "write `hold KEY SECONDS` (0 to 86400 s)"},
+      {"hold Space 86401", "write `hold KEY SECONDS`"},
+      {"hold Space -1", "write `hold KEY SECONDS`"},
+      {"hold Space nan", "write `hold KEY SECONDS`"},
+      {"hold Space inf", "write `hold KEY SECONDS`"},
+      {"pointer down 1e300 540", "write `pointer down|move|up X Y` (positions within a million"},
+      {"pointer move 960 -1e39", "write `pointer down|move|up X Y`"},
+      {"pointer up nan 540", "write `pointer down|move|up X Y`"},
+      {"touches 1 1e300 5", "touch positions are numbers within a million pixels"},
+      {"touches 1.5 1 2", "write `touches N X1 Y1 [X2 Y2]` with N from 0 to 2"},
+      {"touches nan", "write `touches N X1 Y1 [X2 Y2]`"},
+  };
+  for (auto [line, message] : bad) {
+    long before = Time::frameCount;
+    EXPECT_EQ(Run(std::string(line) + "\n"), 2) << line;
+    EXPECT_NE(out.str().find(std::string("error line 1: ") + line + " — " + message),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(Time::frameCount, before) << line;
+  }
+  EXPECT_EQ(Run("hold Space 0\npointer move -1000000 1000000\ntouches 1 0 0\ntouches 0\n"), 0)
+      << out.str();
+}

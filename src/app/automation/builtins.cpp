@@ -1,11 +1,15 @@
 // The commands and conditions that the engine itself can serve: time, scene loads, objects,
 // widgets' texts and fills, the log, calls by name, the device clock, dumps.
 
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
+#include <limits>
 
 #include "app/automation/runner.h"
 #include "platform/clock.h"
@@ -21,39 +25,122 @@ std::string Describe(engine::GameObject* go, std::string_view target) {
   return "`" + std::string(target) + "` is " + (go->activeInHierarchy() ? "active" : "inactive");
 }
 
-std::optional<float> ParseSeconds(const Token& t) {
-  auto n = ParseNumber(t.text);
-  if (!n || *n < 0 || t.quoted) return std::nullopt;
-  return static_cast<float>(*n);
-}
+using SystemClock = std::chrono::system_clock;
 
-// "90s", "17.5h", "2d", "5m".
-std::optional<std::chrono::system_clock::duration> ParseDuration(std::string_view text) {
-  if (text.size() < 2) return std::nullopt;
-  char unit = text.back();
-  auto n = ParseNumber(text.substr(0, text.size() - 1));
-  if (!n) return std::nullopt;
-  double seconds = *n;
-  switch (unit) {
+// The device clock counts nanoseconds in 64 bits: about 292 years either side of 1970. These
+// are the whole years inside that span, in any time zone.
+constexpr int kFirstClockYear = 1678;
+constexpr int kLastClockYear = 2261;
+static_assert(SystemClock::duration::max() >=
+                  std::chrono::duration_cast<SystemClock::duration>(std::chrono::years(292)),
+              "the device clock holds fewer years than `clock set` accepts");
+// `clock advance` moves the clock by at most this much either way.
+constexpr double kMaxClockAdvanceSeconds = 100 * 365.25 * 86400;
+
+// "90s", "17.5h", "2d", "5m"; negative moves the clock back.
+std::optional<SystemClock::duration> ParseDuration(std::string_view text, std::string& error) {
+  std::optional<double> n =
+      text.size() < 2 ? std::nullopt : ParseNumber(text.substr(0, text.size() - 1));
+  double seconds = n.value_or(0);
+  switch (text.empty() ? ' ' : text.back()) {
     case 's': break;
     case 'm': seconds *= 60; break;
     case 'h': seconds *= 3600; break;
     case 'd': seconds *= 86400; break;
-    default: return std::nullopt;
+    default: n.reset();
   }
-  return std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  if (!n) {
+    error = "clock advance takes a duration such as 90s, 17.5h or 2d";
+    return std::nullopt;
+  }
+  if (std::fabs(seconds) > kMaxClockAdvanceSeconds) {
+    error = "clock advance moves the clock by at most 100 years (36525d)";
+    return std::nullopt;
+  }
+  return std::chrono::duration_cast<SystemClock::duration>(std::chrono::duration<double>(seconds));
 }
 
-std::optional<std::chrono::system_clock::time_point> ParseLocalTime(std::string_view text) {
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Exactly YYYY-MM-DDTHH:MM:SS, local time; a date that does not exist or a year the clock
+// cannot hold is an error, not a date the C library rolls over.
+std::optional<SystemClock::time_point> ParseLocalTime(std::string_view text, std::string& error) {
+  constexpr std::string_view kShape = "-00-00T00:00:00";
+  error = "clock set takes YYYY-MM-DDTHH:MM:SS";
+  if (text.size() <= kShape.size()) return std::nullopt;
+  std::string_view yearDigits = text.substr(0, text.size() - kShape.size());
+  std::string_view rest = text.substr(yearDigits.size());
+  for (char c : yearDigits)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  int fields[5] = {};  // month, day, hour, minute, second
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    bool digit = std::isdigit(static_cast<unsigned char>(rest[i])) != 0;
+    if (kShape[i] == '0' ? !digit : rest[i] != kShape[i]) return std::nullopt;
+    if (digit) fields[(i - 1) / 3] = fields[(i - 1) / 3] * 10 + (rest[i] - '0');
+  }
+  // More than nine digits cannot be a year the clock holds; int would not hold it either.
+  int year = kLastClockYear + 1;
+  if (yearDigits.size() <= 9)
+    std::from_chars(yearDigits.data(), yearDigits.data() + yearDigits.size(), year);
+  if (year < kFirstClockYear || year > kLastClockYear) {
+    error = "the clock holds the years " + std::to_string(kFirstClockYear) + " to " +
+            std::to_string(kLastClockYear) + ", not " + std::string(yearDigits);
+    return std::nullopt;
+  }
+  auto [month, day, hour, minute, second] = fields;
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 59) {
+    error = "there is no such date and time as " + std::string(text);
+    return std::nullopt;
+  }
   std::tm tm{};
-  std::istringstream in{std::string(text)};
-  in >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
-  if (in.fail()) return std::nullopt;
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
   tm.tm_isdst = -1;
+  errno = 0;
   std::time_t t = std::mktime(&tm);
-  if (t == -1) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(t);
+  if (t == -1 && errno != 0) {
+    error = "the clock cannot hold " + std::string(text);
+    return std::nullopt;
+  }
+  error.clear();
+  return SystemClock::from_time_t(t);
+}
+
+// Seconds since 1970 of the first and last moment the clock holds, local time.
+long long ClockLimitSeconds(bool last) {
+  std::tm tm{};
+  tm.tm_year = (last ? kLastClockYear : kFirstClockYear) - 1900;
+  tm.tm_mon = last ? 11 : 0;
+  tm.tm_mday = last ? 31 : 1;
+  tm.tm_hour = last ? 23 : 0;
+  tm.tm_min = tm.tm_sec = last ? 59 : 0;
+  tm.tm_isdst = -1;
+  return static_cast<long long>(std::mktime(&tm));
+}
+
+// Moves the device clock unless that would take it out of the years it holds; counted in
+// whole seconds, so that the check itself cannot overflow.
+StepResult AdvanceClock(SystemClock::duration by) {
+  using std::chrono::seconds;
+  long long now =
+      std::chrono::duration_cast<seconds>(engine::Device::Now().time_since_epoch()).count();
+  long long target = now + std::chrono::duration_cast<seconds>(by).count();
+  if (target < ClockLimitSeconds(false) || target > ClockLimitSeconds(true)) {
+    return StepResult::Fail("the clock would leave the years " + std::to_string(kFirstClockYear) +
+                            " to " + std::to_string(kLastClockYear));
+  }
+  engine::Device::AdvanceNow(by);
+  return StepResult::Done();
 }
 
 // A component of the object that answers for widgets (text, fill, interactable).
@@ -66,9 +153,9 @@ auto Inspect(engine::GameObject& go, Fn&& fn) -> decltype(fn(*go.Components().fr
 
 void AddTimeCommands(Runner& r) {
   r.AddCommand("frames", [](Runner& runner, const Args& a, std::string& error) -> Step {
-    std::optional<double> n = a.size() == 1 ? ParseNumber(a[0].text) : std::nullopt;
-    if (!n || *n < 0 || *n != std::floor(*n)) {
-      error = "frames takes a whole number";
+    std::optional<double> n = a.size() == 1 && !a[0].quoted ? ParseNumber(a[0].text) : std::nullopt;
+    if (!n || *n < 0 || *n > kMaxStepFrames || *n != std::floor(*n)) {
+      error = "frames takes a whole number from 0 to " + std::to_string(kMaxStepFrames);
       return {};
     }
     int count = static_cast<int>(*n);
@@ -78,9 +165,9 @@ void AddTimeCommands(Runner& r) {
     };
   });
   r.AddCommand("wait", [](Runner& runner, const Args& a, std::string& error) -> Step {
-    std::optional<float> s = a.size() == 1 ? ParseSeconds(a[0]) : std::nullopt;
+    std::optional<float> s = a.size() == 1 ? ParseStepSeconds(a[0]) : std::nullopt;
     if (!s) {
-      error = "wait takes seconds";
+      error = "wait takes seconds from 0 to " + FormatNumber(kMaxStepSeconds);
       return {};
     }
     return [&runner, seconds = *s] {
@@ -93,9 +180,9 @@ void AddTimeCommands(Runner& r) {
     float within = 10.0f;
     if (words.size() >= 2 && words[words.size() - 2].text == "within" &&
         !words[words.size() - 2].quoted) {
-      std::optional<float> s = ParseSeconds(words.back());
+      std::optional<float> s = ParseStepSeconds(words.back());
       if (!s) {
-        error = "within takes seconds";
+        error = "within takes seconds from 0 to " + FormatNumber(kMaxStepSeconds);
         return {};
       }
       within = *s;
@@ -146,6 +233,13 @@ void AddSceneCommands(Runner& r) {
       return {};
     }
     if (!Runner::ValidTarget(a[0].text, error)) return {};
+    // A number past float range would reach the method as infinity.
+    std::optional<double> number =
+        a.size() == 3 && !a[2].quoted ? ParseNumber(a[2].text) : std::nullopt;
+    if (number && std::fabs(*number) > std::numeric_limits<float>::max()) {
+      error = "the argument " + a[2].text + " is beyond what a float holds";
+      return {};
+    }
     engine::MethodArg arg = a.size() == 3 ? ParseArg(a[2]) : engine::MethodArg{};
     return [&runner, target = a[0].text, method = a[1].text, arg] {
       engine::GameObject* go = runner.Resolve(target);
@@ -190,26 +284,17 @@ void AddSceneCommands(Runner& r) {
   });
   r.AddCommand("clock", [](Runner&, const Args& a, std::string& error) -> Step {
     if (a.size() == 2 && a[0].text == "set") {
-      auto when = ParseLocalTime(a[1].text);
-      if (!when) {
-        error = "clock set takes YYYY-MM-DDTHH:MM:SS";
-        return {};
-      }
+      auto when = ParseLocalTime(a[1].text, error);
+      if (!when) return {};
       return [t = *when] {
         engine::Device::SetNow(t);
         return StepResult::Done();
       };
     }
     if (a.size() == 2 && a[0].text == "advance") {
-      auto by = ParseDuration(a[1].text);
-      if (!by) {
-        error = "clock advance takes a duration such as 90s, 17.5h or 2d";
-        return {};
-      }
-      return [d = *by] {
-        engine::Device::AdvanceNow(d);
-        return StepResult::Done();
-      };
+      auto by = ParseDuration(a[1].text, error);
+      if (!by) return {};
+      return [d = *by] { return AdvanceClock(d); };
     }
     error = "clock takes `set TIME` or `advance DURATION`";
     return {};
@@ -217,17 +302,6 @@ void AddSceneCommands(Runner& r) {
 }
 
 // Conditions -------------------------------------------------------------------------------
-
-std::optional<Condition> ParseNot(Runner& r, const Args& w, std::string& error) {
-  if (w.front().text != "not" || w.front().quoted) return std::nullopt;
-  Args rest(w.begin() + 1, w.end());
-  std::optional<Condition> inner = r.ParseCondition(rest, error);
-  if (!inner) return Condition{};
-  return Condition([c = *inner] {
-    Verdict v = c();
-    return Verdict{!v.holds, v.holds ? "it holds" : v.found};
-  });
-}
 
 std::optional<Condition> ParseScene(Runner&, const Args& w, std::string& error) {
   if (w.front().text != "scene") return std::nullopt;
@@ -355,7 +429,7 @@ void Runner::AddBuiltins() {
   for (ConditionParser p : {ConditionParser(ParseScene), ConditionParser(ParseActive),
                             ConditionParser(ParseText), ConditionParser(ParseFill),
                             ConditionParser(ParseTimescale), ConditionParser(ParseLog),
-                            ConditionParser(ParseOpened), ConditionParser(ParseNot)}) {
+                            ConditionParser(ParseOpened)}) {
     AddCondition(std::move(p));
   }
 }

@@ -63,6 +63,27 @@ std::string FormatNumber(double value);
 /// A script argument for a call by name: int, float, True/False or quoted text.
 engine::MethodArg ParseArg(const Token& token);
 
+/// The longest stretch of real time one step may run (a day), in seconds and in frames;
+/// beyond it a value is a typing error, not a plan.
+constexpr double kMaxStepSeconds = 86400;
+constexpr int kMaxStepFrames = 86400 * 60;
+/// Seconds of real time for a step (`wait 2.5`, `within 10`): unquoted, 0 to kMaxStepSeconds.
+std::optional<float> ParseStepSeconds(const Token& token);
+
+/// A piece of script for an error line: control bytes and broken UTF-8 escaped (`\t`,
+/// `\x0c`), cut after `maxChars` characters with `…`.
+std::string QuoteText(std::string_view text, size_t maxChars);
+constexpr size_t kQuotedLineChars = 80;
+constexpr size_t kQuotedReasonChars = 200;
+
+/// Scripts are small; a bigger file is a wrong path.
+constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+/// Reads a script: a regular file of at most kMaxScriptBytes. Never waits on a pipe or a
+/// device. On failure returns nullopt and says why in `reason` ("it is a directory").
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& reason);
+/// ReadScriptFile, writing `error line 0: cannot read script 'PATH': REASON` on failure.
+std::optional<std::string> LoadScript(const std::string& path, std::ostream& out);
+
 class Runner {
  public:
   /// `frame` runs one frame of the game (headless: exactly 1/60 s).
@@ -76,12 +97,15 @@ class Runner {
 
   /// Runs the script; returns the exit status (0 all held, 1 a step failed, 2 unreadable).
   int RunFile(const std::string& path);
+  /// `text` is the script itself; lines end with LF or CR LF.
   int RunText(std::string_view text);
 
   // For commands and conditions:
   void RunFrames(int n);
   /// Runs frames until `seconds` of real time have passed.
   void RunSeconds(float seconds);
+  /// Reads a condition; leading `not`s are counted, not nested, so a long chain costs
+  /// nothing but its length.
   std::optional<Condition> ParseCondition(const std::vector<Token>& words, std::string& error);
   /// The object a target names (see the script guide), or null.
   engine::GameObject* Resolve(std::string_view target);
