@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backends/bullet/vehicle_drive.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/vehicle_controls.h"
+#include "platform/vehicle_drive.h"
 
 namespace engine {
 
