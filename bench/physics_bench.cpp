@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "driving/autopilot.h"
-#include "platform/backends/bullet/vehicle_drive.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/vehicle_drive.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
 

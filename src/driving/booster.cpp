@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "driving/game_master.h"
+#include "driving/player_input_map.h"
 #include "driving/playercontroller.h"
 #include "driving/vehicle_ops.h"
 #include "platform/clock.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
 
@@ -87,9 +87,8 @@ void Booster::switchMethodeUp() {
 }
 
 void Booster::Update() {
-  // Space is the nitro button on a keyboard.
-  if (engine::Input::GetKeyDown(engine::KeyCode::Space) && !pressed_) Press();
-  if (engine::Input::GetKeyUp(engine::KeyCode::Space) && pressed_) Release();
+  if (player_input_map::NitroPressed() && !pressed_) Press();
+  if (player_input_map::NitroReleased() && pressed_) Release();
 
   if (playercontroller::activeScene == "FreeRoam" || !IsFillAmount || !fillNos) return;
   fillNos->fillAmount =

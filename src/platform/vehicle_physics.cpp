@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backends/bullet/vehicle_drive.h"
 #include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/vehicle_controls.h"
+#include "platform/vehicle_drive.h"
 
 namespace engine {
 
@@ -106,20 +106,8 @@ void VehiclePhysics::FixedUpdate() {
 }
 
 VehicleInput VehiclePhysics::PlayerInput() const {
-  VehicleInput in;
-  float steer = 0;
-  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
-  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.brake = 1;
-  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) steer -= 1;
-  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) steer += 1;
-  if (Input::gamepadConnected()) {
-    in.throttle = std::max(in.throttle, Input::GetGamepadAxis(GamepadAxis::RightTrigger));
-    in.brake = std::max(in.brake, Input::GetGamepadAxis(GamepadAxis::LeftTrigger));
-    if (Input::GetGamepadButton(GamepadButton::South)) in.throttle = 1;
-    if (Input::GetGamepadButton(GamepadButton::West)) in.brake = 1;
-    if (Input::GetGamepadButton(GamepadButton::East)) in.handbrake = true;
-    steer += Input::GetGamepadAxis(GamepadAxis::LeftX);
-  }
+  VehicleInput in = driverInput ? driverInput() : VehicleInput{};
+  float steer = in.steer;
   bool arrows = g_mode != MobileInputMode::SteeringWheel;
   for (VehicleTouchButton* b : VehicleTouchButton::All()) {
     if (!b->pressing || !b->isActiveAndEnabled()) continue;

@@ -10,6 +10,7 @@
 // Gear shift points are fractions of the current top speed, so raising the top speed (nitro)
 // drops the gearbox into a lower gear and gives the boost its kick.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +77,11 @@ struct VehicleInput {
   bool handbrake = false;
 };
 
+/// Where a vehicle reads its driver when nothing overrides the input: the game supplies it
+/// (its key and gamepad map); the engine knows no keys. The steering may add up several
+/// devices beyond ±1: the vehicle adds its on-screen controls and then clamps the sum.
+using VehicleInputSource = std::function<VehicleInput()>;
+
 namespace physics {
 class VehicleDrive;
 }
@@ -93,7 +99,7 @@ struct ChaseCameraSettings {
 /// the component is enabled; disabled, it holds the brakes. A kinematic Rigidbody parks it.
 ///
 /// Driver input, each physics step, first that applies: an override (autopilot, scripts),
-/// else the player's keyboard, gamepad and on-screen controls.
+/// else the driver input the game supplied plus the on-screen controls (vehicle_controls.h).
 class VehiclePhysics final : public Component {
  public:
   VehiclePhysics();
@@ -109,6 +115,9 @@ class VehiclePhysics final : public Component {
   std::vector<Ref<GameObject>> brakeLights;
   /// Shown while reversing.
   std::vector<Ref<GameObject>> reverseLights;
+  /// The player's pedals and steering when nothing overrides them; empty: the on-screen
+  /// controls alone.
+  VehicleInputSource driverInput;
 
   // What the game does to the vehicle.
   /// The engine stops driving the wheels; the vehicle coasts (brakes and steering still work).

@@ -192,12 +192,9 @@ TEST_F(VehicleScene, ChaseCameraSitsBehindAndAboveAtItsDistance) {
   EXPECT_GT(Vector3::Dot(look, car.transform().forward()), 0.8f);
 }
 
-TEST_F(VehicleScene, KeyboardDrivesWhenNothingOverridesIt) {
+TEST_F(VehicleScene, SuppliedDriverInputDrivesWhenNothingOverridesIt) {
   VehiclePhysics& car = Car();
-  Input::Reset();
-  Input::QueueKey(KeyCode::W, true);
-  Input::QueueKey(KeyCode::D, true);
-  Input::BeginFrame(1.0f / 60);
+  car.driverInput = [] { return VehicleInput{1, 0, 1}; };
   tw.Advance(2.0f);
   EXPECT_GT(car.speed(), 30.0f);
   EXPECT_GT(car.lastInput().steer, 0.9f);
@@ -205,7 +202,43 @@ TEST_F(VehicleScene, KeyboardDrivesWhenNothingOverridesIt) {
   car.SetInputOverride({0, 1, 0});
   tw.Frames(1);
   EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
+}
+
+// Which key does what is the game's to say: a vehicle with no driver input ignores the keys.
+TEST_F(VehicleScene, KnowsNoKeysOfItsOwn) {
+  VehiclePhysics& car = Car();
   Input::Reset();
+  Input::QueueKey(KeyCode::W, true);
+  Input::QueueKey(KeyCode::Up, true);
+  Input::QueueKey(KeyCode::D, true);
+  Input::BeginFrame(1.0f / 60);
+  tw.Advance(1.0f);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 0.0f);
+  EXPECT_FLOAT_EQ(car.lastInput().steer, 0.0f);
+  EXPECT_LT(std::fabs(car.speed()), 1.0f);
+  Input::Reset();
+}
+
+// Devices add up before the one clamp: a driver input of 1.5 (keys and stick together) is
+// full lock on its own, and half right with the on-screen left arrow held.
+TEST_F(VehicleScene, OnScreenControlsAddToTheDriverInputBeforeTheClamp) {
+  VehiclePhysics& car = Car();
+  car.driverInput = [] { return VehicleInput{0, 0, 1.5f, true}; };
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(car.lastInput().steer, 1.0f);
+  EXPECT_TRUE(car.lastInput().handbrake);
+  GameObject& hud = CreateGameObject("CarControlsHUD");
+  auto* left = CreateGameObject("Left", &hud.transform())
+                   .AddComponent<VehicleTouchButton>(VehicleControl::Left);
+  auto* gas = CreateGameObject("Gas", &hud.transform())
+                  .AddComponent<VehicleTouchButton>(VehicleControl::Gas);
+  VehiclePhysics::SetMobileInputMode(0);
+  PointerEventData press;
+  left->OnPointerDown(press);
+  gas->OnPointerDown(press);
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(car.lastInput().steer, 0.5f);
+  EXPECT_FLOAT_EQ(car.lastInput().throttle, 1.0f);
 }
 
 TEST_F(VehicleScene, OnScreenControlsFollowTheMobileInputMode) {

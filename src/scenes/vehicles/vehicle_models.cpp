@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "driving/player_input_map.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -539,6 +540,7 @@ GameObject& BuildVehicle(int index, Transform* parent, bool drivable) {
       c->friction = 0.4f;
     }
     vp = root.AddComponent<engine::VehiclePhysics>(tuning);
+    vp->driverInput = player_input_map::Read;
   }
   BuildBody(m, root.transform());
   BuildWheels(m, root.transform(), vp);

@@ -1,7 +1,8 @@
 #pragma once
 // The rigid-body world over Bullet, kept free of Bullet headers so that engine code, tests and
 // benchmarks can use it directly. Bodies are reached through generation-checked ids; contacts
-// and trigger entries are collected during a step and read after it.
+// and trigger entries are collected during a step and read after it. Implemented beside it in
+// one file per concept: physics_world, _shapes, _bodies, _contacts, _rays and _wheels.cpp.
 //
 // Units: metres, kilograms, seconds. Axes as in math.h (Y up, Z forward, X right).
 

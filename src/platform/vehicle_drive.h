@@ -1,7 +1,8 @@
 #pragma once
 // The driving model of one vehicle in a physics World: turns driver input into wheel forces,
 // brakes and steering before each step, and keeps the body on its wheels. Works without the
-// scene runtime, so tests and benchmarks can drive it directly.
+// scene runtime, so tests and benchmarks can drive it directly. It speaks only to the
+// physics world's interface; the raycast wheels themselves are the backend's.
 
 #include "platform/backends/bullet/physics_world.h"
 #include "platform/vehicle_physics.h"

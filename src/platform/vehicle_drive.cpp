@@ -1,4 +1,4 @@
-#include "platform/backends/bullet/vehicle_drive.h"
+#include "platform/vehicle_drive.h"
 
 #include <algorithm>
 #include <cmath>
