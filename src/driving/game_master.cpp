@@ -75,10 +75,11 @@ std::string GameMaster::FormatClock(int minutes, int seconds) {
   return text;
 }
 
-void GameMaster::TickClock(bool running, float& timer, int& mints, int& sec,
+void GameMaster::TickClock(bool running, engine::TickTimer& timer, int& mints, int& sec,
                            HUDMenuController* hud) {
-  if (running) timer += engine::Time::deltaTime;
-  mints = static_cast<int>(std::floor(timer / 60.0f));
-  sec = static_cast<int>(std::floor(timer - static_cast<float>(mints) * 60.0f));
+  if (running) timer.AddFrame();
+  double seconds = timer.seconds();
+  mints = static_cast<int>(std::floor(seconds / 60.0));
+  sec = static_cast<int>(std::floor(seconds - mints * 60.0));
   if (hud && hud->TimeLabel) hud->TimeLabel->text = FormatClock(mints, sec);
 }

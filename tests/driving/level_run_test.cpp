@@ -52,6 +52,26 @@ TEST_F(LevelRun, ClockStandsStillAtScaleZeroAndFormatsPastNinetyNineMinutes) {
   }
 }
 
+// Frames are added up in whole clock ticks: the minute turns on frame 3600, not a frame or
+// a second later, and the star timer meets its limits exactly.
+TEST_F(LevelRun, ClockAndStarTimerCountWholeFrames) {
+  Build();
+  tw.Frames(1);
+  master->timer = 0.0f;
+  hud->timer = 0.0f;
+  struct Case {
+    int frames;  // run after the previous case
+    const char* shown;
+    float starTimer;
+  } cases[] = {{3599, "00:59", 3599.0f / 60.0f}, {1, "01:00", 60.0f}, {4800, "02:20", 140.0f}};
+  for (const Case& c : cases) {
+    tw.Frames(c.frames);
+    EXPECT_EQ(hud->TimeLabel->text, c.shown) << c.frames;
+    EXPECT_FLOAT_EQ(hud->timer, c.starTimer) << c.frames;
+  }
+  EXPECT_EQ(static_cast<float>(hud->timer), 140.0f) << "exactly the two-star limit";
+}
+
 TEST_F(LevelRun, FinishCompletesTheRunAndSlowsTheClock) {
   Build({.finishAt = 40});
   tw.Frames(1);
