@@ -34,7 +34,19 @@ void GameMaster::EnableMyTrack() {
     engine::Log::Warning("GameMaster: no track for level index ", level);
     return;
   }
-  engine::Instantiate(LevelTracks[level]);
+  const engine::Prefab& track = LevelTracks[level];
+  engine::Instantiate([this, &track](engine::Transform* parent) -> engine::GameObject& {
+    engine::GameObject& root = track(parent);
+    // Hidden while the copy is built, before its components wake: the effects belong to
+    // the finish, and hiding them later would count as the effect being switched off.
+    for (engine::Transform* t : root.GetComponentsInChildren<engine::Transform>(true)) {
+      if (t->gameObject().tag != "FinishParticals") continue;
+      finishEffects_ = &t->gameObject();
+      finishEffects_->SetActive(false);
+      break;
+    }
+    return root;
+  });
   _LOAD = true;
   engine::GameObject* spawn = engine::GameObject::FindWithTag("SpawnPoint");
   if (!spawn) {
@@ -56,6 +68,10 @@ void GameMaster::SpawnMyCar() {
   if (SpawnPoint)
     car.transform().SetPositionAndRotation(SpawnPoint->position(), SpawnPoint->rotation());
   if (auto* body = car.GetComponent<engine::Rigidbody>()) body->SetKinematic(false);
+}
+
+void GameMaster::ShowFinishEffects() {
+  if (finishEffects_) finishEffects_->SetActive(true);
 }
 
 engine::Routine GameMaster::CanvasEnable_Delay() {

@@ -48,11 +48,19 @@ class GameMaster : public engine::Component {
 
   void EnableMyTrack();
   void SpawnMyCar();
+  /// Shows the finish effects of the placed track (the object tagged "FinishParticals");
+  /// once shown after the finish they hide themselves 3 s later.
+  void ShowFinishEffects();
   engine::Routine CanvasEnable_Delay();
 
   /// "{0:00}:{1:00}": minutes and seconds, each at least two digits.
   static std::string FormatClock(int minutes, int seconds);
   /// Advances an elapsed clock by the frame's game time and shows it on the HUD, as both the
   /// level run and the free-roam controller do.
-  static void TickClock(bool running, engine::TickTimer& timer, int& mints, int& sec, HUDMenuController* hud);
+  static void TickClock(bool running, engine::TickTimer& timer, int& mints, int& sec,
+                        HUDMenuController* hud);
+
+ private:
+  /// The finish effects of the placed track, hidden until the finish.
+  engine::Ref<engine::GameObject> finishEffects_;
 };

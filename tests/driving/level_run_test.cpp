@@ -94,6 +94,36 @@ TEST_F(LevelRun, FinishCompletesTheRunAndSlowsTheClock) {
   EXPECT_NE(hud->TimeLabel->text, shown);
 }
 
+// The confetti waits hidden for the finish, shows there with both emitters, and hides itself
+// 3 s of real time later, slow motion or not.
+TEST_F(LevelRun, FinishEffectsShowAtTheFinishAndHideThreeSecondsLater) {
+  Build({.finishAt = 40});
+  tw.Frames(1);
+  EXPECT_EQ(GameObject::FindWithTag("FinishParticals"), nullptr);
+  GameObject* track = GameObject::Find("TestTrack");
+  ASSERT_NE(track, nullptr);
+  GameObject* effects = nullptr;
+  for (Transform* t : track->GetComponentsInChildren<Transform>(true))
+    if (t->gameObject().tag == "FinishParticals") effects = &t->gameObject();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_FALSE(effects->activeSelf());
+  tw.Advance(3.0f);
+  EXPECT_FALSE(effects->activeSelf()) << "nothing shows them before the finish";
+
+  Throttle();
+  for (int i = 0; i < 600 && !master->isLevelComplete; ++i) tw.Frames(1);
+  ASSERT_TRUE(master->isLevelComplete);
+  EXPECT_TRUE(effects->activeSelf());
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(effects->transform().GetChild(i)->gameObject().activeSelf()) << i;
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.2f);
+  tw.Advance(2.9f);
+  EXPECT_TRUE(effects->activeSelf());
+  tw.Advance(0.2f);
+  EXPECT_FALSE(effects->activeSelf());
+  Time::timeScale = 1.0f;
+}
+
 TEST_F(LevelRun, FinishAfterAHazardDoesNothing) {
   Build({.finishAt = 60, .hazardAt = 20});
   tw.Frames(1);
