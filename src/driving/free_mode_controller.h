@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/scene.h"
 
 class HUDMenuController;
@@ -16,7 +17,7 @@ class freemodeController : public engine::Component {
   int mints = 0;
   int sec = 0;
   bool isTimerRunning = true;
-  float timer = 0.0f;
+  engine::TickTimer timer;
   engine::Ref<HUDMenuController> hudmenuController;
   engine::Ref<engine::GameObject> CarControlsHUD;
 

@@ -34,7 +34,19 @@ void GameMaster::EnableMyTrack() {
     engine::Log::Warning("GameMaster: no track for level index ", level);
     return;
   }
-  engine::Instantiate(LevelTracks[level]);
+  const engine::Prefab& track = LevelTracks[level];
+  engine::Instantiate([this, &track](engine::Transform* parent) -> engine::GameObject& {
+    engine::GameObject& root = track(parent);
+    // Hidden while the copy is built, before its components wake: the effects belong to
+    // the finish, and hiding them later would count as the effect being switched off.
+    for (engine::Transform* t : root.GetComponentsInChildren<engine::Transform>(true)) {
+      if (t->gameObject().tag != "FinishParticals") continue;
+      finishEffects_ = &t->gameObject();
+      finishEffects_->SetActive(false);
+      break;
+    }
+    return root;
+  });
   _LOAD = true;
   engine::GameObject* spawn = engine::GameObject::FindWithTag("SpawnPoint");
   if (!spawn) {
@@ -58,6 +70,10 @@ void GameMaster::SpawnMyCar() {
   if (auto* body = car.GetComponent<engine::Rigidbody>()) body->SetKinematic(false);
 }
 
+void GameMaster::ShowFinishEffects() {
+  if (finishEffects_) finishEffects_->SetActive(true);
+}
+
 engine::Routine GameMaster::CanvasEnable_Delay() {
   co_await engine::wait::realtime(0.5f);
   if (CarControlsHUD) CarControlsHUD->SetActive(true);
@@ -75,10 +91,11 @@ std::string GameMaster::FormatClock(int minutes, int seconds) {
   return text;
 }
 
-void GameMaster::TickClock(bool running, float& timer, int& mints, int& sec,
+void GameMaster::TickClock(bool running, engine::TickTimer& timer, int& mints, int& sec,
                            HUDMenuController* hud) {
-  if (running) timer += engine::Time::deltaTime;
-  mints = static_cast<int>(std::floor(timer / 60.0f));
-  sec = static_cast<int>(std::floor(timer - static_cast<float>(mints) * 60.0f));
+  if (running) timer.AddFrame();
+  double seconds = timer.seconds();
+  mints = static_cast<int>(std::floor(seconds / 60.0));
+  sec = static_cast<int>(std::floor(seconds - mints * 60.0));
   if (hud && hud->TimeLabel) hud->TimeLabel->text = FormatClock(mints, sec);
 }

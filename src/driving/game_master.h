@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -27,7 +28,8 @@ class GameMaster : public engine::Component {
   int mints = 0;
   int sec = 0;
   bool isTimerRunning = true;
-  float timer = 0.0f;
+  /// The elapsed clock, in whole clock ticks so that an hour of frames reads 60:00.
+  engine::TickTimer timer;
   engine::Ref<engine::Text> stuntScorText;
   bool isLevelComplete = false;
   bool isLevelFailed = false;  ///< not used
@@ -46,11 +48,19 @@ class GameMaster : public engine::Component {
 
   void EnableMyTrack();
   void SpawnMyCar();
+  /// Shows the finish effects of the placed track (the object tagged "FinishParticals");
+  /// once shown after the finish they hide themselves 3 s later.
+  void ShowFinishEffects();
   engine::Routine CanvasEnable_Delay();
 
   /// "{0:00}:{1:00}": minutes and seconds, each at least two digits.
   static std::string FormatClock(int minutes, int seconds);
   /// Advances an elapsed clock by the frame's game time and shows it on the HUD, as both the
   /// level run and the free-roam controller do.
-  static void TickClock(bool running, float& timer, int& mints, int& sec, HUDMenuController* hud);
+  static void TickClock(bool running, engine::TickTimer& timer, int& mints, int& sec,
+                        HUDMenuController* hud);
+
+ private:
+  /// The finish effects of the placed track, hidden until the finish.
+  engine::Ref<engine::GameObject> finishEffects_;
 };

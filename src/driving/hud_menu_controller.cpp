@@ -49,7 +49,7 @@ void HUDMenuController::Update() {
   // The run controller publishes itself; free roam has none, and searching the whole
   // scene for it every frame would cost more than the rest of the frame.
   if (!_gameMaster) _gameMaster = GameMaster::instance;
-  if (isTimerRunning) timer += engine::Time::deltaTime;
+  if (isTimerRunning) timer.AddFrame();
 }
 
 void HUDMenuController::OnLevelComplete() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "shell/i_menu_controller.h"
@@ -19,8 +20,9 @@ class HUDMenuController : public IMenuController {
   engine::Ref<engine::Text> TimeLabel;
   engine::Ref<engine::Text> LevelNumberLabel;
   bool isTimerRunning = true;
-  /// The star timer: game seconds since the HUD was last enabled.
-  float timer = 0.0f;
+  /// The star timer: game seconds since the HUD was last enabled, in whole clock ticks so
+  /// that the star limits are met to the frame.
+  engine::TickTimer timer;
   engine::Ref<IMenuController> LevelComplete;
   engine::Ref<IMenuController> LevelFailed;
   engine::Ref<IMenuController> RivivePanel;

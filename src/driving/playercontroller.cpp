@@ -51,6 +51,7 @@ void playercontroller::OnTriggerEnter(engine::Collider& other) {
   vehicle_ops::KillEngine(&gameObject());
   isFinish = true;
   gameMaster->isLevelComplete = true;
+  gameMaster->ShowFinishEffects();
   if (HUDMenuController::instance) HUDMenuController::instance->OnLevelComplete();
   engine::Time::timeScale = 0.2f;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -363,14 +364,55 @@ void Input::SetGamepadConnected(bool connected) {
 }
 void Input::QueueReleaseAll() {
   State& s = S();
-  for (int i = 1; i < kKeyCount; ++i)
-    if (s.keys[i].held) QueueKey(static_cast<KeyCode>(i), false);
-  for (int b = 0; b < kMouseButtons; ++b)
-    if (s.mouse[b].held) QueueMouseButton(b, false);
-  for (int b = 0; b < kPadButtons; ++b)
-    if (s.pad[b].held) QueueGamepadButton(static_cast<GamepadButton>(b), false);
+  // What is held once the queue has been applied: a press still waiting counts too, or the
+  // Alt of an Alt+Tab, pressed in the same batch of events as the focus loss, would stay
+  // down for good.
+  std::array<bool, kKeyCount> keys{};
+  std::array<bool, kMouseButtons> mouse{};
+  std::array<bool, kPadButtons> pad{};
+  for (int i = 0; i < kKeyCount; ++i) keys[i] = s.keys[i].held;
+  for (int b = 0; b < kMouseButtons; ++b) mouse[b] = s.mouse[b].held;
+  for (int b = 0; b < kPadButtons; ++b) pad[b] = s.pad[b].held;
+  std::vector<std::pair<int, Vector2>> fingers;
+  auto finger = [&](int id) {
+    for (auto& f : fingers)
+      if (f.first == id) return &f;
+    return static_cast<std::pair<int, Vector2>*>(nullptr);
+  };
   for (const Touch& t : s.touches)
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) QueueTouchUp(t.fingerId, t.position);
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+      fingers.emplace_back(t.fingerId, t.position);
+  for (const Event& e : s.queue) {
+    switch (e.kind) {
+      case EventKind::Key: keys[KeyIndex(static_cast<KeyCode>(e.code))] = e.down; break;
+      case EventKind::MouseButton: mouse[e.code] = e.down; break;
+      case EventKind::PadButton: pad[e.code] = e.down; break;
+      case EventKind::TouchDown:
+      case EventKind::TouchMove:
+        if (auto* f = finger(e.code)) {
+          f->second = e.position;
+        } else if (e.kind == EventKind::TouchDown) {
+          fingers.emplace_back(e.code, e.position);
+        }
+        break;
+      case EventKind::TouchUp:
+        std::erase_if(fingers, [&](const auto& f) { return f.first == e.code; });
+        break;
+      case EventKind::TouchSet:
+        fingers.clear();
+        for (size_t i = 0; i < e.set.size(); ++i)
+          fingers.emplace_back(static_cast<int>(i), e.set[i]);
+        break;
+      default: break;
+    }
+  }
+  for (int i = 1; i < kKeyCount; ++i)
+    if (keys[i]) QueueKey(static_cast<KeyCode>(i), false);
+  for (int b = 0; b < kMouseButtons; ++b)
+    if (mouse[b]) QueueMouseButton(b, false);
+  for (int b = 0; b < kPadButtons; ++b)
+    if (pad[b]) QueueGamepadButton(static_cast<GamepadButton>(b), false);
+  for (const auto& [id, position] : fingers) QueueTouchUp(id, position);
 }
 
 void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }

@@ -5,6 +5,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "progress/data_centre.h"
+#include "scenes/loading_screen.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
 #include "shell/game_manager.h"
@@ -140,13 +141,9 @@ void BuildMainMenuScene() {
   engine::GameObject& managerObject = engine::CreateGameObject("MenuManager");
   auto* manager = managerObject.AddComponent<MenuManager>();
 
-  engine::GameObject& loadingObject =
-      engine::CreateGameObject("LoadingScreen", &managerObject.transform());
-  auto* loading = loadingObject.AddComponent<LoadingScript>();
-  loadingObject.SetActive(false);
-
-  engine::GameObject& marker = engine::CreateGameObject("Loading", &managerObject.transform());
-  managerObject.AddComponent<LoadingDisabler>()->Loading = &marker;
+  LoadingScreenParts loadingParts = BuildLoadingScreen(managerObject.transform());
+  LoadingScript* loading = loadingParts.screen;
+  managerObject.AddComponent<LoadingDisabler>()->Loading = loadingParts.marker;
 
   engine::CreateGameObject("GameManager").AddComponent<GameManager>();
 

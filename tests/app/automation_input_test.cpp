@@ -17,7 +17,10 @@ namespace {
 class Probe : public Component {
  public:
   Text* label = nullptr;
+  static inline int spaceDowns = 0, spaceHeld = 0;
   void Update() override {
+    spaceDowns += Input::GetKeyDown(KeyCode::Space);
+    spaceHeld += Input::GetKey(KeyCode::Space);
     if (Input::GetKeyDown(KeyCode::Escape)) label->text = "back";
     if (Input::touchCount() == 2) label->text = "pinch";
   }
@@ -102,8 +105,11 @@ TEST_F(AutomationInputTest, PointerKeysAndTouchesFeedTheGame) {
             0)
       << out.str();
   EXPECT_EQ(Input::touchCount(), 0);
-  EXPECT_EQ(Run("hold Space 0.5\n"), 0);
+  Probe::spaceDowns = Probe::spaceHeld = 0;
+  EXPECT_EQ(Run("hold Space 0.5\nframes 2\n"), 0);
   EXPECT_GE(Time::realtimeSinceStartup, 0.5f);
+  EXPECT_EQ(Probe::spaceDowns, 1) << "a hold is one press";
+  EXPECT_EQ(Probe::spaceHeld, 30) << "held for 0.5 s of 1/60 s frames";
   EXPECT_EQ(Run("press Banana\n"), 2) << "an unknown key is a script error";
   EXPECT_EQ(Run("touches 3 1 2 3 4 5 6\n"), 2);
   EXPECT_EQ(Run("screenshot shot.png\n"), 1) << "headless has no window";

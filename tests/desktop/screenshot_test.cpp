@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,4 +194,51 @@ TEST(DesktopScreenshot, GameBinaryRunsAScriptUnderXvfb) {
   ASSERT_TRUE(p.Load(png));
   EXPECT_EQ(p.w, 1280);
   EXPECT_EQ(p.h, 720);
+}
+
+// A load out of the main menu, kept on screen by a slow device: the loading screen is the
+// whole picture, dark to the corners, with the white name and the accent line under it in
+// the middle, at a wide and a squarer window size.
+TEST(DesktopScreenshot, LoadingScreenShowsTheNameCentredAtTwoWindowSizes) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP() << "runs from the parent only";
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+    testing_support::TempDir dir;
+    std::string script = dir.path() + "/load.gls";
+    std::string png = dir.path() + "/loading.png";
+    std::ofstream(script) << "until scene == MainMenu within 5\nframes 2\nclick PlayButton\n"
+                             "wait 0.5\nexpect scene == MainMenu\nscreenshot "
+                          << png << "\nframes 1\n";
+    std::string size = std::to_string(w) + "x" + std::to_string(h);
+    int status = UnderXvfb(std::string(GEARLINE_BINARY) + " --script " + script +
+                               " --slow-loads 2 --window " + size + " --data-dir " + dir.path(),
+                           dir.path() + "/run.log");
+    EXPECT_EQ(status, 0) << size;
+    Picture p;
+    ASSERT_TRUE(p.Load(png)) << size;
+    ASSERT_EQ(p.w, w);
+    ASSERT_EQ(p.h, h);
+    auto near = [](const uint8_t* px, int r, int g, int b) {
+      return std::abs(px[0] - r) < 12 && std::abs(px[1] - g) < 12 && std::abs(px[2] - b) < 12;
+    };
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3},
+                        std::pair{w - 3, h - 3}})
+      EXPECT_TRUE(near(p.At(x, y), 0x0e, 0x13, 0x1d)) << size << " corner " << x << "," << y;
+    // The reference canvas is 1920x1080, scaled by the mean of the two axes' ratios.
+    float scale = std::sqrt(w / 1920.0f * (h / 1080.0f));
+    int lineY = static_cast<int>(std::lround(h / 2.0f + 40 * scale));
+    EXPECT_TRUE(near(p.At(w / 2, lineY), 0xf2, 0xb8, 0x80)) << size << " accent line";
+    int titleY = static_cast<int>(std::lround(h / 2.0f + 160 * scale));
+    int white = 0, left = w, right = 0;
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* px = p.At(x, titleY);
+      if (px[0] > 230 && px[1] > 230 && px[2] > 230) {
+        ++white;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    EXPECT_GT(white, w / 20) << size << " the name is drawn";
+    EXPECT_NEAR((left + right) / 2.0, w / 2.0, w * 0.03) << size << " and centred";
+  }
 }

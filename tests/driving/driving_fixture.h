@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driving/booster.h"
+#include "driving/finish_partical_enabler.h"
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/newcamerarotation.h"
@@ -104,6 +105,13 @@ class LevelScene : public FreshProgress {
       auto* volume = finish.AddComponent<BoxCollider>();
       volume->SetSize({40, 6, 4});
       volume->SetTrigger(true);
+      // The finish effects, as the track templates carry them: a group with two emitters.
+      GameObject& effects = CreateGameObject("FinishParticals", &root.transform());
+      effects.tag = "FinishParticals";
+      effects.transform().SetPosition({0, 7, plan.finishAt});
+      CreateGameObject("Confetti[0]", &effects.transform());
+      CreateGameObject("Confetti[1]", &effects.transform());
+      effects.AddComponent<FinishParticalEnabler>()->FinishParticals = &effects;
       if (plan.hazardAt >= 0) Solid(root, "Hazard", "gameover", {0, 0.6f, plan.hazardAt}, 0);
       if (plan.checkpointAt >= 0)
         Solid(root, "Checkpoint", "checkpoint", {0, 0.8f, plan.checkpointAt}, 5);

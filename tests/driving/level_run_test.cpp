@@ -52,6 +52,26 @@ TEST_F(LevelRun, ClockStandsStillAtScaleZeroAndFormatsPastNinetyNineMinutes) {
   }
 }
 
+// Frames are added up in whole clock ticks: the minute turns on frame 3600, not a frame or
+// a second later, and the star timer meets its limits exactly.
+TEST_F(LevelRun, ClockAndStarTimerCountWholeFrames) {
+  Build();
+  tw.Frames(1);
+  master->timer = 0.0f;
+  hud->timer = 0.0f;
+  struct Case {
+    int frames;  // run after the previous case
+    const char* shown;
+    float starTimer;
+  } cases[] = {{3599, "00:59", 3599.0f / 60.0f}, {1, "01:00", 60.0f}, {4800, "02:20", 140.0f}};
+  for (const Case& c : cases) {
+    tw.Frames(c.frames);
+    EXPECT_EQ(hud->TimeLabel->text, c.shown) << c.frames;
+    EXPECT_FLOAT_EQ(hud->timer, c.starTimer) << c.frames;
+  }
+  EXPECT_EQ(static_cast<float>(hud->timer), 140.0f) << "exactly the two-star limit";
+}
+
 TEST_F(LevelRun, FinishCompletesTheRunAndSlowsTheClock) {
   Build({.finishAt = 40});
   tw.Frames(1);
@@ -72,6 +92,36 @@ TEST_F(LevelRun, FinishCompletesTheRunAndSlowsTheClock) {
   Time::timeScale = 1.0f;
   tw.Advance(2.0f);
   EXPECT_NE(hud->TimeLabel->text, shown);
+}
+
+// The confetti waits hidden for the finish, shows there with both emitters, and hides itself
+// 3 s of real time later, slow motion or not.
+TEST_F(LevelRun, FinishEffectsShowAtTheFinishAndHideThreeSecondsLater) {
+  Build({.finishAt = 40});
+  tw.Frames(1);
+  EXPECT_EQ(GameObject::FindWithTag("FinishParticals"), nullptr);
+  GameObject* track = GameObject::Find("TestTrack");
+  ASSERT_NE(track, nullptr);
+  GameObject* effects = nullptr;
+  for (Transform* t : track->GetComponentsInChildren<Transform>(true))
+    if (t->gameObject().tag == "FinishParticals") effects = &t->gameObject();
+  ASSERT_NE(effects, nullptr);
+  EXPECT_FALSE(effects->activeSelf());
+  tw.Advance(3.0f);
+  EXPECT_FALSE(effects->activeSelf()) << "nothing shows them before the finish";
+
+  Throttle();
+  for (int i = 0; i < 600 && !master->isLevelComplete; ++i) tw.Frames(1);
+  ASSERT_TRUE(master->isLevelComplete);
+  EXPECT_TRUE(effects->activeSelf());
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(effects->transform().GetChild(i)->gameObject().activeSelf()) << i;
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.2f);
+  tw.Advance(2.9f);
+  EXPECT_TRUE(effects->activeSelf());
+  tw.Advance(0.2f);
+  EXPECT_FALSE(effects->activeSelf());
+  Time::timeScale = 1.0f;
 }
 
 TEST_F(LevelRun, FinishAfterAHazardDoesNothing) {

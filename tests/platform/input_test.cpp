@@ -36,6 +36,49 @@ TEST_F(InputTest, PressAndReleaseQueuedTogetherSpanTwoFrames) {
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
 }
 
+// Down and up are edges, held is a state: however a press reaches the queue (once, or again
+// every frame as a key-repeat stream would, or twice in one frame), it is down on its first
+// frame only, and one release is up on one frame.
+TEST_F(InputTest, AHeldKeyIsDownOnItsFirstFrameOnly) {
+  struct Case {
+    const char* feed;
+    bool againEveryFrame;
+    int queuedAtOnce;
+  } cases[] = {{"one press", false, 1}, {"repeats while held", true, 1}, {"two at once", false, 2}};
+  for (const Case& c : cases) {
+    Input::Reset();
+    int downs = 0, held = 0, ups = 0, padDowns = 0, mouseDowns = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      if (frame == 0 || (c.againEveryFrame && frame < 20)) {
+        for (int i = 0; i < c.queuedAtOnce; ++i) {
+          Input::QueueKey(KeyCode::Space, true);
+          Input::QueueGamepadButton(GamepadButton::South, true);
+          Input::QueueMouseButton(0, true);
+        }
+      }
+      if (frame == 20) {
+        Input::QueueKey(KeyCode::Space, false);
+        Input::QueueGamepadButton(GamepadButton::South, false);
+        Input::QueueMouseButton(0, false);
+      }
+      Frame();
+      downs += Input::GetKeyDown(KeyCode::Space);
+      held += Input::GetKey(KeyCode::Space);
+      ups += Input::GetKeyUp(KeyCode::Space);
+      padDowns += Input::GetGamepadButtonDown(GamepadButton::South);
+      mouseDowns += Input::GetMouseButtonDown(0);
+      if (frame > 0 && frame < 20) {
+        EXPECT_FALSE(Input::anyKeyDown()) << c.feed << " " << frame;
+      }
+    }
+    EXPECT_EQ(downs, 1) << c.feed;
+    EXPECT_EQ(padDowns, 1) << c.feed;
+    EXPECT_EQ(mouseDowns, 1) << c.feed;
+    EXPECT_EQ(held, 20) << c.feed;
+    EXPECT_EQ(ups, 1) << c.feed;
+  }
+}
+
 TEST_F(InputTest, MouseButtonsPositionAndAxes) {
   Input::QueueMouseMove({100, 100});
   Frame();
@@ -147,4 +190,24 @@ TEST_F(InputTest, ReleaseAllLetsGoOfWhatIsHeld) {
   EXPECT_FALSE(Input::GetKey(KeyCode::Up));
   EXPECT_FALSE(Input::GetMouseButton(0));
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+// A press still in the queue when the focus goes (Alt of Alt+Tab, in the same batch of
+// window events) is let go of too, instead of staying held for good.
+TEST_F(InputTest, ReleaseAllAlsoLetsGoOfPressesStillQueued) {
+  Input::QueueKey(KeyCode::LeftAlt, true);
+  Input::QueueMouseButton(1, true);
+  Input::QueueGamepadButton(GamepadButton::East, true);
+  Input::QueueTouchDown(2, {7, 7});
+  Input::QueueReleaseAll();
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftAlt));
+  Frame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftAlt));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(Input::GetKey(KeyCode::LeftAlt));
+  EXPECT_FALSE(Input::GetMouseButton(1));
+  EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::East));
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_FALSE(Input::anyKey());
 }

@@ -67,6 +67,7 @@ TEST_F(GameplayScenes, LevelSceneHoldsWhatTheRunLooksFor) {
   }
   EXPECT_EQ(Tagged("SpawnPoint"), 1);
   EXPECT_EQ(Tagged("Finish"), 1);
+  EXPECT_EQ(Tagged("FinishParticals"), 0) << "the confetti waits hidden for the finish";
   EXPECT_NE(Named("LevelTracks[4]"), nullptr);
   EXPECT_EQ(run->Tutorial_States.size(), 2u);
   EXPECT_EQ(run->Tutorial_States[1]->name, "Tutorial_States[1]");

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <optional>
 
 #include "platform/device.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
 #include "scenes/scene_table.h"
@@ -103,6 +106,93 @@ TEST_F(StartupTest, TheMainMenuMarkerShowsOnlyInTheMainMenu) {
   SceneManager::LoadScene("MainMenu");
   tw.Frames(2);
   EXPECT_TRUE(disabler->Loading->activeSelf());
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// The loading screen covers every other canvas with the name and a turning spinner while a
+// scene loads; in the main menu it adds the marker's caption and tip. Its parts stay on
+// screen and apart in a wide and a squarer window.
+TEST_F(StartupTest, TheLoadingScreenCoversTheScreenWithTheNameAndATurningSpinner) {
+  tw.world().AddSystem<UISystem>();
+  tw.world().LoadFirstScene();
+  tw.Frames(3);
+  ASSERT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
+  MenuManager* menus = MenuManager::Instance();
+  ASSERT_NE(menus, nullptr);
+  ASSERT_TRUE(menus->LoadingScreen);
+  GameObject& screen = menus->LoadingScreen->gameObject();
+  EXPECT_FALSE(screen.activeSelf());
+
+  SceneManager::SetAsyncLoadDuration(2.0f);
+  menus->LoadScene(std::string("GamePlay01"));
+  tw.Frames(2);
+  ASSERT_TRUE(screen.activeInHierarchy());
+  auto* canvas = screen.GetComponentInChildren<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  for (Canvas* other : FindObjectsOfType<Canvas>()) {
+    if (other == canvas) continue;
+    EXPECT_GT(canvas->sortingOrder, other->sortingOrder) << other->gameObject().name;
+  }
+  GameObject* loading = FindObjectOfType<LoadingDisabler>()->Loading.Get();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->transform().IsChildOf(screen.transform())) << "the marker is part of it";
+  EXPECT_TRUE(loading->activeInHierarchy());
+
+  auto find = [&](const char* name) -> GameObject* {
+    for (Transform* t : screen.GetComponentsInChildren<Transform>(true))
+      if (t->gameObject().name == name) return &t->gameObject();
+    return nullptr;
+  };
+  GameObject* title = find("Title");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(title->GetComponent<Text>(), nullptr);
+  EXPECT_EQ(title->GetComponent<Text>()->text, "GEARLINE");
+  const char* parts[] = {"Title", "Underline", "Spinner", "Caption", "Tip"};
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+    Screen::SetSize(w, h);
+    Rect full(0, 0, static_cast<float>(w), static_cast<float>(h));
+    ScreenPlacement back = PlacementOf(*find("Backdrop"));
+    EXPECT_EQ(back.rect, full) << w << "x" << h;
+    EXPECT_EQ(EventSystem::RaycastTop({5, 5}), find("Backdrop")) << "it takes the clicks";
+    std::vector<Rect> rects;
+    for (const char* part : parts) {
+      ScreenPlacement p = PlacementOf(*find(part));
+      ASSERT_TRUE(p.valid) << part;
+      EXPECT_GE(p.rect.x, 0) << part << " " << w;
+      EXPECT_LE(p.rect.xMax(), full.width) << part << " " << w;
+      EXPECT_GE(p.rect.y, 0) << part << " " << w;
+      EXPECT_LE(p.rect.yMax(), full.height) << part << " " << w;
+      EXPECT_NEAR(p.rect.center().x, full.width / 2, 1.0f) << part << " is centred";
+      rects.push_back(p.rect);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_FALSE(Overlap(rects[i], rects[j])) << parts[i] << " / " << parts[j] << " " << w;
+  }
+  Screen::SetSize(1280, 720);
+
+  GameObject* arc = find("SpinnerArc");
+  ASSERT_NE(arc, nullptr);
+  Time::timeScale = 0.0f;  // turns in real time
+  float before = PlacementOf(*arc).rotation;
+  tw.Frames(10);
+  EXPECT_GT(std::fabs(PlacementOf(*arc).rotation - before), 20.0f);
+  Time::timeScale = 1.0f;
+
+  for (int i = 0; i < 300 && SceneManager::GetActiveSceneName() != "GamePlay01"; ++i) tw.Frames(1);
+  ASSERT_EQ(SceneManager::GetActiveSceneName(), "GamePlay01");
+  tw.Frames(1);
+  EXPECT_FALSE(screen.activeSelf());
+  // Shown during a run, it keeps the name and spinner and leaves the marker out.
+  menus->OnSceneLoading();
+  tw.Frames(1);
+  EXPECT_TRUE(find("Spinner")->activeInHierarchy());
+  EXPECT_FALSE(loading->activeSelf());
+  menus->OnSceneLoaded();
+  SceneManager::SetAsyncLoadDuration(0.0f);
 }
 
 // Starts the loader from its per-frame step, as a button handler in a frame would.
