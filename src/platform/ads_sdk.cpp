@@ -62,8 +62,8 @@ int g_liveBanners = 0;
 
 void StartLoad(const std::shared_ptr<detail::AdState>& state, const AdRequest& request) {
   Sim& sim = Sim::Get();
-  if (state->released) return;
-  if (state->load) sim.CancelLoad(state->load);
+  // A load asked for while one is on its way joins it, as the SDK does.
+  if (state->released || state->load) return;
   state->lastRequest = request;
   state->loaded = false;
   std::weak_ptr<detail::AdState> weak = state;
