@@ -57,7 +57,7 @@ class Simulator {
     bool finished = false;  ///< the countdown ran to its end
     bool closable = false;
   };
-  /// The overlay on screen (or about to be at the next frame boundary), if any.
+  /// The overlay on screen (it opens at the frame boundary after the show), if any.
   static std::optional<Showing> Current();
   /// Acts on the overlay as the player would; false when none shows. `Complete` lets the
   /// countdown run to its end first (a rewarded video then pays), `Skip` and `Close` close it

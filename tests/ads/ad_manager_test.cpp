@@ -65,6 +65,7 @@ TEST_F(AdManagerTest, NumbersOutsideTheSequencesAndEmptyRotationsAreIgnored) {
   });
   SettleStartup();
   m.ShowSequence(0);
+  EXPECT_EQ(ShowingNetwork(), Network::AdMob);
   CloseAd();
   ASSERT_EQ(m.currentSeqNum, 0);
   for (int n : {1, 2, 7, -1, -100}) {

@@ -105,7 +105,9 @@ TEST_F(RewardManagerTest, AVehicleUpgradeRaisesTheVehicleOnShowAndItsGateReopens
     EXPECT_EQ(r->abRewardTypeVehicle, 2) << c.slot;
     tw.Advance(3.0f / 60.0f);
     EXPECT_EQ(r->abRewardTypeVehicle, 1) << c.slot;
-    if (c.raised) EXPECT_NE(SaveFile().find("Car_SPEED_LEVEL"), std::string::npos);
+    if (c.raised) {
+      EXPECT_NE(SaveFile().find("Car_SPEED_LEVEL"), std::string::npos);
+    }
   }
 }
 

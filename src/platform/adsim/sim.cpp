@@ -258,8 +258,9 @@ void Simulator::SetRewardValidated(bool validated) { Sim::Get().rewardValidated 
 void Simulator::SetVendorSupported(bool supported) { Sim::Get().vendorSupported = supported; }
 
 std::optional<Simulator::Showing> Simulator::Current() {
+  // On screen: opened at a frame boundary and not yet asked to close.
   const auto& o = Sim::Get().overlay;
-  if (!o || o->closeRequested) return std::nullopt;
+  if (!o || !o->open || o->closeRequested) return std::nullopt;
   Showing s{o->request.network, o->request.kind, o->elapsed, o->length, o->finished, false};
   s.closable = o->request.kind == Kind::Rewarded || o->elapsed >= o->length;
   return s;
