@@ -259,11 +259,11 @@ void UpdateBanner(BannerSlot& b) {
           }
       float textLeft = h * 2.3f, textWidth = std::max(size.x - textLeft - h * 1.6f, h);
       Write(Make("Title", t, {0, 0.5f}, {textWidth, h * 0.5f}, {textLeft, h * 0.14f}),
-            "GEARLINE", static_cast<int>(h * 0.36f), TextAnchor::MiddleLeft, Color::White());
+            "GEARLINE", static_cast<int>(h * 0.33f), TextAnchor::MiddleLeft, Color::White());
       Write(Make("Headline", t, {0, 0.5f}, {textWidth, h * 0.4f}, {textLeft, -h * 0.22f}),
             "Try mode 2", static_cast<int>(h * 0.24f), TextAnchor::MiddleLeft, Color(1, 1, 1, 0.85f),
             false);
-      GameObject& play = Make("Play", t, {1, 0.5f}, {h * 1.3f, h * 0.56f}, {-h * 0.85f, 0});
+      GameObject& play = Make("Play", t, {1, 0.5f}, {h * 1.3f, h * 0.56f}, {-h * 0.2f, 0});
       Paint(play, Color::Hex(0x43a047))->raycastTarget = false;
       Write(Fill("Caption", &play.transform()), "PLAY", static_cast<int>(h * 0.26f),
             TextAnchor::MiddleCenter, Color::White());
