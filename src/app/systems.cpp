@@ -2,6 +2,7 @@
 
 #include "app/game_session.h"
 #include "driving/autoplay_driver.h"
+#include "platform/ads_sdk.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -16,6 +17,8 @@ void InstallSystems(engine::World& world, const Options& options) {
   world.AddSystem<engine::UISystem>();
   world.AddSystem<engine::AudioSystem>();
   world.AddSystem<engine::RenderSystem>();
+  // After the UI: an ad on screen takes the pointer first, then blocks the game's input.
+  world.AddSystem<engine::ads::AdsSystem>();
   if (options.autoplay) world.AddSystem<AutoplayDriver>();
 }
 

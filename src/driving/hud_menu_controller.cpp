@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "driving/game_master.h"
 #include "driving/vehicle_ops.h"
 #include "platform/clock.h"
@@ -26,7 +27,11 @@ HUDMenuController::HUDMenuController() {
 void HUDMenuController::OnEnable() {
   engine::Time::timeScale = 1.0f;
   if (!instance) instance = this;
-  // The banners of the ad networks belong here once the ad manager exists.
+  if (AdManager* ads = AdManager::Instance()) {
+    ads->HideBanner();
+    ads->ShowBanner02();
+    ads->HideAdmobBannerRectangle();
+  }
   DataCentre::LevelCompleteMusicValue = DataCentre::MUSIC;
   DataCentre::Save();
   if (LevelCompleteSound) {
@@ -41,6 +46,10 @@ void HUDMenuController::OnEnable() {
   if (LevelNumberLabel) LevelNumberLabel->text = std::to_string(DataCentre::CurrentLevel + 1);
   carControl();
   engine::Device::SetKeepAwake(true);
+}
+
+void HUDMenuController::OnDisable() {
+  if (AdManager* ads = AdManager::Instance()) ads->HideBanner02();
 }
 
 void HUDMenuController::Start() { engine::Time::timeScale = 1.0f; }

@@ -37,6 +37,7 @@ class HUDMenuController : public IMenuController {
   engine::Ref<engine::Button> ArrowBtn;
 
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   /// Replaces the screen base's step: the back key does nothing while driving.
   void Update() override;

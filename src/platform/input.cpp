@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "platform/clock.h"
@@ -60,9 +61,24 @@ struct State {
   float horizontal = 0, vertical = 0;
 };
 
+// What BlockRestOfFrame set aside, given back at the next frame's start.
+struct Blocked {
+  std::array<Edge, kKeyCount> keys{};
+  std::array<Edge, kMouseButtons> mouse{};
+  std::array<Edge, kPadButtons> pad{};
+  std::array<float, kPadAxes> padAxes{};
+  std::vector<Touch> touches;
+  float horizontal = 0, vertical = 0;
+};
+
 State& S() {
   static State state;
   return state;
+}
+
+std::optional<Blocked>& SetAside() {
+  static std::optional<Blocked> blocked;
+  return blocked;
 }
 
 int KeyIndex(KeyCode k) {
@@ -418,8 +434,33 @@ void Input::QueueReleaseAll() {
 void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
 bool Input::MouseAsTouch() { return S().mouseAsTouch; }
 
+void Input::BlockRestOfFrame() {
+  State& s = S();
+  std::optional<Blocked>& aside = SetAside();
+  if (aside) return;
+  aside = Blocked{s.keys, s.mouse, s.pad, s.padAxes, s.touches, s.horizontal, s.vertical};
+  s.keys = {};
+  s.mouse = {};
+  s.pad = {};
+  s.padAxes = {};
+  s.touches.clear();
+  s.horizontal = s.vertical = 0;
+  s.mouseDelta = {};
+  s.scroll = {};
+}
+
 void Input::BeginFrame(float deltaTime) {
   State& s = S();
+  if (std::optional<Blocked>& aside = SetAside()) {
+    s.keys = aside->keys;
+    s.mouse = aside->mouse;
+    s.pad = aside->pad;
+    s.padAxes = aside->padAxes;
+    s.touches = std::move(aside->touches);
+    s.horizontal = aside->horizontal;
+    s.vertical = aside->vertical;
+    aside.reset();
+  }
   for (Edge& e : s.keys) e.NewFrame();
   for (Edge& e : s.mouse) e.NewFrame();
   for (Edge& e : s.pad) e.NewFrame();
@@ -448,6 +489,7 @@ void Input::BeginFrame(float deltaTime) {
 }
 
 void Input::Reset() {
+  SetAside().reset();
   bool asTouch = S().mouseAsTouch;
   S() = State{};
   S().mouseAsTouch = asTouch;

@@ -130,6 +130,9 @@ class Input {
   static void SetMouseAsTouch(bool on);
   static bool MouseAsTouch();
 
+  /// For the rest of this frame everything reads as untouched (no keys, buttons, touches or
+  /// movement; the pointer stays where it is): an overlay that took this frame's input.
+  static void BlockRestOfFrame();
   /// Applies queued input to the state this frame reads; call once at the frame's start.
   static void BeginFrame(float deltaTime);
   /// Back to no keys, no touches, pointer at the centre (a fresh engine).

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "ads/ad_manager.h"
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "platform/audio.h"
 #include "platform/scene.h"
+#include "rewards/reward_manager.h"
+#include "scenes/ads_config.h"
 #include "shell/splash_script.h"
 
 namespace scenes {
@@ -33,6 +36,10 @@ void BuildStartupScene() {
   source->loop = false;  // the player starts a source that stopped, so tracks repeat
   auto* player = music.AddComponent<BGMUSICScript>();
   player->MainMenuSound = engine::clips::Music();
+
+  // The ad and reward managers live from here to the end of the run, before any screen asks.
+  ConfigureAdManager(*engine::CreateGameObject("AdManager").AddComponent<AdManager>());
+  engine::CreateGameObject("RewardManager").AddComponent<RewardManager>();
 }
 
 }  // namespace scenes

@@ -1,0 +1,444 @@
+#include "ads/ad_manager.h"
+
+#include <chrono>
+
+#include "platform/device.h"
+#include "platform/log.h"
+#include "rewards/reward_manager.h"
+
+using engine::Log;
+namespace admob = engine::admob;
+namespace chartboost = engine::chartboost;
+namespace fb = engine::fbaudience;
+namespace vendor = engine::vendorads;
+
+namespace {
+
+std::optional<admob::AdSize> SdkSize(BannerSize size) {
+  switch (size) {
+    case BannerSize::Banner: return admob::AdSize::Banner();
+    case BannerSize::MediumRectangle: return admob::AdSize::MediumRectangle();
+    case BannerSize::IABBanner: return admob::AdSize::IABBanner();
+    case BannerSize::Leaderboard: return admob::AdSize::Leaderboard();
+    case BannerSize::SmartBanner: return admob::AdSize::SmartBanner();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+AdManager::AdManager() {
+  Expose("ShowSequence", &AdManager::ShowSequence);
+  Expose("RewardedAdReward", &AdManager::RewardedAdReward);
+  Expose("ShowBanner", &AdManager::ShowBanner);
+  Expose("HideBanner", &AdManager::HideBanner);
+  Expose("ShowBanner02", &AdManager::ShowBanner02);
+  Expose("HideBanner02", &AdManager::HideBanner02);
+  Expose("ShowAdmobBannerRectangle", &AdManager::ShowAdmobBannerRectangle);
+  Expose("HideAdmobBannerRectangle", &AdManager::HideAdmobBannerRectangle);
+  Expose("LoadFbInterstitial", &AdManager::LoadFbInterstitial);
+  Expose("LoadFbRewardedVideo", &AdManager::LoadFbRewardedVideo);
+  Expose("RequestRewardBasedVideo", &AdManager::RequestRewardBasedVideo);
+}
+
+AdManager::~AdManager() = default;
+
+AdManager* AdManager::Instance() {
+  if (!_instance) {
+    if (AdManager* found = engine::FindObjectOfType<AdManager>()) {
+      _instance = found;
+      engine::DontDestroyOnLoad(&found->gameObject());
+    }
+  }
+  AdManager* manager = _instance.Get();
+  if (manager) manager->initialize();
+  return manager;
+}
+
+void AdManager::Awake() {
+  if (!_instance) {
+    _instance = this;
+    initialize();
+    engine::DontDestroyOnLoad(&gameObject());
+  } else if (_instance.Get() != this) {
+    engine::Destroy(&gameObject());
+  }
+}
+
+void AdManager::Start() {
+  if (_instance.Get() != this) return;  // a later copy, on its way out
+  initialize();
+  engine::DontDestroyOnLoad(&gameObject());
+  Invoke("LoadFbInterstitial", 2.0f);
+  Invoke("LoadFbRewardedVideo", 2.0f);
+  admob::Initialize(aSAdmobAppID);
+  AttachRewardedVideo();
+  releaseDate = MidnightOf(Year, Month, Day);
+}
+
+void AdManager::AttachRewardedVideo() {
+  rewardBasedVideo = &admob::RewardBasedVideoAd::Instance();
+  RequestRewardBasedVideo();
+  engine::Ref<AdManager> self(this);
+  rewardBasedVideo->events().OnAdRewarded = [self](const std::string&, double) {
+    if (AdManager* m = self.Get()) m->RewardedAdReward();
+  };
+  rewardBasedVideo->events().OnAdClosed = [self] {
+    if (AdManager* m = self.Get()) m->RequestRewardBasedVideo();
+  };
+}
+
+void AdManager::OnEnable() {
+  if (chartboostListener_) return;
+  engine::Ref<AdManager> self(this);
+  chartboostListener_ = chartboost::AddRewardedVideoCompleted([self](const std::string&, int) {
+    if (AdManager* m = self.Get()) m->RewardedAdReward();
+  });
+}
+
+void AdManager::OnDisable() {
+  if (chartboostListener_) chartboost::RemoveRewardedVideoCompleted(chartboostListener_);
+  chartboostListener_ = 0;
+}
+
+void AdManager::OnDestroy() {
+  if (interstitialAd) interstitialAd->Dispose();
+  if (rewardedVideoAd) rewardedVideoAd->Dispose();
+  if (rewardBasedVideo && _instance.Get() == this) {
+    rewardBasedVideo->events().OnAdRewarded = nullptr;
+    rewardBasedVideo->events().OnAdClosed = nullptr;
+  }
+}
+
+void AdManager::initialize() {
+  Log::Info("initialize called...");
+  if (initialized) return;
+  admobBannerID = aSAdmobBannerID;
+  admobBannerID02 = aSAdmobBannerID02;
+  admobInterstitialID = aSAdmobInterstitialID;
+  chartboostID = aSChartboostID;
+  chartboostSignature = aSChartboostSignature;
+  vendorAdsID = aSVendorAdsID;
+  if (admobBanner) initializeAdmobBanner();
+  initialized = true;
+}
+
+// ---- sequences
+
+void AdManager::ShowSequence(int sequenceId) {
+  // A negative number and an empty rotation are ignored like a number out of range.
+  if (sequenceId < 0 || sequenceId > static_cast<int>(adSequences.size()) - 1) return;
+  AdSequence& s = adSequences[static_cast<size_t>(sequenceId)];
+  if (s.adSequence.empty()) return;
+  currentSeqNum = sequenceId;
+  int length = static_cast<int>(s.adSequence.size());
+  if (s.Count() < 0 || s.Count() >= length) s.SetCount(0);
+  AdNetwork p = s.adSequence[static_cast<size_t>(s.Count())];
+  if (s.skipFirst && s.IsFirst()) return;
+  s.SetCount((s.Count() + 1) % length);
+  Log::Info(s.Count());
+  Log::Info(AdNetworkName(p));
+  if (!showAdNetwork(p) && s.failOver != p) showAdNetwork(s.failOver);
+}
+
+void AdManager::ShowFailover(AdNetwork current, AdNetwork failOver) {
+  if (failOver != current) showAdNetwork(failOver);
+}
+
+void AdManager::ShowDefaultFailover(AdNetwork current) {
+  if (currentSeqNum < 0 || currentSeqNum >= static_cast<int>(adSequences.size())) return;
+  ShowFailover(current, adSequences[static_cast<size_t>(currentSeqNum)].failOver);
+}
+
+bool AdManager::showAdNetwork(AdNetwork network) {
+  switch (network) {
+    case AdNetwork::ADMOBINTERSTITIAL: return ShowAdmobInterstitial();
+    case AdNetwork::CHARTBOOST: return ShowChartboostInterstitial();
+    case AdNetwork::VENDORADS: return ShowVendorAds();
+    case AdNetwork::FACEBOOKINTERSTITIAL: return ShowFbInterstitial();
+    case AdNetwork::ADMOBREWARDEDVIDEO: return ShowAdmobRewardedVideo();
+    case AdNetwork::VENDORADSREWARDEDVIDEO: return ShowVendorRewardedVideo(vendor::kRewardedPlacement);
+    case AdNetwork::CHARTBOOSTREWARDEDVIDEO: return ShowChartboostRewardedVideo();
+    case AdNetwork::FACEBOOKREWARDEDVIDEO: return ShowFbRewardedVideo();
+    case AdNetwork::EMPTY: break;
+  }
+  return true;
+}
+
+void AdManager::RewardedAdReward() {
+  if (RewardManager* rewards = RewardManager::Instance()) rewards->ManageAllRewards();
+}
+
+// ---- release-date gate
+
+std::optional<std::time_t> AdManager::MidnightOf(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_isdst = -1;
+  std::tm asked = tm;
+  std::time_t t = std::mktime(&tm);
+  // mktime moves an impossible day (31 April) to another one: that is no release date.
+  bool real = year >= 1970 && year <= 9999 && t != static_cast<std::time_t>(-1) &&
+              tm.tm_year == asked.tm_year && tm.tm_mon == asked.tm_mon && tm.tm_mday == asked.tm_mday;
+  if (!real) {
+    Log::Warning("release date ", year, "-", month, "-", day,
+                 " is not a day of the calendar; the release-date gate stays closed");
+    return std::nullopt;
+  }
+  return t;
+}
+
+bool AdManager::ShowAdsForTimeCheck() {
+  if (!releaseDate) return false;
+  std::time_t now = std::chrono::system_clock::to_time_t(engine::Device::Now());
+  return *releaseDate <= now;
+}
+
+// ---- AdMob
+
+bool AdManager::ShowAdmobInterstitial() {
+  if (!initAdmobInterstitial) initializeAdmobInterstitial();
+  return adMob.ShowInterstitial();
+}
+
+void AdManager::initializeAdmobInterstitial() {
+  initAdmobInterstitial = true;
+  adMob.RequestInterstitial(admobInterstitialID);
+}
+
+void AdManager::RequestRewardBasedVideo() {
+  if (!rewardBasedVideo) rewardBasedVideo = &admob::RewardBasedVideoAd::Instance();
+  rewardBasedVideo->LoadAd(admob::AdRequest::Builder().Build(), aSAdmobRewardedID);
+}
+
+bool AdManager::ShowAdmobRewardedVideo() {
+  if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) {
+    rewardBasedVideo->Show();
+    return true;
+  }
+  RequestRewardBasedVideo();
+  return false;
+}
+
+void AdManager::initializeAdmobBanner() {
+  if (initAdmobBanner) return;
+  initAdmobBanner = true;
+  std::optional<admob::AdSize> size = SdkSize(admobBannerSize);
+  if (!size) return;
+  adMob.RequestBanner(admobBannerID, *size, admobBannerPosition);
+}
+
+void AdManager::ShowBanner() {
+  if (!admobBanner || !adMob.bannerView) return;
+  initializeAdmobBanner();
+  adMob.bannerView->Show();
+}
+
+void AdManager::HideBanner() {
+  if (adMob.bannerView) adMob.bannerView->Hide();
+}
+
+void AdManager::ShowBanner02() {
+  if (isShowingBanner02) return;
+  adMob.RequestBanner02(admobBannerID02, admob::AdSize::Banner(), admobBannerPosition02);
+  adMob.bannerView02->Show();
+  isShowingBanner02 = true;
+}
+
+void AdManager::HideBanner02() {
+  if (!adMob.bannerView02) return;
+  adMob.bannerView02->Hide();
+  isShowingBanner02 = false;
+}
+
+void AdManager::ShowAdmobBannerRectangle() {
+  if (isShowingRectangle) return;
+  adMob.RequestBannerRectangle(aSAdmobRectangleBannerID, admob::AdSize::MediumRectangle(),
+                               admobBannerRectanglePosition);
+  adMob.bannerViewRectangle->Show();
+  isShowingRectangle = true;
+}
+
+void AdManager::HideAdmobBannerRectangle() {
+  if (!adMob.bannerViewRectangle) return;
+  adMob.bannerViewRectangle->Hide();
+  isShowingRectangle = false;
+}
+
+// ---- Chartboost
+
+void AdManager::initializeChartboost() {
+  if (chartboost::IsInitialized()) return;
+  chartboost::CreateWithAppId(chartboostID, aSChartboostSignature);
+  chartboost::CacheInterstitial(chartboost::kDefaultLocation);
+  chartboost::CacheRewardedVideo(chartboost::kDefaultLocation);
+  // The signature is a credential: only the application identifier is logged.
+  Log::Info("Chartboost initialized. key: ", chartboostID);
+}
+
+bool AdManager::ShowChartboostInterstitial() {
+  initializeChartboost();
+  if (chartboost::HasInterstitial(chartboost::kDefaultLocation)) {
+    chartboost::ShowInterstitial(chartboost::kDefaultLocation);
+    Log::Info("Chartboost show interstitial called.");
+    return true;
+  }
+  chartboost::CacheInterstitial(chartboost::kDefaultLocation);
+  Log::Info("Chartboost interstitial not cached.");
+  return false;
+}
+
+bool AdManager::ShowChartboostRewardedVideo() {
+  initializeChartboost();
+  if (chartboost::HasRewardedVideo(chartboost::kDefaultLocation)) {
+    chartboost::ShowRewardedVideo(chartboost::kDefaultLocation);
+    Log::Info("Chartboost show rewarded video called.");
+    return true;
+  }
+  chartboost::CacheRewardedVideo(chartboost::kDefaultLocation);
+  Log::Info("Chartboost rewarded video not cached.");
+  return false;
+}
+
+// ---- the vendor's network
+
+void AdManager::initializeVendorAds() {
+  if (vendor::isSupported() && !vendor::isInitialized()) vendor::Initialize(vendorAdsID);
+}
+
+bool AdManager::ShowVendorAds() {
+  initializeVendorAds();
+  if (vendor::isSupported() && vendor::IsReady()) {
+    vendor::Show();
+    return true;
+  }
+  return false;
+}
+
+bool AdManager::ShowVendorRewardedVideo(const std::string& zone) {
+  // Initialised here too: a run may ask for a rewarded video before any interstitial.
+  initializeVendorAds();
+  if (!vendor::IsReady(zone)) return false;
+  engine::Ref<AdManager> self(this);
+  vendor::ShowOptions options;
+  options.resultCallback = [self](vendor::ShowResult result) {
+    switch (result) {
+      case vendor::ShowResult::Failed:
+        Log::Info("I swear this has never happened to me before");
+        break;
+      case vendor::ShowResult::Skipped:
+        Log::Info("Ad skipped. Son, I am dissapointed in you");
+        break;
+      case vendor::ShowResult::Finished:
+        if (AdManager* m = self.Get()) m->RewardedAdReward();
+        Log::Info("Ad Finished. Rewarding player...");
+        break;
+    }
+  };
+  vendor::Show(zone, std::move(options));
+  return true;
+}
+
+// ---- Facebook Audience Network
+
+void AdManager::LoadFbInterstitial() {
+  // The previous object is released before it is replaced.
+  interstitialAd = std::make_unique<fb::InterstitialAd>(FbInterstitialID);
+  interstitialAd->Register(gameObject());
+  auto& e = interstitialAd->events();
+  engine::Ref<AdManager> self(this);
+  e.InterstitialAdDidLoad = [self] {
+    Log::Info("Interstitial ad loaded.");
+    if (AdManager* m = self.Get()) {
+      m->isLoaded = true;
+      m->didClose = false;
+    }
+  };
+  e.InterstitialAdDidFailWithError = [](const std::string& error) {
+    Log::Info("Interstitial ad failed to load with error: ", error);
+  };
+  e.InterstitialAdWillLogImpression = [] { Log::Info("Interstitial ad logged impression."); };
+  e.InterstitialAdDidClick = [] { Log::Info("Interstitial ad clicked."); };
+  e.InterstitialAdDidClose = [self] {
+    Log::Info("Interstitial ad did close.");
+    AdManager* m = self.Get();
+    if (!m) return;
+    m->didClose = true;
+    if (m->interstitialAd) m->interstitialAd->Dispose();
+  };
+  e.InterstitialAdActivityDestroyed = [self] {
+    AdManager* m = self.Get();
+    if (m && !m->didClose) {
+      Log::Info("Interstitial activity destroyed without being closed first.");
+      Log::Info("Game should resume.");
+    }
+  };
+  interstitialAd->LoadAd();
+}
+
+bool AdManager::ShowFbInterstitial() {
+  if (!isLoaded || !interstitialAd) {
+    LoadFbInterstitial();
+    return false;
+  }
+  bool shown = interstitialAd->Show();
+  isLoaded = false;
+  Invoke("LoadFbInterstitial", 5.0f);
+  return shown;
+}
+
+void AdManager::LoadFbRewardedVideo() {
+  if (!isRewardedUsed) return;
+  rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(FbRewardedID);
+  rewardedVideoAd->Register(gameObject());
+  auto& e = rewardedVideoAd->events();
+  engine::Ref<AdManager> self(this);
+  e.RewardedVideoAdDidLoad = [self] {
+    Log::Info("RewardedVideo ad loaded.");
+    if (AdManager* m = self.Get()) {
+      m->isLoadedRewarded = true;
+      m->didCloseRewarded = false;
+    }
+  };
+  e.RewardedVideoAdDidFailWithError = [self](const std::string& error) {
+    Log::Info("RewardedVideo ad failed to load with error: ", error);
+    if (AdManager* m = self.Get()) m->isLoadedRewarded = false;
+  };
+  e.RewardedVideoAdWillLogImpression = [] { Log::Info("RewardedVideo ad logged impression."); };
+  e.RewardedVideoAdDidClick = [] { Log::Info("RewardedVideo ad clicked."); };
+  e.RewardedVideoAdDidSucceed = [self] {
+    Log::Info("Rewarded video ad validated by server");
+    if (AdManager* m = self.Get()) m->RewardedAdReward();
+  };
+  e.RewardedVideoAdDidFail = [] {
+    Log::Info("Rewarded video ad not validated, or no response from server");
+  };
+  e.RewardedVideoAdDidClose = [self] {
+    Log::Info("Rewarded video ad did close.");
+    AdManager* m = self.Get();
+    if (!m) return;
+    m->didCloseRewarded = true;
+    if (m->rewardedVideoAd) m->rewardedVideoAd->Dispose();
+  };
+  e.RewardedVideoAdActivityDestroyed = [self] {
+    AdManager* m = self.Get();
+    if (m && !m->didCloseRewarded) {
+      Log::Info("Rewarded video activity destroyed without being closed first.");
+      Log::Info("Game should resume. User should not get a reward.");
+    }
+  };
+  rewardedVideoAd->LoadAd();
+}
+
+bool AdManager::ShowFbRewardedVideo() {
+  if (!isLoadedRewarded || !isRewardedUsed || !rewardedVideoAd) {
+    LoadFbRewardedVideo();
+    return false;
+  }
+  bool shown = rewardedVideoAd->Show();
+  Invoke("LoadFbRewardedVideo", 5.0f);
+  isLoadedRewarded = false;
+  return shown;
+}

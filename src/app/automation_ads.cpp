@@ -1,0 +1,88 @@
+// Script commands and the condition of the simulated ad networks:
+// `ads NETWORK KIND fill|nofill|fail`, `ad complete|skip|close` and
+// `ad showing [NETWORK] [KIND]`.
+
+#include <optional>
+#include <string>
+
+#include "app/automation/runner.h"
+#include "platform/ads_sdk.h"
+
+namespace automation {
+namespace {
+
+using Args = std::vector<Token>;
+namespace ads = engine::ads;
+
+Step CompileAnswer(Runner&, const Args& a, std::string& error) {
+  if (a.size() == 3) {
+    auto network = ads::NetworkFromWord(a[0].text);
+    auto kind = ads::KindFromWord(a[1].text);
+    auto answer = ads::AnswerFromWord(a[2].text);
+    if (network && kind && answer && (*kind != ads::Kind::Banner || *network == ads::Network::AdMob)) {
+      ads::Network n = *network;
+      ads::Kind k = *kind;
+      ads::Answer r = *answer;
+      return [n, k, r] {
+        ads::Simulator::SetAnswer(n, k, r);
+        return StepResult::Done();
+      };
+    }
+  }
+  error = "write `ads admob|chartboost|facebook|vendor interstitial|rewarded fill|nofill|fail`"
+          " (admob also has `banner`)";
+  return {};
+}
+
+Step CompileAct(Runner&, const Args& a, std::string& error) {
+  if (a.size() != 1 || (a[0].text != "complete" && a[0].text != "skip" && a[0].text != "close")) {
+    error = "write `ad complete`, `ad skip` or `ad close`";
+    return {};
+  }
+  return [word = a[0].text] {
+    bool acted = word == "complete" ? ads::Simulator::Complete()
+                 : word == "skip"   ? ads::Simulator::Skip()
+                                    : ads::Simulator::Close();
+    return acted ? StepResult::Done() : StepResult::Fail("no advertisement is on screen");
+  };
+}
+
+std::string Describe(const ads::Simulator::Showing& s) {
+  return "a " + std::string(ads::KindWord(s.kind)) + " of " + std::string(ads::NetworkName(s.network)) +
+         " is showing";
+}
+
+std::optional<Condition> ParseShowing(Runner&, const Args& w, std::string& error) {
+  if (w.size() < 2 || w[0].text != "ad" || w[1].text != "showing") return std::nullopt;
+  // -1: any network or kind.
+  int network = -1, kind = -1;
+  for (size_t i = 2; i < w.size(); ++i) {
+    auto n = ads::NetworkFromWord(w[i].text);
+    auto k = ads::KindFromWord(w[i].text);
+    if (n && network < 0 && kind < 0) {
+      network = static_cast<int>(*n);
+    } else if (k && *k != ads::Kind::Banner && kind < 0) {
+      kind = static_cast<int>(*k);
+    } else {
+      error = "write `ad showing [admob|chartboost|facebook|vendor] [interstitial|rewarded]`";
+      return Condition{};
+    }
+  }
+  return Condition([network, kind] {
+    std::optional<ads::Simulator::Showing> s = ads::Simulator::Current();
+    if (!s) return Verdict{false, "no advertisement is on screen"};
+    bool holds = (network < 0 || static_cast<int>(s->network) == network) &&
+                 (kind < 0 || static_cast<int>(s->kind) == kind);
+    return Verdict{holds, Describe(*s)};
+  });
+}
+
+}  // namespace
+
+void RegisterAds(Runner& runner) {
+  runner.AddCommand("ads", CompileAnswer);
+  runner.AddCommand("ad", CompileAct);
+  runner.AddCondition(ParseShowing);
+}
+
+}  // namespace automation

@@ -1,0 +1,21 @@
+#pragma once
+// What reward dispatch needs of the revive panel of the running level. The panel publishes
+// itself in `instance` while it lives; the reference empties with the level's scene, so a
+// revive reward never reaches a panel of a level that is gone.
+
+#include "platform/scene.h"
+#include "shell/i_menu_controller.h"
+
+class RevivePanelLink {
+ public:
+  virtual ~RevivePanelLink() = default;
+  /// Back to the previous screen with half the level's time, the clock running.
+  virtual void AfterReward_Timeup() = 0;
+
+  static inline engine::Ref<IMenuController> instance;
+  /// The live panel and its link, or null.
+  static RevivePanelLink* Live() {
+    IMenuController* panel = instance.Get();
+    return panel ? dynamic_cast<RevivePanelLink*>(panel) : nullptr;
+  }
+};

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "ads/ad_manager.h"
+#include "ads/ads_fixture.h"
+
+using namespace engine;
+using ads::Answer;
+using ads::Kind;
+using ads::Network;
+using ads::Simulator;
+using ads_testing::Sequence;
+
+namespace {
+
+class AdManagerTest : public ads_testing::AdsFixture {};
+
+TEST_F(AdManagerTest, ARotationSkipsItsFirstRequestAndFallsOverOnce) {
+  AdManager& m = Managers([](AdManager& a) {
+    a.adSequences = {Sequence({AdNetwork::CHARTBOOST, AdNetwork::ADMOBINTERSTITIAL}, AdNetwork::VENDORADS, true)};
+  });
+  SettleStartup();
+  m.ShowSequence(0);  // the first request after launch: nothing, and the rotation stays
+  EXPECT_FALSE(ShowingNetwork());
+  EXPECT_FALSE(chartboost::IsInitialized());
+  m.ShowSequence(0);  // Chartboost is set up by this first show, the vendor network too
+  EXPECT_FALSE(ShowingNetwork());
+  EXPECT_TRUE(tw.log().Contains("Chartboost interstitial not cached."));
+  EXPECT_TRUE(tw.log().Contains("Chartboost initialized. key: "));
+  tw.Advance(latency + 0.1f);
+  m.ShowSequence(0);  // AdMob is only requested now: its failover, the vendor network, shows
+  EXPECT_EQ(ShowingNetwork(), Network::Vendor);
+  EXPECT_TRUE(tw.log().Contains("Interstitial is not ready yet."));
+  CloseAd();
+  m.ShowSequence(0);  // Chartboost again, cached by now
+  EXPECT_EQ(ShowingNetwork(), Network::Chartboost);
+  EXPECT_TRUE(tw.log().Contains("Chartboost show interstitial called."));
+  CloseAd();
+  tw.Advance(latency + 0.1f);  // the AdMob interstitial asked for two requests ago
+  m.ShowSequence(0);
+  EXPECT_EQ(ShowingNetwork(), Network::AdMob);
+  for (const LogLine& line : tw.log().Lines())
+    EXPECT_EQ(line.text.find("chartboost-signature-secret"), std::string::npos) << line.text;
+}
+
+TEST_F(AdManagerTest, WithoutSkipTheFirstRequestShowsAndEachRequestLogsItsTurn) {
+  AdManager& m = Managers([](AdManager& a) {
+    a.adSequences = {Sequence({AdNetwork::FACEBOOKINTERSTITIAL, AdNetwork::EMPTY}, AdNetwork::VENDORADS, false)};
+  });
+  SettleStartup();
+  tw.log().Clear();
+  m.ShowSequence(0);
+  EXPECT_EQ(ShowingNetwork(), Network::Facebook);
+  EXPECT_TRUE(tw.log().Contains("FACEBOOKINTERSTITIAL"));
+  ASSERT_GE(tw.log().Lines().size(), 2u);
+  EXPECT_EQ(tw.log().Lines()[0].text, "1");
+  CloseAd();
+  m.ShowSequence(0);  // EMPTY shows nothing and does not fall over to the vendor network
+  EXPECT_FALSE(ShowingNetwork());
+  EXPECT_FALSE(vendorads::isInitialized());
+}
+
+TEST_F(AdManagerTest, NumbersOutsideTheSequencesAndEmptyRotationsAreIgnored) {
+  AdManager& m = Managers([](AdManager& a) {
+    a.adSequences = {Sequence({AdNetwork::ADMOBREWARDEDVIDEO}, AdNetwork::EMPTY, false), Sequence({}, AdNetwork::ADMOBREWARDEDVIDEO, false)};
+  });
+  SettleStartup();
+  m.ShowSequence(0);
+  EXPECT_EQ(ShowingNetwork(), Network::AdMob);
+  CloseAd();
+  ASSERT_EQ(m.currentSeqNum, 0);
+  for (int n : {1, 2, 7, -1, -100}) {
+    m.ShowSequence(n);
+    EXPECT_FALSE(ShowingNetwork()) << n;
+    EXPECT_EQ(m.currentSeqNum, 0) << n;
+  }
+}
+
+TEST_F(AdManagerTest, TheAdMobInterstitialStopsForTheRunAfter21Failures) {
+  Simulator::SetAnswer(Network::AdMob, Kind::Interstitial, Answer::Fail);
+  AdManager& m = Managers();
+  EXPECT_FALSE(m.ShowAdmobInterstitial());
+  tw.Advance(21 * latency + 1.0f);
+  EXPECT_EQ(m.adMob.interstitialFailedCounter, 21);
+  EXPECT_TRUE(m.adMob.interstitialStopped);
+  Simulator::SetAnswer(Network::AdMob, Kind::Interstitial, Answer::Fill);
+  tw.Advance(latency * 3);
+  EXPECT_FALSE(m.ShowAdmobInterstitial());
+  EXPECT_TRUE(tw.log().Contains("Interstitial already showed"));
+  EXPECT_TRUE(tw.log().Contains("HandleInterstitialFailedToLoad event received with message: Internal error"));
+}
+
+TEST_F(AdManagerTest, EveryWrapperRequestCarriesTheBackgroundColourAndBannersAreReleasedWhenReplaced) {
+  AdManager& m = Managers([](AdManager& a) { a.admobBanner = true; });
+  ASSERT_TRUE(m.adMob.bannerView);
+  EXPECT_EQ(m.adMob.bannerView->lastRequest().extras().at("color_bg"), "9B30FF");
+  m.ShowBanner02();
+  m.ShowBanner02();  // a second show without a hide does nothing
+  EXPECT_EQ(admob::LiveBannerViews(), 2);
+  m.HideBanner02();
+  m.ShowBanner02();
+  m.ShowAdmobBannerRectangle();
+  m.HideAdmobBannerRectangle();
+  m.ShowAdmobBannerRectangle();
+  EXPECT_EQ(admob::LiveBannerViews(), 3) << "the replaced views were released";
+  tw.Advance(latency + 0.1f);
+  EXPECT_EQ(Simulator::VisibleBanners(), 2);
+  m.ShowBanner();
+  tw.Frames(1);
+  EXPECT_EQ(Simulator::VisibleBanners(), 3);
+  EXPECT_EQ(m.adMob.bannerViewRectangle->lastRequest().extras().at("color_bg"), "9B30FF");
+}
+
+TEST_F(AdManagerTest, WithoutTheMainBannerNothingIsRequestedOrShown) {
+  AdManager& m = Managers([](AdManager& a) { a.admobBanner = false; });
+  m.ShowBanner();
+  tw.Advance(latency + 0.1f);
+  EXPECT_FALSE(m.adMob.bannerView);
+  EXPECT_EQ(admob::LiveBannerViews(), 0);
+}
+
+TEST_F(AdManagerTest, FacebookRewardedIsNeverLoadedWhenNotUsedAndPaysOnlyWhenValidated) {
+  AdManager& unused = Managers([](AdManager& a) { a.isRewardedUsed = false; });
+  SettleStartup();
+  EXPECT_FALSE(unused.ShowFbRewardedVideo());
+  tw.Advance(latency + 0.1f);
+  EXPECT_FALSE(unused.rewardedVideoAd);
+  EXPECT_FALSE(unused.ShowFbRewardedVideo());
+
+  unused.isRewardedUsed = true;
+  unused.LoadFbRewardedVideo();
+  tw.Advance(latency + 0.1f);
+  RewardManager::Instance()->RewardType_Gift = 1;
+  Simulator::SetRewardValidated(false);
+  ASSERT_TRUE(unused.ShowFbRewardedVideo());
+  tw.Frames(1);
+  CompleteAd();
+  tw.Frames(1);
+  EXPECT_TRUE(tw.log().Contains("Rewarded video ad not validated, or no response from server"));
+  EXPECT_EQ(DataCentre::Coins, 0);
+}
+
+TEST_F(AdManagerTest, FacebookObjectsAreReleasedBeforeTheyAreReplaced) {
+  AdManager& m = Managers();
+  SettleStartup();
+  EXPECT_EQ(fbaudience::LiveAdObjects(), 2);
+  for (int i = 0; i < 3; ++i) {
+    m.LoadFbInterstitial();
+    m.LoadFbRewardedVideo();
+  }
+  EXPECT_EQ(fbaudience::LiveAdObjects(), 2);
+}
+
+TEST_F(AdManagerTest, TheVendorRewardedPathInitialisesTheNetwork) {
+  AdManager& m = Managers();
+  EXPECT_FALSE(m.ShowVendorRewardedVideo(vendorads::kRewardedPlacement));
+  EXPECT_TRUE(vendorads::isInitialized());
+  tw.Advance(latency + 0.1f);
+  RewardManager::Instance()->RewardType_Gift = 1;
+  ASSERT_TRUE(m.ShowVendorRewardedVideo(vendorads::kRewardedPlacement));
+  tw.Frames(1);
+  CompleteAd();
+  EXPECT_TRUE(tw.log().Contains("Ad Finished. Rewarding player..."));
+  EXPECT_EQ(DataCentre::Coins, 500);
+}
+
+TEST_F(AdManagerTest, TheReleaseDateGateOpensAtMidnightOfTheDate) {
+  AdManager& m = Managers([](AdManager& a) {
+    a.Year = 2019;
+    a.Month = 3;
+    a.Day = 15;
+  });
+  std::tm tm{};
+  tm.tm_year = 119;
+  tm.tm_mon = 2;
+  tm.tm_mday = 14;
+  tm.tm_hour = 23;
+  tm.tm_min = 59;
+  tm.tm_isdst = -1;
+  Device::SetNow(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
+  EXPECT_FALSE(m.ShowAdsForTimeCheck());
+  Device::AdvanceNow(std::chrono::minutes(1));
+  EXPECT_TRUE(m.ShowAdsForTimeCheck());
+}
+
+TEST_F(AdManagerTest, AnImpossibleReleaseDateKeepsTheGateClosed) {
+  AdManager& m = Managers([](AdManager& a) {
+    a.Year = 2019;
+    a.Month = 2;
+    a.Day = 30;
+  });
+  Device::SetNow(std::chrono::system_clock::from_time_t(4'000'000'000));
+  EXPECT_FALSE(m.ShowAdsForTimeCheck());
+  EXPECT_TRUE(tw.log().Contains("release date 2019-2-30 is not a day of the calendar"));
+  for (auto [y, mo, d] : {std::tuple{2019, 13, 1}, {2019, 0, 10}, {2019, 4, 31}, {-5, 1, 1}})
+    EXPECT_FALSE(AdManager::MidnightOf(y, mo, d)) << y << "-" << mo << "-" << d;
+  EXPECT_TRUE(AdManager::MidnightOf(2020, 2, 29));
+}
+
+TEST_F(AdManagerTest, OneManagerSurvivesSceneLoadsAndALaterCopyGoes) {
+  int scene = tw.AddScene("Other", [] {
+    GameObject& go = CreateGameObject("AdManager");
+    go.AddComponent<AdManager>();
+  });
+  AdManager& m = Managers();
+  SceneManager::LoadScene(scene);
+  tw.Frames(2);
+  EXPECT_EQ(AdManager::Instance(), &m);
+  EXPECT_EQ(FindObjectsOfType<AdManager>().size(), 1u);
+  EXPECT_TRUE(m.gameObject().SurvivesLoads());
+}
+
+class NoManagersTest : public ads_testing::AdsFixture {};
+
+TEST_F(NoManagersTest, ARewardedCompletionWithoutARewardManagerIsSkipped) {
+  withRewards = false;
+  AdManager& m = Managers();
+  EXPECT_EQ(RewardManager::Instance(), nullptr);
+  tw.Advance(latency + 0.1f);
+  ASSERT_TRUE(m.ShowAdmobRewardedVideo());
+  tw.Frames(1);
+  CompleteAd();
+  tw.Frames(2);
+  EXPECT_FALSE(Simulator::Current());
+}
+
+}  // namespace
