@@ -2,6 +2,7 @@
 // The world: the engine instance that owns the scenes and runs the frame.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,8 @@ class World {
   void FlushDestroys();
   void DestroyNow(GameObject& root, std::unordered_set<const GameObject*>& doomed);
   void DestroyComponentNow(Component& c);
+  /// Destroys every object of these scenes now, also those their hooks create meanwhile.
+  void DestroyAllObjectsOf(std::initializer_list<Scene*> scenes);
   /// Its last calls before it goes: routines and delayed calls stop, OnDisable, OnDestroy.
   void Retire(Component& c);
   void MoveToPersistent(GameObject& root);
