@@ -744,15 +744,28 @@ TEST_F(SceneRuntime, ActivationReachesEveryComponentBesideADyingOne) {
   }
 }
 
+namespace {
+
+// Counts into a variable that outlives the component running it.
+Routine CountFrames(int& frames) {
+  for (;;) {
+    co_await wait::nextFrame();
+    ++frames;
+  }
+}
+
+}  // namespace
+
 TEST_F(SceneRuntime, HidingAnObjectThatWaitsForItsDestroyStopsItsRoutinesAtOnce) {
   GameObject& go = CreateGameObject("R");
   auto* w = go.AddComponent<Waiter>();
-  RoutineHandle handle = w->StartCoroutine(w->Forever());
+  int frames = 0;
+  RoutineHandle handle = w->StartCoroutine(CountFrames(frames));
   tw.Frames(2);
-  int before = w->steps;
+  ASSERT_EQ(frames, 2);
   Destroy(&go);
   go.SetActive(false);
   EXPECT_FALSE(handle.IsRunning());
   tw.Frames(1);
-  EXPECT_EQ(w->steps, before) << "hidden in the same frame as its destroy";
+  EXPECT_EQ(frames, 2) << "hidden in the same frame as its destroy";
 }

@@ -108,7 +108,9 @@ class GameObject final : public Object {
 
 /// Creates an object in the scene being built (or the active scene), under `parent` if given.
 GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
-/// Destroys the object (and its children) or component at the end of the frame.
+/// Destroys the object (and its children) or component at the end of the frame. The tree
+/// goes parents first, each component's OnDisable then OnDestroy; objects that join it
+/// before then (also from those hooks) go with it, and one moved out of it goes anyway.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
 /// Keeps the object's whole tree alive across scene loads.

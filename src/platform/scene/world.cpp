@@ -251,8 +251,9 @@ void World::DestroyAllObjectsOf(std::initializer_list<Scene*> scenes) {
     for (Scene* scene : scenes) any = any || !scene->objects_.empty();
     if (!any) return;
     if (round == kMaxDestroyRounds) {
-      Log::Error("objects keep appearing while their scene is unloaded; the newest go without "
-                 "their last calls");
+      Log::Error(
+          "objects keep appearing while their scene is unloaded; the newest go without "
+          "their last calls");
       return;
     }
     for (Scene* scene : scenes) {
