@@ -507,3 +507,265 @@ TEST_F(SceneRuntime, InheritedHooksRunAndNewcomersJoinNextFrame) {
   tw.Frames(2);
   EXPECT_EQ(spawner->spawned->ticks, 4);
 }
+
+namespace {
+
+// A Recorder that also runs an action in one of its hooks.
+class Scripted : public Recorder {
+ public:
+  std::function<void()> onAwake, onEnable, onDisable, onDestroy;
+  void Awake() override { Recorder::Awake(); Run(onAwake); }
+  void OnEnable() override { Recorder::OnEnable(); Run(onEnable); }
+  void OnDisable() override { Recorder::OnDisable(); Run(onDisable); }
+  void OnDestroy() override { Recorder::OnDestroy(); Run(onDestroy); }
+
+ private:
+  static void Run(const std::function<void()>& action) {
+    if (action) action();
+  }
+};
+
+// The recorded hooks that open and close a component's life, without Start and Update.
+std::vector<std::string> Lifecycle() {
+  std::vector<std::string> out;
+  for (const std::string& e : g_events)
+    if (!e.ends_with(":Update") && !e.ends_with(":Start")) out.push_back(e);
+  g_events.clear();
+  return out;
+}
+
+// P > C > G, all awake and started, and a bystander Q outside the tree.
+struct Tree {
+  GameObject* p;
+  GameObject* c;
+  GameObject* g;
+  GameObject* q;
+  Scripted* ps;
+  Scripted* cs;
+};
+
+Tree BuildTree(testing_support::TestWorld& tw) {
+  Tree t{};
+  t.p = &CreateGameObject("P");
+  t.ps = t.p->AddComponent<Scripted>();
+  t.c = &CreateGameObject("C", &t.p->transform());
+  t.cs = t.c->AddComponent<Scripted>();
+  t.g = &CreateGameObject("G", &t.c->transform());
+  t.g->AddComponent<Recorder>();
+  t.q = &CreateGameObject("Q");
+  tw.Frames(1);
+  g_events.clear();
+  return t;
+}
+
+const std::vector<std::string> kTreeGoes = {"P:OnDisable", "P:OnDestroy", "C:OnDisable",
+                                            "C:OnDestroy", "G:OnDisable", "G:OnDestroy"};
+
+const std::vector<std::string> kTreeUpdates = {"P:Update", "C:Update", "G:Update"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+TEST_F(SceneRuntime, DestroyingAParentRunsTheLastCallsOfItsWholeTree) {
+  struct Case {
+    const char* name;
+    std::function<void(Tree&)> act;  // runs before the frame whose end destroys the tree
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"parents first, each component's OnDisable then OnDestroy",
+       [](Tree& t) { Destroy(t.p); }, kTreeGoes},
+      {"a child destroyed in its parent's OnDestroy goes once",
+       [](Tree& t) {
+         t.ps->onDestroy = [c = t.c] { Destroy(c); };
+         Destroy(t.p);
+       },
+       kTreeGoes},
+      {"a child made in the parent's OnDisable goes with it",
+       [](Tree& t) {
+         t.ps->onDisable = [p = t.p] { CreateGameObject("Late", &p->transform()).AddComponent<Recorder>(); };
+         Destroy(t.p);
+       },
+       Concat({"P:OnDisable", "Late:Awake", "Late:OnEnable", "P:OnDestroy"},
+              {"C:OnDisable", "C:OnDestroy", "G:OnDisable", "G:OnDestroy", "Late:OnDisable",
+               "Late:OnDestroy"})},
+      {"a child moved out before the end of the frame still goes",
+       [](Tree& t) {
+         Destroy(t.p);
+         t.c->transform().SetParent(&t.q->transform());
+       },
+       kTreeGoes},
+      {"a child moved to a bystander in the parent's OnDisable leaves it nothing",
+       [](Tree& t) {
+         t.ps->onDisable = [t] { t.c->transform().SetParent(&t.q->transform()); };
+         Destroy(t.p);
+       },
+       kTreeGoes},
+      {"an object moved into the tree and then its component destroyed ends once",
+       [](Tree& t) {
+         auto* x = CreateGameObject("X", &t.q->transform()).AddComponent<Recorder>();
+         Destroy(t.p);
+         x->transform().SetParent(&t.p->transform());
+         Destroy(x);
+       },
+       Concat({"X:Awake", "X:OnEnable"}, Concat(kTreeGoes, {"X:OnDisable", "X:OnDestroy"}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld row;
+    Tree t = BuildTree(row);
+    Ref<GameObject> refs[] = {t.p, t.c, t.g};
+    c.act(t);
+    row.Frames(1);
+    EXPECT_EQ(Lifecycle(), c.expected);
+    for (auto& ref : refs) EXPECT_FALSE(ref);
+    EXPECT_EQ(t.q->transform().childCount(), 0) << "the bystander keeps no child that went";
+    EXPECT_EQ(row.world().ActiveScene().Objects().size(), 1u) << "only the bystander is left";
+    g_events.clear();
+  }
+}
+
+TEST_F(SceneRuntime, ObjectsMadeWhileTheirSceneGoesGetTheirLastCallsToo) {
+  auto build = [] {
+    auto* s = CreateGameObject("Leaving").AddComponent<Scripted>();
+    s->onDestroy = [] { CreateGameObject("Orphan").AddComponent<Recorder>(); };
+  };
+  const std::vector<std::string> expected = {"Leaving:OnDisable", "Leaving:OnDestroy",
+                                             "Orphan:Awake",      "Orphan:OnEnable",
+                                             "Orphan:OnDisable",  "Orphan:OnDestroy"};
+  tw.AddScene("One", build);
+  tw.AddScene("Two", [] {});
+  tw.world().LoadFirstScene();
+  tw.Frames(1);
+  g_events.clear();
+  SceneManager::LoadScene("Two");
+  tw.Frames(1);
+  EXPECT_EQ(Lifecycle(), expected) << "scene load";
+
+  {
+    World inner;
+    build();
+    auto* kept = CreateGameObject("Kept").AddComponent<Scripted>();
+    DontDestroyOnLoad(&kept->gameObject());
+    kept->onDestroy = [] { CreateGameObject("Late").AddComponent<Recorder>(); };
+    inner.Frame(FrameClock::kHeadlessFrame);
+    g_events.clear();
+  }
+  // Both sets go first, then what their last calls made.
+  EXPECT_EQ(Lifecycle(), (std::vector<std::string>{
+                             "Leaving:OnDisable", "Leaving:OnDestroy", "Orphan:Awake",
+                             "Orphan:OnEnable", "Kept:OnDisable", "Kept:OnDestroy", "Late:Awake",
+                             "Late:OnEnable", "Orphan:OnDisable", "Orphan:OnDestroy",
+                             "Late:OnDisable", "Late:OnDestroy"}))
+      << "world teardown";
+}
+
+TEST_F(SceneRuntime, ActivationReachesEveryComponentBesideADyingOne) {
+  struct Case {
+    const char* name;
+    std::function<void(Tree&)> act;
+    std::vector<std::string> now;         // during act
+    std::vector<std::string> atFrameEnd;  // during the next frame: no Update while hidden,
+                                          // no Start once dying
+  };
+  const Case cases[] = {
+      {"woken beside a component waiting for its destroy",
+       [](Tree& t) {
+         GameObject& h = CreateGameObject("H", &t.q->transform());
+         h.SetActive(false);
+         Destroy(h.AddComponent<Recorder>());
+         h.AddComponent<Recorder>();
+         h.SetActive(true);
+       },
+       {"H:Awake", "H:OnEnable"},
+       Concat({"H:Start"}, Concat(kTreeUpdates, {"H:Update"}))},
+      {"hidden beside a component waiting for its destroy",
+       [](Tree& t) {
+         Destroy(t.cs);
+         t.c->AddComponent<Recorder>();
+         g_events.clear();
+         t.p->SetActive(false);
+       },
+       {"P:OnDisable", "C:OnDisable", "C:OnDisable", "G:OnDisable"},
+       {"C:OnDestroy"}},
+      {"a child hidden in its parent's OnDisable stays hidden",
+       [](Tree& t) {
+         t.ps->onDisable = [c = t.c] { c->SetActive(false); };
+         t.p->SetActive(false);
+         t.ps->onDisable = nullptr;
+         t.p->SetActive(true);
+       },
+       {"P:OnDisable", "C:OnDisable", "G:OnDisable", "P:OnEnable"},
+       {"P:Update"}},
+      {"a dying tree that is hidden is disabled at once",
+       [](Tree& t) {
+         Destroy(t.p);
+         t.p->SetActive(false);
+       },
+       {"P:OnDisable", "C:OnDisable", "G:OnDisable"},
+       {"P:OnDestroy", "C:OnDestroy", "G:OnDestroy"}},
+      {"destroyed in its own Awake: no OnEnable",
+       [](Tree& t) {
+         GameObject& late = CreateGameObject("L", &t.q->transform());
+         late.SetActive(false);
+         auto* s = late.AddComponent<Scripted>();
+         s->onAwake = [s] { Destroy(s); };
+         g_events.clear();
+         late.SetActive(true);
+       },
+       {"L:Awake"},
+       Concat(kTreeUpdates, {"L:OnDestroy"})},
+      {"its object destroyed in its own OnEnable: never starts",
+       [](Tree& t) {
+         GameObject& late = CreateGameObject("L", &t.q->transform());
+         late.SetActive(false);
+         auto* s = late.AddComponent<Scripted>();
+         s->onEnable = [&late] { Destroy(&late); };
+         late.SetActive(true);
+       },
+       {"L:Awake", "L:OnEnable"},
+       Concat(kTreeUpdates, {"L:OnDisable", "L:OnDestroy"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld row;
+    Tree t = BuildTree(row);
+    c.act(t);
+    EXPECT_EQ(g_events, c.now);
+    g_events.clear();
+    row.Frames(1);
+    EXPECT_EQ(g_events, c.atFrameEnd);
+    row.Frames(1);
+    g_events.clear();
+  }
+}
+
+namespace {
+
+// Counts into a variable that outlives the component running it.
+Routine CountFrames(int& frames) {
+  for (;;) {
+    co_await wait::nextFrame();
+    ++frames;
+  }
+}
+
+}  // namespace
+
+TEST_F(SceneRuntime, HidingAnObjectThatWaitsForItsDestroyStopsItsRoutinesAtOnce) {
+  GameObject& go = CreateGameObject("R");
+  auto* w = go.AddComponent<Waiter>();
+  int frames = 0;
+  RoutineHandle handle = w->StartCoroutine(CountFrames(frames));
+  tw.Frames(2);
+  ASSERT_EQ(frames, 2);
+  Destroy(&go);
+  go.SetActive(false);
+  EXPECT_FALSE(handle.IsRunning());
+  tw.Frames(1);
+  EXPECT_EQ(frames, 2) << "hidden in the same frame as its destroy";
+}

@@ -133,8 +133,7 @@ void World::LoadSceneNow(int buildIndex) {
     return;
   }
   for (auto& s : systems_) s->SceneUnloading();
-  for (GameObject* root : active_->RootObjects()) QueueDestroy(*root);
-  FlushDestroys();
+  DestroyAllObjectsOf({active_});
 
   auto scene = std::make_unique<Scene>();
   scene->name_ = impl_->buildList[static_cast<size_t>(buildIndex)].name;

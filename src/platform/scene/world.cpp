@@ -12,6 +12,10 @@ namespace {
 
 World* g_current = nullptr;
 
+// Rounds of hooks that create objects in a tree or scene that is going; a hook that keeps
+// doing so is cut off rather than looping for ever.
+constexpr int kMaxDestroyRounds = 8;
+
 // Collects an object and its descendants, parents first.
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
   out.push_back(&root);
@@ -33,10 +37,7 @@ World::World() : impl_(std::make_unique<Impl>()) {
 
 World::~World() {
   // Objects first (their OnDestroy may still reach systems), then routines, then systems.
-  for (Scene* scene : {active_, &persistent_}) {
-    for (GameObject* root : scene->RootObjects()) QueueDestroy(*root);
-  }
-  FlushDestroys();
+  DestroyAllObjectsOf({active_, &persistent_});
   for (auto& state : routines_) {
     if (state->handle) state->handle.destroy();
     state->handle = {};
@@ -125,8 +126,11 @@ void World::ActivationChanged(GameObject& root) {
     bool active = go->activeInHierarchy_;
     for (size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
-      if (go->activeInHierarchy_ != active || c.IsBeingDestroyed()) break;
+      // A hook changed this object's activation again; that call has run its hooks.
+      if (go->activeInHierarchy_ != active) break;
       if (active) {
+        // A component waiting for its destroy does not wake up; the others still do.
+        if (c.IsBeingDestroyed()) continue;
         if (!c.awoken_) {
           Awaken(c);
         } else if (c.enabled_) {
@@ -179,7 +183,8 @@ void World::FlushDestroys() {
       if (auto* go = dynamic_cast<GameObject*>(object)) {
         DestroyNow(*go, doomed);
       } else if (auto* c = dynamic_cast<Component*>(object)) {
-        DestroyComponentNow(*c);
+        // One whose object went earlier in this batch has had its last calls already.
+        if (!doomed.count(&c->gameObject())) DestroyComponentNow(*c);
       }
     }
     impl_->hookListsDirty = true;
@@ -195,14 +200,74 @@ void World::FlushDestroys() {
 
 void World::DestroyNow(GameObject& root, std::unordered_set<const GameObject*>& doomed) {
   if (doomed.count(&root)) return;
-  std::vector<GameObject*> tree;
-  CollectTree(root, tree);
-  for (GameObject* go : tree) {
-    for (size_t i = 0; i < go->components_.size(); ++i) Retire(*go->components_[i]);
+  // Parents first, each component's OnDisable then OnDestroy. The hooks may add children
+  // under any object that is going (they go too, after their own last calls) or move one
+  // out (it still goes, since its hooks have run).
+  std::vector<GameObject*> retired;
+  std::unordered_set<const GameObject*> seen;
+  std::vector<GameObject*> fresh;
+  for (int round = 0;; ++round) {
+    std::vector<GameObject*> tree;
+    if (retired.empty()) {
+      CollectTree(root, tree);
+    } else {
+      for (GameObject* go : retired)
+        for (Transform* child : go->transform().children())
+          if (!seen.count(&child->gameObject())) CollectTree(child->gameObject(), tree);
+    }
+    fresh.clear();
+    for (GameObject* go : tree)
+      if (seen.insert(go).second) fresh.push_back(go);
+    if (fresh.empty()) break;
+    if (round == kMaxDestroyRounds) {
+      Log::Error("objects keep appearing under '", root.name,
+                 "' while it is destroyed; the newest go without their last calls");
+      retired.insert(retired.end(), fresh.begin(), fresh.end());
+      break;
+    }
+    for (GameObject* go : fresh) {
+      go->destroying_ = true;
+      for (auto& c : go->components_) c->destroying_ = true;
+    }
+    for (GameObject* go : fresh) {
+      for (size_t i = 0; i < go->components_.size(); ++i) Retire(*go->components_[i]);
+    }
+    retired.insert(retired.end(), fresh.begin(), fresh.end());
   }
-  if (Transform* parent = root.transform().parent()) std::erase(parent->children_, &root.transform());
-  root.transform().parent_ = nullptr;
-  doomed.insert(tree.begin(), tree.end());
+  // Nothing that stays may keep a pointer to an object that goes.
+  for (GameObject* go : retired) {
+    Transform& t = go->transform();
+    if (!t.parent_ || seen.count(&t.parent_->gameObject())) continue;
+    std::erase(t.parent_->children_, &t);
+    t.parent_ = nullptr;
+  }
+  doomed.insert(retired.begin(), retired.end());
+}
+
+void World::DestroyAllObjectsOf(std::initializer_list<Scene*> scenes) {
+  // What the hooks create meanwhile in these scenes goes with them.
+  for (int round = 0;; ++round) {
+    bool any = false;
+    for (Scene* scene : scenes) any = any || !scene->objects_.empty();
+    if (!any) return;
+    if (round == kMaxDestroyRounds) {
+      Log::Error(
+          "objects keep appearing while their scene is unloaded; the newest go without "
+          "their last calls");
+      return;
+    }
+    for (Scene* scene : scenes) {
+      for (GameObject* root : scene->RootObjects()) {
+        // A root already marked may have left the tree it was marked with: queue it anyway.
+        if (root->destroying_) {
+          impl_->destroyQueue.emplace_back(root);
+        } else {
+          QueueDestroy(*root);
+        }
+      }
+    }
+    FlushDestroys();
+  }
 }
 
 void World::Retire(Component& c) {
@@ -244,6 +309,9 @@ void World::MoveToPersistent(GameObject& root) { MoveTree(root, persistent_); }
 
 void World::ReparentedTo(GameObject& object, Scene* scene) {
   if (scene) MoveTree(object, *scene);
+  // Marked with a tree that is going and moved out of it: it still goes at the end of the
+  // frame, wherever it is by then.
+  if (object.destroying_) impl_->destroyQueue.emplace_back(&object);
 }
 
 // ---------------------------------------------------------------------------------------
