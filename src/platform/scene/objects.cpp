@@ -114,7 +114,7 @@ void Component::InvokeRepeating(std::string_view name, float seconds, float rate
   World::Impl::PendingInvoke invoke;
   invoke.owner = Ref<Component>(this);
   invoke.method = std::string(name);
-  invoke.due = static_cast<double>(Time::time) + std::max(seconds, 0.0f);
+  invoke.due = Time::TicksToSeconds(Time::ticks) + std::max(seconds, 0.0f);
   invoke.rate = std::max(rate, 0.0f);
   invoke.frame = Time::frameCount;
   World::Get().impl_->invokes.push_back(std::move(invoke));

@@ -388,7 +388,7 @@ void World::Frame(float realDelta) {
 
 void World::RunInvokes() {
   auto& invokes = impl_->invokes;
-  double now = Time::time;
+  double now = Time::TicksToSeconds(Time::ticks);
   for (size_t i = 0; i < invokes.size(); ++i) {
     auto& entry = invokes[i];
     if (entry.cancelled) continue;
