@@ -6,6 +6,8 @@
 
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
+#include "platform/ui_scroll.h"
 
 namespace engine {
 namespace {
@@ -35,7 +37,8 @@ Canvas* RootCanvasOf(const GameObject& go) {
 bool Passive(const Component& c) {
   return dynamic_cast<const Transform*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
          dynamic_cast<const Canvas*>(&c) || dynamic_cast<const CanvasGroup*>(&c) ||
-         dynamic_cast<const Graphic*>(&c);
+         dynamic_cast<const Graphic*>(&c) || dynamic_cast<const RectMask2D*>(&c) ||
+         dynamic_cast<const ScrollRect*>(&c) || dynamic_cast<const KeyboardNavigation*>(&c);
 }
 
 // Where pointer events on `hit` are handled: see EventSystem.
@@ -67,6 +70,12 @@ ScreenPlacement RootPlacement(Canvas& canvas) {
   return p;
 }
 
+Rect Intersection(Rect a, Rect b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& child) {
   ScreenPlacement p = parent;
   const RectTransform* rt = child.GetComponent<RectTransform>();
@@ -95,6 +104,11 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
     p.alpha *= g->alpha;
     p.interactable = p.interactable && g->interactable;
     p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
+  }
+  if (const RectMask2D* m = child.GetComponent<RectMask2D>(); m && m->enabled()) {
+    Rect box = ScreenBoxOf(p);
+    p.mask = p.masked ? Intersection(p.mask, box) : box;
+    p.masked = true;
   }
   return p;
 }
@@ -157,6 +171,8 @@ std::vector<GameObject*> HitsAt(Vector2 point) {
   for (Canvas* canvas : ActiveCanvases()) {
     Walk(canvas->gameObject(), RootPlacement(*canvas), [&](GameObject& go, const ScreenPlacement& place) {
       if (!place.blocksRaycasts) return;
+      // What a mask hides takes no pointer either.
+      if (place.masked && !place.mask.Contains(point)) return;
       for (Graphic* g : go.GetComponents<Graphic>())
         if (g->raycastTarget && g->isActiveAndEnabled() && place.Contains(point)) {
           hits.push_back(&go);
@@ -341,6 +357,7 @@ bool Button::IsInteractable() const {
 SelectionState Button::state() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pressed_) return SelectionState::Pressed;
+  if (selected_) return SelectionState::Selected;
   if (hovered_) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -350,6 +367,7 @@ Color Button::CurrentTint() const {
     case SelectionState::Disabled: return colors.disabledColor;
     case SelectionState::Pressed: return colors.pressedColor;
     case SelectionState::Highlighted: return colors.highlightedColor;
+    case SelectionState::Selected: return colors.selectedColor;
     default: return colors.normalColor;
   }
 }
@@ -365,6 +383,7 @@ void Button::OnPointerClick(PointerEventData&) { Press(); }
 void Button::OnDisable() {
   pressed_ = false;
   hovered_ = false;
+  selected_ = false;
 }
 
 // ---- Event system
@@ -397,7 +416,10 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
   return RaycastTop(pos) != nullptr;
 }
 
-void UISystem::SceneUnloading() { pointers_.clear(); }
+void UISystem::SceneUnloading() {
+  pointers_.clear();
+  UINavigation::Reset();
+}
 
 void UISystem::BeforeUpdate() {
   std::vector<int> seen;
@@ -426,6 +448,12 @@ void UISystem::BeforeUpdate() {
   std::erase_if(pointers_, [&](const PointerState& p) {
     return !p.down && std::find(seen.begin(), seen.end(), p.id) == seen.end();
   });
+  Vector2 wheel = Input::mouseScrollDelta();
+  if (wheel.x != 0 || wheel.y != 0) {
+    Vector3 m = Input::mousePosition();
+    if (ScrollRect* scroll = ScrollRect::Above(EventSystem::RaycastTop({m.x, m.y}))) scroll->Scroll(wheel);
+  }
+  UINavigation::Step();
 }
 
 void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp, Vector2 pos) {
@@ -465,6 +493,10 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
     e.pressPosition = pos;
     e.pointerPress = handler;
     e.pointerEnter = hit;
+    ScrollRect* scroll = ScrollRect::Above(hit);
+    p.scroll = scroll;
+    p.scrolling = false;
+    if (scroll) scroll->PointerDown(e);
     Deliver(handler, [&](Component& c) { c.OnPointerDown(e); });
     if (!wentUp) return;
   }
@@ -473,15 +505,33 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
   e.pointerPress = press;
   e.pointerEnter = hit;
   if (p.down && isDown && !wentUp) {
-    if (!p.dragging && Vector2::Distance(pos, p.pressPosition) >= EventSystem::kDragThreshold)
+    if (!p.dragging && Vector2::Distance(pos, p.pressPosition) >= EventSystem::kDragThreshold) {
       p.dragging = true;
+      e.dragging = true;
+      auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get());
+      if (scroll && scroll->BeginDrag(e)) {
+        // The scroll view takes the drag: the press it started on lets go without a click.
+        p.scrolling = true;
+        Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
+        p.pressTarget.Reset();
+        return;
+      }
+    }
     e.dragging = p.dragging;
+    if (p.scrolling) {
+      if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->Drag(e);
+      return;
+    }
     if (p.dragging && (delta.x != 0 || delta.y != 0)) Deliver(press, [&](Component& c) { c.OnDrag(e); });
     return;
   }
   if (wentUp && p.down) {
     p.down = false;
     e.dragging = p.dragging;
+    if (p.scrolling)
+      if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->EndDrag(e);
+    p.scroll.Reset();
+    p.scrolling = false;
     Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
     if (press && handler == press) Deliver(press, [&](Component& c) { c.OnPointerClick(e); });
     p.pressTarget.Reset();
@@ -498,13 +548,25 @@ void BuildCanvases(UIDrawList& overlay, const std::function<UIDrawList*(Camera&)
       if (UIDrawList* l = cameraList(*cam)) out = l;
     Walk(canvas->gameObject(), RootPlacement(*canvas), [&](GameObject& go, const ScreenPlacement& place) {
       if (place.alpha <= 0) return;
+      if (place.masked) {
+        // Whatever a mask hides whole costs nothing; the rest is cut by the clip rect.
+        Rect box = ScreenBoxOf(place);
+        if (place.mask.width <= 0 || place.mask.height <= 0 || box.x >= place.mask.xMax() ||
+            box.xMax() <= place.mask.x || box.y >= place.mask.yMax() || box.yMax() <= place.mask.y)
+          return;
+      }
+      out->SetClip(place.masked, place.mask);
       for (Graphic* g : go.GetComponents<Graphic>()) {
         if (!g->isActiveAndEnabled()) continue;
         Color tint = Color::White();
-        if (Button* b = ButtonTinting(*g)) tint = b->CurrentTint();
+        Button* b = ButtonTinting(*g);
+        if (b) tint = b->CurrentTint();
         BuildGraphic(*g, place, tint, *out);
+        if (b && b->state() == SelectionState::Selected) AddSelectionFrame(*b, place, *out);
       }
     });
+    overlay.SetClip(false);
+    if (out != &overlay) out->SetClip(false);
   }
 }
 
