@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -78,7 +79,18 @@ Rect Intersection(Rect a, Rect b) {
 
 ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& child) {
   ScreenPlacement p = parent;
-  const RectTransform* rt = child.GetComponent<RectTransform>();
+  // One pass by exact class (all three are final): this runs for every object of every
+  // canvas, several times a frame.
+  const RectTransform* rt = nullptr;
+  const CanvasGroup* group = nullptr;
+  const RectMask2D* mask = nullptr;
+  for (const auto& c : child.Components()) {
+    if (c->IsBeingDestroyed()) continue;
+    const std::type_info& type = typeid(*c);
+    if (!rt && type == typeid(RectTransform)) rt = static_cast<const RectTransform*>(c.get());
+    else if (!group && type == typeid(CanvasGroup)) group = static_cast<const CanvasGroup*>(c.get());
+    else if (!mask && type == typeid(RectMask2D)) mask = static_cast<const RectMask2D*>(c.get());
+  }
   Vector3 ls = child.transform().localScale();
   float rotation = child.transform().localEulerAngles().z;
   Vector2 size, pivotUnrot, pivot{0.5f, 0.5f};
@@ -100,12 +112,12 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
   p.rect = {p.pivot.x - scaled.x * pivot.x, p.pivot.y - scaled.y * pivot.y, scaled.x, scaled.y};
   p.rotation = parent.rotation + (rotation > 180 ? rotation - 360 : rotation);
   p.scale = parent.scale * std::max(std::fabs(ls.x), std::fabs(ls.y));
-  if (const CanvasGroup* g = child.GetComponent<CanvasGroup>()) {
+  if (const CanvasGroup* g = group) {
     p.alpha *= g->alpha;
     p.interactable = p.interactable && g->interactable;
     p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
   }
-  if (const RectMask2D* m = child.GetComponent<RectMask2D>(); m && m->enabled()) {
+  if (const RectMask2D* m = mask; m && m->enabled()) {
     Rect box = ScreenBoxOf(p);
     p.mask = p.masked ? Intersection(p.mask, box) : box;
     p.masked = true;
