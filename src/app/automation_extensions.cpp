@@ -9,12 +9,14 @@ void RegisterProgress(Runner& runner);         // automation_progress.cpp
 void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
 void RegisterDrive(Runner& runner);            // automation_drive.cpp
 void RegisterAds(Runner& runner);              // automation_ads.cpp
+void RegisterUICommands(Runner& runner);       // automation_ui.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
   RegisterDesktopCommands(runner);
   RegisterDrive(runner);
   RegisterAds(runner);
+  RegisterUICommands(runner);
 }
 
 }  // namespace automation

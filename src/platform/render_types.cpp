@@ -528,6 +528,26 @@ void UIDrawList::Append(const UIDrawList& o) {
   for (uint32_t i : o.indices) indices.push_back(i + vBase);
   for (UIDrawCommand c : o.commands) {
     c.firstIndex += iBase;
+    // Appended geometry (cached text, turned images) is cut by the clip in force here too.
+    if (clip_) {
+      if (!c.clip) {
+        c.clipRect = clipRect_;
+      } else {
+        float x0 = std::max(c.clipRect.x, clipRect_.x), y0 = std::max(c.clipRect.y, clipRect_.y);
+        float x1 = std::min(c.clipRect.xMax(), clipRect_.xMax());
+        float y1 = std::min(c.clipRect.yMax(), clipRect_.yMax());
+        c.clipRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+      }
+      c.clip = true;
+    }
+    if (!commands.empty()) {
+      UIDrawCommand& last = commands.back();
+      if (last.texture == c.texture && last.clip == c.clip && (!c.clip || last.clipRect == c.clipRect) &&
+          last.firstIndex + last.indexCount == c.firstIndex) {
+        last.indexCount += c.indexCount;
+        continue;
+      }
+    }
     commands.push_back(c);
   }
 }

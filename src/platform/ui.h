@@ -190,6 +190,8 @@ struct ScreenPlacement {
   bool blocksRaycasts = true;
   Canvas* canvas = nullptr;
   bool valid = false;
+  bool masked = false;  ///< under a RectMask2D: only `mask` shows and takes the pointer
+  Rect mask;            ///< screen pixels
   bool Contains(Vector2 screenPoint) const;
 };
 
@@ -287,13 +289,16 @@ class ClickEvent {
   std::vector<std::function<void()>> listeners_;
 };
 
-enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled, Selected };
 
 struct ColorBlock {
   Color normalColor = Color::White();
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  /// Chosen by keyboard or gamepad; the button also gets a frame of `selectionFrameColor`.
+  Color selectedColor{0.82f, 0.9f, 1.0f, 1};
+  Color selectionFrameColor{1.0f, 0.78f, 0.1f, 1};
 };
 
 /// A clickable widget: tints its target graphic by state and runs `onClick` on a click.
@@ -309,6 +314,8 @@ class Button : public Component {
   /// Interactable and not inside a non-interactable canvas group.
   bool IsInteractable() const;
   SelectionState state() const;
+  /// The keyboard and gamepad selection is on this button (see ui_navigation.h).
+  bool selected() const { return selected_; }
   Color CurrentTint() const;
   /// What a click does (also the automation `click` and tests).
   void Press();
@@ -322,7 +329,9 @@ class Button : public Component {
 
  private:
   friend class UISystem;
+  friend class UINavigation;
   bool interactable_ = true;
+  bool selected_ = false;
   bool pressed_ = false;
   bool hovered_ = false;
 };
@@ -361,6 +370,8 @@ class UISystem final : public EngineSystem {
     Ref<GameObject> hoverTarget;
     bool dragging = false;
     bool hoverChecked = false;
+    Ref<Component> scroll;  // the ScrollRect over the press, which takes the drag
+    bool scrolling = false;
   };
   void Process(PointerState& p, bool isDown, bool wentDown, bool wentUp, Vector2 position);
   std::vector<PointerState> pointers_;

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
+#include "platform/ui_scroll.h"
 
 namespace engine {
 namespace {
@@ -35,7 +38,8 @@ Canvas* RootCanvasOf(const GameObject& go) {
 bool Passive(const Component& c) {
   return dynamic_cast<const Transform*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
          dynamic_cast<const Canvas*>(&c) || dynamic_cast<const CanvasGroup*>(&c) ||
-         dynamic_cast<const Graphic*>(&c);
+         dynamic_cast<const Graphic*>(&c) || dynamic_cast<const RectMask2D*>(&c) ||
+         dynamic_cast<const ScrollRect*>(&c) || dynamic_cast<const KeyboardNavigation*>(&c);
 }
 
 // Where pointer events on `hit` are handled: see EventSystem.
@@ -67,9 +71,26 @@ ScreenPlacement RootPlacement(Canvas& canvas) {
   return p;
 }
 
+Rect Intersection(Rect a, Rect b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& child) {
   ScreenPlacement p = parent;
-  const RectTransform* rt = child.GetComponent<RectTransform>();
+  // One pass by exact class (all three are final): this runs for every object of every
+  // canvas, several times a frame.
+  const RectTransform* rt = nullptr;
+  const CanvasGroup* group = nullptr;
+  const RectMask2D* mask = nullptr;
+  for (const auto& c : child.Components()) {
+    if (c->IsBeingDestroyed()) continue;
+    const std::type_info& type = typeid(*c);
+    if (!rt && type == typeid(RectTransform)) rt = static_cast<const RectTransform*>(c.get());
+    else if (!group && type == typeid(CanvasGroup)) group = static_cast<const CanvasGroup*>(c.get());
+    else if (!mask && type == typeid(RectMask2D)) mask = static_cast<const RectMask2D*>(c.get());
+  }
   Vector3 ls = child.transform().localScale();
   float rotation = child.transform().localEulerAngles().z;
   Vector2 size, pivotUnrot, pivot{0.5f, 0.5f};
@@ -91,10 +112,15 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
   p.rect = {p.pivot.x - scaled.x * pivot.x, p.pivot.y - scaled.y * pivot.y, scaled.x, scaled.y};
   p.rotation = parent.rotation + (rotation > 180 ? rotation - 360 : rotation);
   p.scale = parent.scale * std::max(std::fabs(ls.x), std::fabs(ls.y));
-  if (const CanvasGroup* g = child.GetComponent<CanvasGroup>()) {
+  if (const CanvasGroup* g = group) {
     p.alpha *= g->alpha;
     p.interactable = p.interactable && g->interactable;
     p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
+  }
+  if (const RectMask2D* m = mask; m && m->enabled()) {
+    Rect box = ScreenBoxOf(p);
+    p.mask = p.masked ? Intersection(p.mask, box) : box;
+    p.masked = true;
   }
   return p;
 }
@@ -157,6 +183,8 @@ std::vector<GameObject*> HitsAt(Vector2 point) {
   for (Canvas* canvas : ActiveCanvases()) {
     Walk(canvas->gameObject(), RootPlacement(*canvas), [&](GameObject& go, const ScreenPlacement& place) {
       if (!place.blocksRaycasts) return;
+      // What a mask hides takes no pointer either.
+      if (place.masked && !place.mask.Contains(point)) return;
       for (Graphic* g : go.GetComponents<Graphic>())
         if (g->raycastTarget && g->isActiveAndEnabled() && place.Contains(point)) {
           hits.push_back(&go);
@@ -341,6 +369,7 @@ bool Button::IsInteractable() const {
 SelectionState Button::state() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (pressed_) return SelectionState::Pressed;
+  if (selected_) return SelectionState::Selected;
   if (hovered_) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -350,6 +379,7 @@ Color Button::CurrentTint() const {
     case SelectionState::Disabled: return colors.disabledColor;
     case SelectionState::Pressed: return colors.pressedColor;
     case SelectionState::Highlighted: return colors.highlightedColor;
+    case SelectionState::Selected: return colors.selectedColor;
     default: return colors.normalColor;
   }
 }
@@ -365,6 +395,7 @@ void Button::OnPointerClick(PointerEventData&) { Press(); }
 void Button::OnDisable() {
   pressed_ = false;
   hovered_ = false;
+  selected_ = false;
 }
 
 // ---- Event system
@@ -397,7 +428,10 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
   return RaycastTop(pos) != nullptr;
 }
 
-void UISystem::SceneUnloading() { pointers_.clear(); }
+void UISystem::SceneUnloading() {
+  pointers_.clear();
+  UINavigation::Reset();
+}
 
 void UISystem::BeforeUpdate() {
   std::vector<int> seen;
@@ -426,6 +460,12 @@ void UISystem::BeforeUpdate() {
   std::erase_if(pointers_, [&](const PointerState& p) {
     return !p.down && std::find(seen.begin(), seen.end(), p.id) == seen.end();
   });
+  Vector2 wheel = Input::mouseScrollDelta();
+  if (wheel.x != 0 || wheel.y != 0) {
+    Vector3 m = Input::mousePosition();
+    if (ScrollRect* scroll = ScrollRect::Above(EventSystem::RaycastTop({m.x, m.y}))) scroll->Scroll(wheel);
+  }
+  UINavigation::Step();
 }
 
 void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp, Vector2 pos) {
@@ -465,6 +505,10 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
     e.pressPosition = pos;
     e.pointerPress = handler;
     e.pointerEnter = hit;
+    ScrollRect* scroll = ScrollRect::Above(hit);
+    p.scroll = scroll;
+    p.scrolling = false;
+    if (scroll) scroll->PointerDown(e);
     Deliver(handler, [&](Component& c) { c.OnPointerDown(e); });
     if (!wentUp) return;
   }
@@ -473,15 +517,33 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
   e.pointerPress = press;
   e.pointerEnter = hit;
   if (p.down && isDown && !wentUp) {
-    if (!p.dragging && Vector2::Distance(pos, p.pressPosition) >= EventSystem::kDragThreshold)
+    if (!p.dragging && Vector2::Distance(pos, p.pressPosition) >= EventSystem::kDragThreshold) {
       p.dragging = true;
+      e.dragging = true;
+      auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get());
+      if (scroll && scroll->BeginDrag(e)) {
+        // The scroll view takes the drag: the press it started on lets go without a click.
+        p.scrolling = true;
+        Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
+        p.pressTarget.Reset();
+        return;
+      }
+    }
     e.dragging = p.dragging;
+    if (p.scrolling) {
+      if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->Drag(e);
+      return;
+    }
     if (p.dragging && (delta.x != 0 || delta.y != 0)) Deliver(press, [&](Component& c) { c.OnDrag(e); });
     return;
   }
   if (wentUp && p.down) {
     p.down = false;
     e.dragging = p.dragging;
+    if (p.scrolling)
+      if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->EndDrag(e);
+    p.scroll.Reset();
+    p.scrolling = false;
     Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
     if (press && handler == press) Deliver(press, [&](Component& c) { c.OnPointerClick(e); });
     p.pressTarget.Reset();
@@ -498,13 +560,25 @@ void BuildCanvases(UIDrawList& overlay, const std::function<UIDrawList*(Camera&)
       if (UIDrawList* l = cameraList(*cam)) out = l;
     Walk(canvas->gameObject(), RootPlacement(*canvas), [&](GameObject& go, const ScreenPlacement& place) {
       if (place.alpha <= 0) return;
+      if (place.masked) {
+        // Whatever a mask hides whole costs nothing; the rest is cut by the clip rect.
+        Rect box = ScreenBoxOf(place);
+        if (place.mask.width <= 0 || place.mask.height <= 0 || box.x >= place.mask.xMax() ||
+            box.xMax() <= place.mask.x || box.y >= place.mask.yMax() || box.yMax() <= place.mask.y)
+          return;
+      }
+      out->SetClip(place.masked, place.mask);
       for (Graphic* g : go.GetComponents<Graphic>()) {
         if (!g->isActiveAndEnabled()) continue;
         Color tint = Color::White();
-        if (Button* b = ButtonTinting(*g)) tint = b->CurrentTint();
+        Button* b = ButtonTinting(*g);
+        if (b) tint = b->CurrentTint();
         BuildGraphic(*g, place, tint, *out);
+        if (b && b->state() == SelectionState::Selected) AddSelectionFrame(*b, place, *out);
       }
     });
+    overlay.SetClip(false);
+    if (out != &overlay) out->SetClip(false);
   }
 }
 
