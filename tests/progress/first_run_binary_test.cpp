@@ -1,17 +1,23 @@
 // The real binary on an empty data directory: it reaches the main menu at once, and its
-// first save writes the whole record to "a.bin".
+// first save writes the whole record to "a.bin", byte for byte as every earlier build did.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "platform/save_store.h"
 #include "support/test_world.h"
 
 namespace {
 
-TEST(FirstRunBinary, FirstSaveWrites547Entries) {
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FirstRunBinary, FirstSaveWrites547EntriesInTheKnownFormat) {
   testing_support::TempDir dir;
   std::string script = dir.path() + "/first.gls";
   std::ofstream(script) << "until scene == MainMenu within 0.1\nprogress save\n";
@@ -28,6 +34,11 @@ TEST(FirstRunBinary, FirstSaveWrites547Entries) {
   EXPECT_NE(std::find(entries.begin(), entries.end(), "Coins : 0 : System.Int32"), entries.end());
   std::string rest;
   EXPECT_FALSE(std::getline(in, rest));  // one line, ended by a line break
+
+  // Players' files were written in this key order and text; a change here is a format change.
+  std::string known = ReadText(std::string(GEARLINE_SOURCE_DIR) + "/tests/progress/first_run_a.bin");
+  ASSERT_FALSE(known.empty());
+  EXPECT_TRUE(ReadText(data + "/a.bin") == known) << "the first-run save file changed";
 }
 
 }  // namespace
