@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/scene_table.h"
+#include "shell/game_state.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ GameSession::GameSession(const Options& options) : options_(options) {
                                                            : options.dataDir);
   if (options.seed) engine::Random::Seed(*options.seed);
   world_ = std::make_unique<engine::World>();
+  ResetGameState();
   InstallSystems(*world_, options_);
   scenes::RegisterScenes();
   engine::SceneManager::SetAsyncLoadDuration(options.slowLoads);

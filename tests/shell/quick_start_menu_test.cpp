@@ -10,8 +10,6 @@ namespace {
 
 class QuickStartMenuTest : public testing_support::WorldTest {
  protected:
-  void SetUp() override { DataCentre::ResetToInitialValues(); }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
   QuickStartMenu* Menu() {
     GameObject& go = CreateGameObject("MainMenuController");
     auto* menu = go.AddComponent<QuickStartMenu>();
