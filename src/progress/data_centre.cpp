@@ -101,9 +101,8 @@ void DataCentre::SaveArray(std::span<const bool> array, std::string_view tag) {
                  [&](std::size_t i, std::string_view key) { SaveStore::SetBool(key, array[i]); });
 }
 void DataCentre::SaveArray(std::span<const std::string> array, std::string_view tag) {
-  ForEachElement(tag, array.size(), [&](std::size_t i, std::string_view key) {
-    SaveStore::SetString(key, array[i]);
-  });
+  ForEachElement(tag, array.size(),
+                 [&](std::size_t i, std::string_view key) { SaveStore::SetString(key, array[i]); });
 }
 void DataCentre::LoadArray(std::span<int> array, std::string_view tag) {
   ForEachElement(tag, array.size(), [&](std::size_t i, std::string_view key) {

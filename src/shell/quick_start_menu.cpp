@@ -121,10 +121,10 @@ void QuickStartMenu::Quit() { engine::Device::Quit(); }
 void QuickStartMenu::Refresh() {
   if (ModeLabel) ModeLabel->text = ModeName(DataCentre::EnvID);
   if (LevelLabel) {
-    LevelLabel->text = DataCentre::EnvID == 3
-                           ? std::string("OPEN MAP")
-                           : "LEVEL " + std::to_string(
-                                            static_cast<long long>(DataCentre::CurrentLevel) + 1);
+    LevelLabel->text =
+        DataCentre::EnvID == 3
+            ? std::string("OPEN MAP")
+            : "LEVEL " + std::to_string(static_cast<long long>(DataCentre::CurrentLevel) + 1);
   }
   if (VehicleLabel)
     VehicleLabel->text = scenes::vehicles::VehicleName(DataCentre::CurrentVehicleinSelection);

@@ -32,7 +32,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 // Runs the game headless on `data` with `args` (and a script, when given); its exit status.
 int RunGame(const testing_support::TempDir& dir, const std::string& data, const std::string& args,
             const std::string& script = {}) {
-  std::string command = std::string(GEARLINE_BINARY) + " --headless --data-dir " + data + " " + args;
+  std::string command =
+      std::string(GEARLINE_BINARY) + " --headless --data-dir " + data + " " + args;
   if (!script.empty()) {
     std::string path = dir.path() + "/run.gls";
     std::ofstream(path) << script;
@@ -124,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         WayIn{"GamePlay02", "--scene GamePlay02 --frames 10", "", true},
         WayIn{"FreeRoam", "--scene FreeRoam --frames 10", "", true},
         WayIn{"MainMenuThenPlay", "--scene MainMenu",
-              "frames 2\nclick PlayButton\nuntil scene == GamePlay01 within 3\nframes 10\n",
-              true}),
+              "frames 2\nclick PlayButton\nuntil scene == GamePlay01 within 3\nframes 10\n", true}),
     [](const ::testing::TestParamInfo<WayIn>& info) { return std::string(info.param.name); });
 
 // The demo chooses level 1 and vehicle 0 and the HUD saves as it comes up; none of it may
