@@ -16,13 +16,12 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
-#include "platform/prefs_store.h"
-#include "platform/save_store.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
 #include "scenes/gameplay_scenes.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -38,9 +37,7 @@ struct Level {
     std::string dir = (std::filesystem::temp_directory_path() / "gearline-bench").string();
     std::filesystem::create_directories(dir);
     engine::Device::SetDataDirectory(dir);
-    engine::SaveStore::Reset();
-    engine::PrefsStore::Reset();
-    DataCentre::ResetToInitialValues();
+    ResetGameState();  // the world that Start() makes resets the engine
     Start();
   }
 

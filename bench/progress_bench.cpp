@@ -13,9 +13,11 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/engine_state.h"
 #include "platform/log.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -26,12 +28,12 @@ class BenchDataDir {
     char pattern[] = "/tmp/gearline-bench-XXXXXX";
     dir_ = mkdtemp(pattern) ? pattern : "/tmp";
     engine::Device::SetDataDirectory(dir_);
-    engine::SaveStore::Reset();
-    DataCentre::ResetToInitialValues();
+    engine::ResetEngineState();
+    ResetGameState();
   }
   ~BenchDataDir() {
-    engine::SaveStore::Reset();
-    DataCentre::ResetToInitialValues();
+    engine::ResetEngineState();
+    ResetGameState();
     std::filesystem::remove_all(dir_);
   }
   const std::string& dir() const { return dir_; }

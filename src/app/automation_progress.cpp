@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <span>
 #include <variant>
 
 #include "app/automation/runner.h"
@@ -19,6 +18,7 @@
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
+#include "progress/data_centre_fields.h"
 #include "shell/menu_manager.h"
 
 namespace automation {
@@ -26,78 +26,6 @@ namespace {
 
 using Args = std::vector<Token>;
 using FieldRef = std::variant<int*, float*, bool*, std::string*>;
-using ArrayRef = std::variant<std::span<int>, std::span<float>, std::span<bool>>;
-using Field = std::variant<FieldRef, ArrayRef>;
-
-struct NamedField {
-  const char* name;
-  Field field;
-};
-
-// Every field of the record, saved or not, by the name scripts use.
-const std::vector<NamedField>& Fields() {
-  using D = DataCentre;
-  static const std::vector<NamedField> fields = {
-      {"CurrentLevel", FieldRef(&D::CurrentLevel)},
-      {"EnvID", FieldRef(&D::EnvID)},
-      {"garage_btn", FieldRef(&D::garage_btn)},
-      {"backButtonDisable", FieldRef(&D::backButtonDisable)},
-      {"Coins", FieldRef(&D::Coins)},
-      {"Score", FieldRef(&D::Score)},
-      {"Stars", FieldRef(&D::Stars)},
-      {"isRateus", FieldRef(&D::isRateus)},
-      {"ContainerPos1", FieldRef(&D::ContainerPos1)},
-      {"ContainerPos2", FieldRef(&D::ContainerPos2)},
-      {"MUSIC", FieldRef(&D::MUSIC)},
-      {"SOUND", FieldRef(&D::SOUND)},
-      {"LevelCompleteMusicValue", FieldRef(&D::LevelCompleteMusicValue)},
-      {"TotalStars", FieldRef(&D::TotalStars)},
-      {"TutorialState", FieldRef(&D::TutorialState)},
-      {"isMusic", FieldRef(&D::isMusic)},
-      {"isSound", FieldRef(&D::isSound)},
-      {"isControl_Arrow", FieldRef(&D::isControl_Arrow)},
-      {"Quality_Level", FieldRef(&D::Quality_Level)},
-      {"SelectedVehicle", FieldRef(&D::SelectedVehicle)},
-      {"CurrentVehicleinSelection", FieldRef(&D::CurrentVehicleinSelection)},
-      {"Upgrade_Level_Increment", FieldRef(&D::Upgrade_Level_Increment)},
-      {"FirstTimeReward", FieldRef(&D::FirstTimeReward)},
-      {"AdsIncrement2000", FieldRef(&D::AdsIncrement2000)},
-      {"AdsIncrement5000", FieldRef(&D::AdsIncrement5000)},
-      {"AdsIncrement15000", FieldRef(&D::AdsIncrement15000)},
-      {"AdsIncrement50000", FieldRef(&D::AdsIncrement50000)},
-      {"LastDateAd1", FieldRef(&D::LastDateAd1)},
-      {"LevelsMode_01", ArrayRef(std::span<int>(D::LevelsMode_01))},
-      {"LevelsMode_02", ArrayRef(std::span<int>(D::LevelsMode_02))},
-      {"LevelsContainerPos_02", ArrayRef(std::span<float>(D::LevelsContainerPos_02))},
-      {"LevelsStar_01", ArrayRef(std::span<int>(D::LevelsStar_01))},
-      {"LevelsStar_02", ArrayRef(std::span<int>(D::LevelsStar_02))},
-      {"UnlockEnvironment", ArrayRef(std::span<bool>(D::UnlockEnvironment))},
-      {"VehicleUnlocked", ArrayRef(std::span<bool>(D::VehicleUnlocked))},
-      {"VehiclePrice", ArrayRef(std::span<int>(D::VehiclePrice))},
-      {"Car_SPEED", ArrayRef(std::span<float>(D::Car_SPEED))},
-      {"Car_ACCEL", ArrayRef(std::span<float>(D::Car_ACCEL))},
-      {"Car_BRAKES", ArrayRef(std::span<float>(D::Car_BRAKES))},
-      {"Car_NITRO", ArrayRef(std::span<float>(D::Car_NITRO))},
-      {"Car_HAND", ArrayRef(std::span<float>(D::Car_HAND))},
-      {"Car_SPEED_ORIGNAL", ArrayRef(std::span<int>(D::Car_SPEED_ORIGNAL))},
-      {"Car_NITRO_ORIGNAL", ArrayRef(std::span<int>(D::Car_NITRO_ORIGNAL))},
-      {"Car_BRAKES_ORIGNAL", ArrayRef(std::span<int>(D::Car_BRAKES_ORIGNAL))},
-      {"Car_ACCEL_ORIGNAL", ArrayRef(std::span<int>(D::Car_ACCEL_ORIGNAL))},
-      {"Car_HAND_ORIGNAL", ArrayRef(std::span<int>(D::Car_HAND_ORIGNAL))},
-      {"Car_SPEED_LEVEL", ArrayRef(std::span<int>(D::Car_SPEED_LEVEL))},
-      {"Car_NITRO_LEVEL", ArrayRef(std::span<int>(D::Car_NITRO_LEVEL))},
-      {"Car_BRAKES_LEVEL", ArrayRef(std::span<int>(D::Car_BRAKES_LEVEL))},
-      {"Car_ACCEL_LEVEL", ArrayRef(std::span<int>(D::Car_ACCEL_LEVEL))},
-      {"Car_HAND_LEVEL", ArrayRef(std::span<int>(D::Car_HAND_LEVEL))},
-      {"SPEED_IMPOV_DECIMAL", ArrayRef(std::span<float>(D::SPEED_IMPOV_DECIMAL))},
-      {"ACCEL_IMPOV_DECIMAL", ArrayRef(std::span<float>(D::ACCEL_IMPOV_DECIMAL))},
-      {"BRAKES_IMPOV_DECIMAL", ArrayRef(std::span<float>(D::BRAKES_IMPOV_DECIMAL))},
-      {"NITRO_IMPOV_DECIMAL", ArrayRef(std::span<float>(D::NITRO_IMPOV_DECIMAL))},
-      {"HAND_IMPOV_DECIMAL", ArrayRef(std::span<float>(D::HAND_IMPOV_DECIMAL))},
-      {"DailyRewardArray", ArrayRef(std::span<int>(D::DailyRewardArray))},
-  };
-  return fields;
-}
 
 constexpr std::string_view kRecordPrefix = "DataCentre.";
 constexpr std::string_view kPrefsPrefix = "prefs.";
@@ -122,33 +50,33 @@ std::optional<FieldRef> ResolveField(std::string_view path, std::string& error) 
     }
     index = i;
   }
-  for (const NamedField& f : Fields()) {
-    if (name != f.name) continue;
-    if (auto* scalar = std::get_if<FieldRef>(&f.field)) {
-      if (index) {
-        error = "`" + std::string(name) + "` is not an array";
-        return std::nullopt;
-      }
-      return *scalar;
-    }
-    const ArrayRef& array = std::get<ArrayRef>(f.field);
-    if (!index) {
-      error = "`" + std::string(name) + "` is an array: give an index";
-      return std::nullopt;
-    }
-    return std::visit(
-        [&](auto span) -> std::optional<FieldRef> {
-          if (*index >= span.size()) {
-            error = "`" + std::string(path) + "` is past the end (" + std::to_string(span.size()) +
-                    " elements)";
+  const progress::RecordField* f = progress::FindRecordField(name);
+  if (!f) {
+    error = "DataCentre has no field `" + std::string(name) + "`";
+    return std::nullopt;
+  }
+  return std::visit(
+      [&](const auto& r) -> std::optional<FieldRef> {
+        if constexpr (requires { r.field.size(); }) {
+          if (!index) {
+            error = "`" + std::string(name) + "` is an array: give an index";
             return std::nullopt;
           }
-          return FieldRef(&span[*index]);
-        },
-        array);
-  }
-  error = "DataCentre has no field `" + std::string(name) + "`";
-  return std::nullopt;
+          if (*index >= r.field.size()) {
+            error = "`" + std::string(path) + "` is past the end (" +
+                    std::to_string(r.field.size()) + " elements)";
+            return std::nullopt;
+          }
+          return FieldRef(&r.field[*index]);
+        } else {
+          if (index) {
+            error = "`" + std::string(name) + "` is not an array";
+            return std::nullopt;
+          }
+          return FieldRef(r.field);
+        }
+      },
+      f->ref);
 }
 
 std::optional<bool> ParseBoolWord(std::string_view text) {

@@ -3,7 +3,10 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/save_store.h"
+#include "progress/data_centre.h"
 #include "scenes/scene_table.h"
+#include "shell/game_state.h"
 
 namespace app {
 
@@ -12,6 +15,12 @@ GameSession::GameSession(const Options& options) : options_(options) {
                                                            : options.dataDir);
   if (options.seed) engine::Random::Seed(*options.seed);
   world_ = std::make_unique<engine::World>();
+  ResetGameState();
+  if (options.autoplay) {
+    // The demo plays with the player's progress but must not change it.
+    engine::SaveStore::SetReadOnly(true);
+    engine::Log::Info("autoplay: progress is read but not saved in this run");
+  }
   InstallSystems(*world_, options_);
   scenes::RegisterScenes();
   engine::SceneManager::SetAsyncLoadDuration(options.slowLoads);
@@ -24,6 +33,9 @@ bool GameSession::Start() {
     engine::Log::Error("there is no scene named '", options_.scene, "'");
     return false;
   }
+  // Whichever scene comes first, the saved record is read before any screen saves it; the
+  // start-up scene reads it once more, which changes nothing.
+  DataCentre::Load();
   world_->LoadFirstScene(options_.scene);
   return true;
 }

@@ -15,7 +15,8 @@ class GameSession {
   ~GameSession();
 
   engine::World& world() { return *world_; }
-  /// Loads the start-up scene (or `--scene`); false when that scene does not exist.
+  /// Reads the saved record, then loads the start-up scene (or `--scene`); false when that
+  /// scene does not exist.
   bool Start();
   void Frame(float realDelta) { world_->Frame(realDelta); }
 

@@ -43,7 +43,9 @@ void HUDMenuController::OnEnable() {
   }
   isTimerRunning = true;
   timer = 0.0f;
-  if (LevelNumberLabel) LevelNumberLabel->text = std::to_string(DataCentre::CurrentLevel + 1);
+  // Wide enough that a level index from a damaged file or a script cannot overflow.
+  if (LevelNumberLabel)
+    LevelNumberLabel->text = std::to_string(static_cast<long long>(DataCentre::CurrentLevel) + 1);
   carControl();
   engine::Device::SetKeepAwake(true);
 }

@@ -41,6 +41,7 @@ struct StoreState {
   // backup; a damaged one is never copied over the last good backup.
   bool primaryGood = false;
   std::string line;  // reused by Flush
+  bool readOnly = false;
 };
 
 StoreState& State() {
@@ -331,7 +332,7 @@ bool SaveStore::HasKey(std::string_view key) { return Opened().index.contains(ke
 
 void SaveStore::Flush() {
   StoreState& s = Opened();
-  if (!s.changed) return;
+  if (!s.changed || s.readOnly) return;
   std::string& line = s.line;
   line.clear();
   const char* localePoint = LocalePoint();
@@ -360,6 +361,8 @@ void SaveStore::Reset() {
   StoreState& s = State();
   s = StoreState{};
 }
+
+void SaveStore::SetReadOnly(bool readOnly) { State().readOnly = readOnly; }
 
 std::string SaveStore::Escape(std::string_view text) {
   std::string out(text);

@@ -54,6 +54,10 @@ class SaveStore {
   /// Forgets the table, so the next operation reads the file again (a fresh run).
   static void Reset();
 
+  /// For a run that must leave the file as it found it (the demo): Flush writes nothing and
+  /// the table only lives in memory. Reset() ends it.
+  static void SetReadOnly(bool readOnly);
+
   /// Line format, shared with tools that read the file on disk.
   static std::string Escape(std::string_view text);
   static std::string Unescape(std::string_view text);

@@ -72,6 +72,9 @@ void ChaseCamera() {
   camera.AddComponent<engine::VehicleChaseCamera>();
 }
 
+static_assert(vehicles::kVehicleCount <= static_cast<int>(DataCentre::kVehicles),
+              "every vehicle model needs its entry in the per-vehicle tables");
+
 // Every vehicle, hidden, each with the game's driving components and its nitro flame.
 std::vector<engine::Ref<GameObject>> BuildCars(const tracks::SpawnPose& at) {
   GameObject& group = engine::CreateGameObject("CarsGroup");

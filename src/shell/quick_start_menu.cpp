@@ -28,6 +28,13 @@ int Wrap(int value, int count) { return count <= 0 ? 0 : ((value % count) + coun
 
 constexpr int kVehicleCount = static_cast<int>(DataCentre::kVehicles);
 
+// One step from a choice that may be out of range (a script or a damaged file): into range
+// first, so the step itself cannot overflow.
+int Step(int value, int delta, int count) {
+  if (count <= 0) return 0;
+  return Wrap(std::clamp(value, 0, count - 1) + delta, count);
+}
+
 }  // namespace
 
 QuickStartMenu::QuickStartMenu() {
@@ -74,28 +81,28 @@ void QuickStartMenu::NextMode() {
 void QuickStartMenu::NextLevel() {
   Click("Click");
   if (DataCentre::EnvID == 3) return;
-  DataCentre::CurrentLevel = Wrap(DataCentre::CurrentLevel + 1, LevelCount(DataCentre::EnvID));
+  DataCentre::CurrentLevel = Step(DataCentre::CurrentLevel, 1, LevelCount(DataCentre::EnvID));
   Refresh();
 }
 
 void QuickStartMenu::PreviousLevel() {
   Click("Click");
   if (DataCentre::EnvID == 3) return;
-  DataCentre::CurrentLevel = Wrap(DataCentre::CurrentLevel - 1, LevelCount(DataCentre::EnvID));
+  DataCentre::CurrentLevel = Step(DataCentre::CurrentLevel, -1, LevelCount(DataCentre::EnvID));
   Refresh();
 }
 
 void QuickStartMenu::NextVehicle() {
   Click("Click2");
   DataCentre::CurrentVehicleinSelection =
-      Wrap(DataCentre::CurrentVehicleinSelection + 1, kVehicleCount);
+      Step(DataCentre::CurrentVehicleinSelection, 1, kVehicleCount);
   Refresh();
 }
 
 void QuickStartMenu::PreviousVehicle() {
   Click("Click2");
   DataCentre::CurrentVehicleinSelection =
-      Wrap(DataCentre::CurrentVehicleinSelection - 1, kVehicleCount);
+      Step(DataCentre::CurrentVehicleinSelection, -1, kVehicleCount);
   Refresh();
 }
 
@@ -115,9 +122,10 @@ void QuickStartMenu::Quit() { engine::Device::Quit(); }
 void QuickStartMenu::Refresh() {
   if (ModeLabel) ModeLabel->text = ModeName(DataCentre::EnvID);
   if (LevelLabel) {
-    LevelLabel->text = DataCentre::EnvID == 3
-                           ? std::string("OPEN MAP")
-                           : "LEVEL " + std::to_string(DataCentre::CurrentLevel + 1);
+    LevelLabel->text =
+        DataCentre::EnvID == 3
+            ? std::string("OPEN MAP")
+            : "LEVEL " + std::to_string(static_cast<long long>(DataCentre::CurrentLevel) + 1);
   }
   if (VehicleLabel) {
     int vehicle = DataCentre::CurrentVehicleinSelection;

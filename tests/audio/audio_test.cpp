@@ -26,10 +26,8 @@ AudioClipRef Clip(const char* name, float length) {
 class AudioTest : public WorldTest {
  protected:
   void SetUp() override {
-    DataCentre::ResetToInitialValues();
     tw.world().AddSystem<AudioSystem>();  // advances the voices, as a session does
   }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
 
   // A sound player as the start-up scene builds it (fields set before it wakes).
   AudioManager* MakePlayer(const char* name = "AudioManager") {

@@ -148,5 +148,4 @@ TEST(Autoplay, StartsTheFirstLevelOnceTheMainMenuIsUp) {
   SceneManager::LoadScene("MainMenu");
   tw.Frames(2);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");  // only the first time
-  DataCentre::ResetToInitialValues();
 }

@@ -25,23 +25,8 @@ namespace driving_test {
 
 using namespace engine;
 
-/// Fresh progress and statics before and after each test.
-class FreshProgress : public testing_support::WorldTest {
- protected:
-  void SetUp() override { Clear(); }
-  void TearDown() override { Clear(); }
-  static void Clear() {
-    SaveStore::Reset();
-    PrefsStore::Reset();
-    DataCentre::ResetToInitialValues();
-    playercontroller::isFinish = false;
-    playercontroller::canCameraMove = false;
-    playercontroller::activeScene.clear();
-    newcamerarotation::isDrag = false;
-    newcamerarotation::isMousePressed = false;
-    VehiclePhysics::SetMobileInputMode(0);
-  }
-};
+/// Fresh progress and statics before and after each test (the test world sees to both).
+class FreshProgress : public testing_support::WorldTest {};
 
 /// Where the straight test track puts things, metres along +Z from the spawn.
 struct TrackPlan {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "driving_fixture.h"
 #include "platform/device.h"
 #include "shell/menu_manager.h"
@@ -79,10 +81,19 @@ TEST_F(Hud, StyleButtonsActByNameAndSaveOnlyForTheirOwnNames) {
 }
 
 TEST_F(Hud, LevelNumberIsTheIndexPlusOne) {
-  for (int level : {0, 109}) {
-    DataCentre::CurrentLevel = level;
+  const struct {
+    int level;
+    const char* shown;
+  } cases[] = {
+      {0, "1"},
+      {109, "110"},
+      {std::numeric_limits<int>::max(), "2147483648"},  // from a script or a damaged file
+      {std::numeric_limits<int>::min(), "-2147483647"},
+  };
+  for (const auto& c : cases) {
+    DataCentre::CurrentLevel = c.level;
     Build();
-    EXPECT_EQ(hud->LevelNumberLabel->text, std::to_string(level + 1));
+    EXPECT_EQ(hud->LevelNumberLabel->text, c.shown);
     Destroy(&hud->gameObject());
     tw.Frames(1);
   }

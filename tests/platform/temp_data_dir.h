@@ -11,9 +11,11 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/engine_state.h"
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
+#include "shell/game_state.h"
 
 class TempDataDirTest : public ::testing::Test {
  protected:
@@ -31,9 +33,8 @@ class TempDataDirTest : public ::testing::Test {
 
   /// The in-memory state of a new run; the files stay.
   static void FreshRun() {
-    engine::SaveStore::Reset();
-    engine::PrefsStore::Reset();
-    DataCentre::ResetToInitialValues();
+    engine::ResetEngineState();
+    ResetGameState();
   }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }

@@ -12,6 +12,7 @@
 
 #include "platform/save_store.h"
 #include "platform/temp_data_dir.h"
+#include "progress/data_centre_fields.h"
 
 using engine::SaveStore;
 
@@ -82,129 +83,91 @@ TEST_F(DataCentreTest, FirstSaveWritesAll547Entries) {
   }
 }
 
-// Sets every saved field away from its first-run value.
-void ChangeEverySavedField() {
-  DataCentre::CurrentLevel = 7;
-  DataCentre::Coins = 123456;
-  DataCentre::Score = -5;
-  DataCentre::Stars = 3;
-  DataCentre::isRateus = false;
-  DataCentre::ContainerPos1 = 12.5f;
-  DataCentre::ContainerPos2 = -0.25f;
-  DataCentre::MUSIC = 0.0f;
-  DataCentre::SOUND = 1.0f;
-  DataCentre::LevelCompleteMusicValue = 0.33f;
-  DataCentre::TotalStars = 99;
-  DataCentre::TutorialState = 5;
-  DataCentre::isMusic = false;
-  DataCentre::isSound = false;
-  DataCentre::isControl_Arrow = false;
-  DataCentre::Quality_Level = 2;
-  DataCentre::SelectedVehicle = 9;
-  DataCentre::CurrentVehicleinSelection = 8;
-  DataCentre::Upgrade_Level_Increment = false;
-  DataCentre::FirstTimeReward = false;
-  DataCentre::AdsIncrement2000 = 1;
-  DataCentre::AdsIncrement5000 = 2;
-  DataCentre::AdsIncrement15000 = 3;
-  DataCentre::AdsIncrement50000 = 4;
-  DataCentre::LastDateAd1 = "638400000000000000";
-  for (size_t i = 0; i < DataCentre::LevelsMode_01.size(); ++i) {
-    DataCentre::LevelsMode_01[i] = 1;
-    DataCentre::LevelsStar_01[i] = static_cast<int>(i % 4);
+// A value of each field's kind, different for each element and field and from its first-run
+// value; text with the file's separators in it.
+struct ChangedValue {
+  int salt;
+  int operator()(int initial) const { return initial + 1000 + salt; }
+  // Multiples of 1/8 below 100 need few digits, so they come back exactly.
+  float operator()(float) const { return 0.125f * static_cast<float>(salt + 1); }
+  bool operator()(bool initial) const { return !initial; }
+  std::string operator()(std::string_view) const { return "a : b ; c" + std::to_string(salt); }
+};
+
+// Sets every field of the record, saved or not, away from its first-run value.
+void ChangeEveryField() {
+  int salt = 0;
+  for (const progress::RecordField& f : progress::RecordFields()) {
+    std::visit(
+        [&](const auto& r) {
+          if constexpr (requires { r.field.size(); }) {
+            for (std::size_t i = 0; i < r.field.size(); ++i)
+              r.field[i] = ChangedValue{salt++}(r.initial[i]);
+          } else {
+            *r.field = ChangedValue{salt++}(r.initial);
+          }
+        },
+        f.ref);
   }
-  DataCentre::LevelsMode_02.fill(1);
-  DataCentre::LevelsStar_02.fill(2);
-  DataCentre::UnlockEnvironment.fill(true);
-  DataCentre::VehicleUnlocked.fill(true);
-  for (size_t v = 0; v < DataCentre::kVehicles; ++v) {
-    float f = 0.01f * static_cast<float>(v + 1);
-    int n = static_cast<int>(v) + 2;
-    for (auto* a : {&DataCentre::Car_SPEED, &DataCentre::Car_ACCEL, &DataCentre::Car_BRAKES,
-                    &DataCentre::Car_NITRO, &DataCentre::Car_HAND, &DataCentre::SPEED_IMPOV_DECIMAL,
-                    &DataCentre::ACCEL_IMPOV_DECIMAL, &DataCentre::BRAKES_IMPOV_DECIMAL,
-                    &DataCentre::NITRO_IMPOV_DECIMAL, &DataCentre::HAND_IMPOV_DECIMAL}) {
-      (*a)[v] = f;
-    }
-    for (auto* a : {&DataCentre::Car_SPEED_ORIGNAL, &DataCentre::Car_NITRO_ORIGNAL,
-                    &DataCentre::Car_BRAKES_ORIGNAL, &DataCentre::Car_ACCEL_ORIGNAL,
-                    &DataCentre::Car_HAND_ORIGNAL, &DataCentre::Car_SPEED_LEVEL,
-                    &DataCentre::Car_NITRO_LEVEL, &DataCentre::Car_BRAKES_LEVEL,
-                    &DataCentre::Car_ACCEL_LEVEL, &DataCentre::Car_HAND_LEVEL}) {
-      (*a)[v] = n;
-    }
+}
+
+// After a restart each saved field holds the changed value and every other its first-run one.
+void ExpectEveryFieldAfterARestart() {
+  int salt = 0;
+  for (const progress::RecordField& f : progress::RecordFields()) {
+    std::visit(
+        [&](const auto& r) {
+          auto expect = [&](const auto& now, const auto& initial, std::size_t i) {
+            auto changed = ChangedValue{salt++}(initial);
+            ASSERT_NE(changed, initial) << f.name << "[" << i << "]";
+            if (f.saved) {
+              EXPECT_EQ(now, changed) << f.name << "[" << i << "] was saved";
+            } else {
+              EXPECT_EQ(now, initial) << f.name << "[" << i << "] is not saved";
+            }
+          };
+          if constexpr (requires { r.field.size(); }) {
+            for (std::size_t i = 0; i < r.field.size(); ++i) expect(r.field[i], r.initial[i], i);
+          } else {
+            expect(*r.field, r.initial, 0);
+          }
+        },
+        f.ref);
   }
-  DataCentre::DailyRewardArray.fill(77);
-  // Not saved: these must come back as first-run values.
-  DataCentre::EnvID = 3;
-  DataCentre::garage_btn = true;
-  DataCentre::VehiclePrice[0] = 1;
-  DataCentre::LevelsContainerPos_02[0] = 1;
 }
 
 TEST_F(DataCentreTest, EverySavedFieldSurvivesARestart) {
   DataCentre::Load();
-  ChangeEverySavedField();
+  ChangeEveryField();
   DataCentre::Save();
   FreshRun();
   DataCentre::Load();
-  EXPECT_EQ(DataCentre::CurrentLevel, 7);
-  EXPECT_EQ(DataCentre::Coins, 123456);
-  EXPECT_EQ(DataCentre::Score, -5);
-  EXPECT_EQ(DataCentre::Stars, 3);
-  EXPECT_FALSE(DataCentre::isRateus);
-  EXPECT_EQ(DataCentre::ContainerPos1, 12.5f);
-  EXPECT_EQ(DataCentre::ContainerPos2, -0.25f);
-  EXPECT_EQ(DataCentre::MUSIC, 0.0f);
-  EXPECT_EQ(DataCentre::SOUND, 1.0f);
-  EXPECT_EQ(DataCentre::LevelCompleteMusicValue, 0.33f);
-  EXPECT_EQ(DataCentre::TotalStars, 99);
-  EXPECT_EQ(DataCentre::TutorialState, 5);
-  EXPECT_FALSE(DataCentre::isMusic || DataCentre::isSound || DataCentre::isControl_Arrow);
-  EXPECT_EQ(DataCentre::Quality_Level, 2);
-  EXPECT_EQ(DataCentre::SelectedVehicle, 9);
-  EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 8);
-  EXPECT_FALSE(DataCentre::Upgrade_Level_Increment || DataCentre::FirstTimeReward);
-  EXPECT_EQ(DataCentre::AdsIncrement2000 + DataCentre::AdsIncrement5000 * 10 +
-                DataCentre::AdsIncrement15000 * 100 + DataCentre::AdsIncrement50000 * 1000,
-            4321);
-  EXPECT_EQ(DataCentre::LastDateAd1, "638400000000000000");
-  EXPECT_EQ(DataCentre::LevelsStar_01[109], 1);
-  EXPECT_EQ(DataCentre::LevelsMode_01[109], 1);
-  EXPECT_EQ(DataCentre::LevelsMode_02[29], 1);
-  EXPECT_EQ(DataCentre::LevelsStar_02[50], 2);
-  EXPECT_TRUE(DataCentre::UnlockEnvironment[1] && DataCentre::UnlockEnvironment[2]);
-  EXPECT_TRUE(DataCentre::VehicleUnlocked[9]);
-  // Seven significant digits: a float that needs more comes back within one step of itself.
-  for (size_t v = 0; v < DataCentre::kVehicles; ++v) {
-    float f = 0.01f * static_cast<float>(v + 1);
-    int n = static_cast<int>(v) + 2;
-    EXPECT_FLOAT_EQ(DataCentre::Car_SPEED[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::Car_ACCEL[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::Car_BRAKES[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::Car_NITRO[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::Car_HAND[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::SPEED_IMPOV_DECIMAL[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::ACCEL_IMPOV_DECIMAL[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::BRAKES_IMPOV_DECIMAL[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::NITRO_IMPOV_DECIMAL[v], f);
-    EXPECT_FLOAT_EQ(DataCentre::HAND_IMPOV_DECIMAL[v], f);
-    EXPECT_EQ(DataCentre::Car_SPEED_ORIGNAL[v], n);
-    EXPECT_EQ(DataCentre::Car_NITRO_ORIGNAL[v], n);
-    EXPECT_EQ(DataCentre::Car_BRAKES_ORIGNAL[v], n);
-    EXPECT_EQ(DataCentre::Car_ACCEL_ORIGNAL[v], n);
-    EXPECT_EQ(DataCentre::Car_HAND_ORIGNAL[v], n);
-    EXPECT_EQ(DataCentre::Car_SPEED_LEVEL[v], n);
-    EXPECT_EQ(DataCentre::Car_NITRO_LEVEL[v], n);
-    EXPECT_EQ(DataCentre::Car_BRAKES_LEVEL[v], n);
-    EXPECT_EQ(DataCentre::Car_ACCEL_LEVEL[v], n);
-    EXPECT_EQ(DataCentre::Car_HAND_LEVEL[v], n);
-  }
-  EXPECT_EQ(DataCentre::DailyRewardArray[7], 77);
+  ExpectEveryFieldAfterARestart();
+}
+
+TEST_F(DataCentreTest, AFreshRunBringsBackTheFirstRunValues) {
+  ChangeEveryField();
+  FreshRun();
+  EXPECT_EQ(DataCentre::Coins, 0);
   EXPECT_EQ(DataCentre::EnvID, 0);
+  EXPECT_EQ(DataCentre::Quality_Level, 1);
+  EXPECT_TRUE(DataCentre::isControl_Arrow && DataCentre::isRateus && DataCentre::FirstTimeReward);
   EXPECT_FALSE(DataCentre::garage_btn);
-  EXPECT_EQ(DataCentre::VehiclePrice[0], 0);
-  EXPECT_EQ(DataCentre::LevelsContainerPos_02[0], 4267.3f);
+  EXPECT_EQ(DataCentre::MUSIC, 0.6f);
+  EXPECT_EQ(DataCentre::ContainerPos1, -1942.0f);
+  EXPECT_EQ(DataCentre::LastDateAd1, "");
+  EXPECT_EQ(DataCentre::LevelsMode_01[0], 1);
+  EXPECT_EQ(DataCentre::LevelsMode_01[109], 0);
+  EXPECT_EQ(DataCentre::LevelsStar_02[50], 0);
+  EXPECT_EQ(DataCentre::UnlockEnvironment, (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(DataCentre::VehiclePrice[8], 900000);
+  EXPECT_EQ(DataCentre::VehiclePrice[11], 150000);
+  EXPECT_EQ(DataCentre::Car_SPEED[9], 0.59f);
+  EXPECT_EQ(DataCentre::Car_ACCEL_ORIGNAL[6], 22000);
+  EXPECT_EQ(DataCentre::Car_HAND_LEVEL[4], 1);
+  EXPECT_EQ(DataCentre::NITRO_IMPOV_DECIMAL[2], 0.0f);
+  EXPECT_EQ(DataCentre::LevelsContainerPos_02[29], -4252.0f);
+  EXPECT_EQ(DataCentre::DailyRewardArray[7], 2000);
 }
 
 TEST_F(DataCentreTest, AnOlderFileMissingKeysKeepsInitialValuesAndGainsTheKeys) {

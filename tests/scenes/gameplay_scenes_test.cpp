@@ -8,9 +8,7 @@
 #include "driving/hud_menu_controller.h"
 #include "driving/playercontroller.h"
 #include "platform/physics.h"
-#include "platform/prefs_store.h"
 #include "platform/render.h"
-#include "platform/save_store.h"
 #include "platform/ui.h"
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
@@ -24,17 +22,12 @@ namespace {
 class GameplayScenes : public testing_support::WorldTest {
  protected:
   void SetUp() override {
-    SaveStore::Reset();
-    PrefsStore::Reset();
-    DataCentre::ResetToInitialValues();
     tw.world().AddSystem<PhysicsSystem>();
     tw.world().AddSystem<UISystem>();
     level1 = tw.AddScene("GamePlay01", scenes::BuildGamePlay01);
     level2 = tw.AddScene("GamePlay02", scenes::BuildGamePlay02);
     free = tw.AddScene("FreeRoam", scenes::BuildFreeRoam);
   }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
-
   void Load(int index) {
     SceneManager::LoadScene(index);
     tw.Frames(2);

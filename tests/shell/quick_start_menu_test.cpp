@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "progress/data_centre.h"
 #include "shell/quick_start_menu.h"
 #include "support/test_world.h"
@@ -10,8 +12,6 @@ namespace {
 
 class QuickStartMenuTest : public testing_support::WorldTest {
  protected:
-  void SetUp() override { DataCentre::ResetToInitialValues(); }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
   QuickStartMenu* Menu() {
     GameObject& go = CreateGameObject("MainMenuController");
     auto* menu = go.AddComponent<QuickStartMenu>();
@@ -24,6 +24,9 @@ class QuickStartMenuTest : public testing_support::WorldTest {
 
 }  // namespace
 
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
 TEST_F(QuickStartMenuTest, SavedChoicesOutOfRangeAreBroughtIntoRange) {
   const struct {
     int envId, level, vehicle;
@@ -33,6 +36,8 @@ TEST_F(QuickStartMenuTest, SavedChoicesOutOfRangeAreBroughtIntoRange) {
       {2, 45, 12, 2, 29, 9},
       {3, 77, 4, 3, 77, 4},  // free roam keeps the level choice for later
       {7, -1, 9, 1, 0, 9},
+      {1, kMax, kMin, 1, 109, 0},
+      {3, kMax, kMax, 3, kMax, 9},
   };
   for (const auto& c : cases) {
     DataCentre::EnvID = c.envId;
@@ -57,6 +62,16 @@ TEST_F(QuickStartMenuTest, LevelsWrapAroundWithinTheMode) {
   EXPECT_EQ(DataCentre::CurrentLevel, 0);
   menu->PreviousVehicle();
   EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 9);
+  // A script may set any value after the menu started: a step starts from the nearest end.
+  DataCentre::CurrentLevel = kMax;
+  menu->NextLevel();
+  EXPECT_EQ(DataCentre::CurrentLevel, 0);
+  DataCentre::CurrentLevel = kMin;
+  menu->PreviousLevel();
+  EXPECT_EQ(DataCentre::CurrentLevel, 29);
+  DataCentre::CurrentVehicleinSelection = kMax;
+  menu->NextVehicle();
+  EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 0);
 }
 
 // The names and turntable models come from the scene builder; a vehicle it gave none for is

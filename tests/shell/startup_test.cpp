@@ -27,11 +27,7 @@ namespace {
 
 class StartupTest : public WorldTest {
  protected:
-  void SetUp() override {
-    DataCentre::ResetToInitialValues();
-    scenes::RegisterScenes();
-  }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
+  void SetUp() override { scenes::RegisterScenes(); }
 };
 
 TEST_F(StartupTest, FirstRunReachesTheMainMenuWithTheBuiltInValues) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "shell/game_state.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -20,10 +22,14 @@ TestWorld::TestWorld() {
   engine::Log::SetStderrEnabled(std::getenv("GEARLINE_TEST_LOG") != nullptr);
   engine::Device::SetDataDirectory(dir_.path());
   world_ = std::make_unique<engine::World>();
+  ResetGameState();
   engine::Device::SetNow(std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20000));
 }
 
-TestWorld::~TestWorld() { world_.reset(); }
+TestWorld::~TestWorld() {
+  world_.reset();
+  ResetGameState();
+}
 
 void TestWorld::Frames(int n) {
   for (int i = 0; i < n; ++i) world_->Frame(engine::FrameClock::kHeadlessFrame);

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh headless engine for one test: its own data directory, a log capture, and frames of
-// exactly 1/60 s.
+// A fresh headless engine for one test: its own data directory, a log capture, frames of
+// exactly 1/60 s, and the engine's and the game's state as in a new run (and again after).
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/device.h"
+#include "platform/engine_state.h"
 #include "platform/scene.h"
 #include "platform/scene/world_impl.h"
 
@@ -27,8 +28,7 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 World::World() : impl_(std::make_unique<Impl>()) {
   impl_->previous = g_current;
   g_current = this;
-  Time::Reset();
-  Device::Reset();
+  ResetEngineState();
   activeOwned_ = std::make_unique<Scene>();
   active_ = activeOwned_.get();
   persistent_.name_ = "DontDestroyOnLoad";

@@ -11,8 +11,6 @@
 #include "driving/game_master.h"
 #include "driving/playercontroller.h"
 #include "platform/physics.h"
-#include "platform/prefs_store.h"
-#include "platform/save_store.h"
 #include "progress/data_centre.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -54,15 +52,8 @@ class HazardWatch : public Component {
   }
 };
 
-class TrackDrive : public ::testing::TestWithParam<TrackCase> {
- protected:
-  void SetUp() override {
-    SaveStore::Reset();
-    PrefsStore::Reset();
-    DataCentre::ResetToInitialValues();
-  }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
-};
+// Each case's test world starts the engine and the game afresh.
+class TrackDrive : public ::testing::TestWithParam<TrackCase> {};
 
 }  // namespace
 
