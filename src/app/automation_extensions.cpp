@@ -8,11 +8,13 @@ namespace automation {
 void RegisterProgress(Runner& runner);         // automation_progress.cpp
 void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
 void RegisterDrive(Runner& runner);            // automation_drive.cpp
+void RegisterServices(Runner& runner);         // automation_services.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
   RegisterDesktopCommands(runner);
   RegisterDrive(runner);
+  RegisterServices(runner);
 }
 
 }  // namespace automation

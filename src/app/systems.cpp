@@ -4,7 +4,9 @@
 #include "driving/autoplay_driver.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/native_dialog.h"
 #include "platform/physics.h"
+#include "platform/play_games.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -14,6 +16,9 @@ void InstallSystems(engine::World& world, const Options& options) {
   world.AddSystem<engine::InputSystem>(options.touch);
   world.AddSystem<engine::PhysicsSystem>();
   world.AddSystem<engine::UISystem>();
+  // The dialog is drawn above the play-games screens, so it answers the back key first.
+  world.AddSystem<engine::NativeDialogSystem>();
+  world.AddSystem<engine::PlayGamesSystem>();
   world.AddSystem<engine::AudioSystem>();
   world.AddSystem<engine::RenderSystem>();
   if (options.autoplay) world.AddSystem<AutoplayDriver>();

@@ -5,7 +5,10 @@
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "platform/audio.h"
+#include "platform/play_games_config.h"
 #include "platform/scene.h"
+#include "services/gpg_enabler.h"
+#include "services/gpg_manager.h"
 #include "shell/splash_script.h"
 
 namespace scenes {
@@ -33,6 +36,14 @@ void BuildStartupScene() {
   source->loop = false;  // the player starts a source that stopped, so tracks repeat
   auto* player = music.AddComponent<BGMUSICScript>();
   player->MainMenuSound = engine::clips::Music();
+
+  // The play-games manager lives for the whole run; the enabler after it signs in at start
+  // when the player signed in before.
+  auto* gpg = engine::CreateGameObject("GPGManager").AddComponent<GPGManager>();
+  gpg->LeaderboardID = engine::PlayGamesConfig::String("playgames.leaderboard_id", "");
+  gpg->AchievementIDs = engine::PlayGamesConfig::StringArray("playgames.achievement_ids")
+                            .value_or(std::vector<std::string>{});
+  engine::CreateGameObject("GPGEnabler").AddComponent<GPGEnabler>();
 }
 
 }  // namespace scenes
