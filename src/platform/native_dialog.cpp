@@ -53,15 +53,15 @@ void Build(GameObject& root, const DialogRequest& r) {
                                      Color(0.95f, 0.96f, 0.98f, 1));
   Transform& p = panel.transform();
   const Color ink = Color::Hex(0x1b1f2a);
-  overlay::Label("Title", p, {0.5f, 1}, {920, 90}, {0, -85}, r.title, 50, TextAnchor::MiddleLeft,
+  overlay::Label("Title", p, {0.5f, 1}, {920, 80}, {0, -56}, r.title, 50, TextAnchor::MiddleLeft,
                  ink, true);
-  auto* message = overlay::Label("Message", p, {0.5f, 0.5f}, {920, 220}, {0, 20}, r.message, 36,
+  auto* message = overlay::Label("Message", p, {0.5f, 1}, {920, 180}, {0, -156}, r.message, 36,
                                  TextAnchor::UpperLeft, Color::Hex(0x3a4150));
   message->lineSpacing = 1.15f;
-  overlay::ActionButton("NoButton", p, {0.5f, 0}, {330, 110}, {-190, 100}, r.noButton,
+  overlay::ActionButton("NoButton", p, {0.5f, 0}, {330, 110}, {-190, 64}, r.noButton,
                         Color::Hex(0x6b7385))
       ->onClick.AddListener([] { NativeDialogPlugin::Answer(1); });
-  overlay::ActionButton("YesButton", p, {0.5f, 0}, {330, 110}, {190, 100}, r.yesButton,
+  overlay::ActionButton("YesButton", p, {0.5f, 0}, {330, 110}, {190, 64}, r.yesButton,
                         Color::Hex(0x2e9d4f))
       ->onClick.AddListener([] { NativeDialogPlugin::Answer(0); });
 }

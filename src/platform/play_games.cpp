@@ -280,61 +280,78 @@ std::string FormatScore(int64_t score) {
 
 // ---- Screens
 
-const Color kPanel(0.09f, 0.11f, 0.16f, 0.97f);
-const Color kRow(1, 1, 1, 0.06f);
+const Color kPanel(0.09f, 0.11f, 0.16f, 1);
+const Color kRowColor(1, 1, 1, 0.06f);
 const Color kGold = Color::Hex(0xf5c542);
 const Color kMuted(0.62f, 0.66f, 0.74f, 1);
 const Color kProgress = Color::Hex(0x3f8cff);
 
-// The frame both screens share: panel, title, subtitle and the close button.
-Transform& ScreenFrame(GameObject& root, const std::string& title, const std::string& subtitle) {
-  GameObject& panel = overlay::Panel("Panel", root.transform(), {0.5f, 0.5f}, {1400, 980}, {},
+// The frame both screens share: panel, title, subtitle and the close button. Content is
+// placed from the panel's top edge down.
+constexpr float kContentTop = 190;
+constexpr float kContentWidth = 1260;
+
+Transform& ScreenFrame(GameObject& root, const std::string& title, const std::string& subtitle,
+                       float height) {
+  GameObject& panel = overlay::Panel("Panel", root.transform(), {0.5f, 0.5f}, {1400, height}, {},
                                      kPanel);
   Transform& p = panel.transform();
-  overlay::Label("Title", p, {0, 1}, {1000, 80}, {560, -70}, title, 56,
-                 TextAnchor::MiddleLeft, Color::White(), true);
-  overlay::Label("Subtitle", p, {0, 1}, {1000, 50}, {560, -130}, subtitle, 32,
+  overlay::Label("Title", p, {0, 1}, {900, 80}, {70, -40}, title, 56, TextAnchor::MiddleLeft,
+                 Color::White(), true);
+  overlay::Label("Subtitle", p, {0, 1}, {900, 50}, {70, -118}, subtitle, 32,
                  TextAnchor::MiddleLeft, kMuted);
-  overlay::ActionButton("CloseButton", p, {1, 1}, {220, 90}, {-150, -85}, "CLOSE",
-                        Color::Hex(0x4a5468))
+  overlay::ActionButton("CloseButton", p, {1, 1}, {230, 96}, {-50, -48}, "CLOSE",
+                        Color::Hex(0x5b6780))
       ->onClick.AddListener([] { PlayGamesService::CloseScreen(); });
   return p;
+}
+
+// Columns of the score table: left edge from the table's left, width, alignment.
+struct Column {
+  const char* name;
+  const char* heading;
+  float left;
+  float width;
+  TextAnchor align;
+};
+constexpr Column kColumns[] = {{"Rank", "RANK", 30, 140, TextAnchor::MiddleLeft},
+                               {"Player", "PLAYER", 200, 380, TextAnchor::MiddleLeft},
+                               {"Score", "SCORE", 600, 300, TextAnchor::MiddleRight},
+                               {"Date", "DATE", 950, 280, TextAnchor::MiddleRight}};
+
+void TableCell(const Column& c, Transform& parent, float y, float height, std::string text,
+               int size, Color color, bool bold, const std::string& name) {
+  float x = c.left + c.width / 2 - kContentWidth / 2;
+  overlay::Label(name, parent, {0.5f, 1}, {c.width, height}, {x, y}, std::move(text), size,
+                 c.align, color, bold);
 }
 
 void BuildLeaderboard(GameObject& root) {
   std::vector<LeaderboardEntry> scores = PlayGamesService::Scores();
   std::string subtitle = scores.empty() ? "No score posted yet"
                                         : "Your best: " + FormatScore(scores.front().score);
-  Transform& p = ScreenFrame(root, PlayGamesService::LeaderboardTitle(), subtitle);
-  const float top = 490 - 200, rowHeight = 64;
-  const struct { const char* name; const char* text; float x; float width; TextAnchor align; }
-      columns[] = {{"RankHeading", "RANK", -520, 140, TextAnchor::MiddleLeft},
-                   {"PlayerHeading", "PLAYER", -300, 300, TextAnchor::MiddleLeft},
-                   {"ScoreHeading", "SCORE", 140, 300, TextAnchor::MiddleRight},
-                   {"DateHeading", "DATE", 450, 260, TextAnchor::MiddleRight}};
-  for (const auto& c : columns)
-    overlay::Label(c.name, p, {0.5f, 0.5f}, {c.width, 50}, {c.x + c.width / 2 - 70, top}, c.text,
-                   28, c.align, kMuted, true);
+  constexpr float kRow = 64, kFirstRow = kContentTop + 60;
+  float height = std::max(560.0f, kFirstRow + kRow * float(scores.size()) + 50);
+  Transform& p = ScreenFrame(root, PlayGamesService::LeaderboardTitle(), subtitle, height);
+  for (const Column& c : kColumns)
+    TableCell(c, p, -kContentTop, 50, c.heading, 28, kMuted, true, std::string(c.name) + "Heading");
   if (scores.empty()) {
-    overlay::Label("EmptyNote", p, {0.5f, 0.5f}, {1100, 80}, {0, 0},
+    overlay::Label("EmptyNote", p, {0.5f, 1}, {1100, 80}, {0, -kFirstRow - 40},
                    "Complete a level to post your first score.", 36, TextAnchor::MiddleCenter,
                    kMuted);
     return;
   }
   for (size_t i = 0; i < scores.size(); ++i) {
-    float y = top - 70 - rowHeight * float(i);
-    Color rowColor = i == 0 ? Color(kGold.r, kGold.g, kGold.b, 0.16f) : kRow;
-    GameObject& row = overlay::Panel("Row[" + std::to_string(i) + "]", p, {0.5f, 0.5f},
-                                     {1240, rowHeight - 8}, {0, y}, rowColor);
+    float y = -kFirstRow - kRow * float(i);
+    Color rowColor = i == 0 ? Color(kGold.r, kGold.g, kGold.b, 0.18f) : kRowColor;
+    GameObject& row = overlay::Panel("Row[" + std::to_string(i) + "]", p, {0.5f, 1},
+                                     {kContentWidth, kRow - 8}, {0, y}, rowColor);
     Transform& r = row.transform();
     Color text = i == 0 ? kGold : Color::White();
     const std::string cells[] = {"#" + std::to_string(i + 1), "You", FormatScore(scores[i].score),
                                  FormatDate(scores[i].postedAt)};
-    const char* names[] = {"Rank", "Player", "Score", "Date"};
     for (int c = 0; c < 4; ++c)
-      overlay::Label(names[c], r, {0.5f, 0.5f}, {columns[c].width, rowHeight - 8},
-                     {columns[c].x + columns[c].width / 2 - 70, 0}, cells[c], 34, columns[c].align,
-                     text, c == 2);
+      TableCell(kColumns[c], r, 0, kRow - 8, cells[c], 34, text, c == 2, kColumns[c].name);
   }
 }
 
@@ -342,70 +359,74 @@ void BuildAchievementRow(Transform& p, int index, const AchievementInfo& info, f
                          float height) {
   AchievementState state = PlayGamesService::Achievement(info.id);
   bool progress = !state.unlocked && state.percent > 0;
-  Color rowColor = state.unlocked ? Color(kGold.r, kGold.g, kGold.b, 0.16f) : kRow;
-  GameObject& row = overlay::Panel("Achievement[" + std::to_string(index) + "]", p,
-                                   {0.5f, 0.5f}, {1240, height - 8}, {0, y}, rowColor);
+  Color rowColor = state.unlocked ? Color(kGold.r, kGold.g, kGold.b, 0.18f) : kRowColor;
+  GameObject& row = overlay::Panel("Achievement[" + std::to_string(index) + "]", p, {0.5f, 1},
+                                   {kContentWidth, height - 8}, {0, y}, rowColor);
   Transform& r = row.transform();
-  float icon = height - 22;
-  // The icon tells the state at a glance: a gold check, a ring filling up, a grey lock.
-  GameObject& badge = overlay::Panel("Icon", r, {0, 0.5f}, {icon, icon}, {20 + icon / 2, 0},
-                                     state.unlocked ? kGold : Color(1, 1, 1, 0.12f), "Knob");
-  const char* glyph = state.unlocked ? "Check" : "Lock";
-  Color glyphColor = state.unlocked ? Color::Hex(0x1b1f2a) : kMuted;
+  float icon = height - 20;
+  // The icon tells the state at a glance: a gold check, a blue ring filling up, a grey lock.
+  GameObject& badge = overlay::Panel("Icon", r, {0, 0.5f}, {icon, icon}, {16, 0},
+                                     state.unlocked ? kGold : Color(1, 1, 1, 0.10f), "Knob");
   if (progress) {
     auto* ring = overlay::Panel("Ring", badge.transform(), {0.5f, 0.5f}, {icon, icon}, {},
                                 kProgress, "Ring").GetComponent<Image>();
     ring->type = ImageType::Filled;
+    ring->fillOrigin = fill_origin::Top360;
     ring->fillAmount = float(state.percent / 100.0);
   } else {
-    overlay::Panel("Glyph", badge.transform(), {0.5f, 0.5f}, {icon * 0.6f, icon * 0.6f}, {},
-                   glyphColor, glyph)
+    overlay::Panel("Glyph", badge.transform(), {0.5f, 0.5f}, {icon * 0.58f, icon * 0.58f}, {},
+                   state.unlocked ? Color::Hex(0x1b1f2a) : kMuted,
+                   state.unlocked ? "Check" : "Lock")
         .GetComponent<Image>()
         ->type = ImageType::Simple;
   }
-  Color nameColor = state.unlocked ? Color::White() : progress ? Color::White() : kMuted;
-  overlay::Label("Name", r, {0, 0.5f}, {560, height * 0.5f}, {60 + icon + 280, height * 0.2f},
-                 info.name, 32, TextAnchor::MiddleLeft, nameColor, true);
-  overlay::Label("Description", r, {0, 0.5f}, {560, height * 0.4f},
-                 {60 + icon + 280, -height * 0.24f}, info.description, 26, TextAnchor::MiddleLeft,
-                 kMuted);
+  float textLeft = 16 + icon + 24;
+  overlay::Label("Name", r, {0, 0.5f}, {620, height * 0.5f}, {textLeft, height * 0.2f}, info.name,
+                 32, TextAnchor::MiddleLeft, state.unlocked || progress ? Color::White() : kMuted,
+                 true);
+  overlay::Label("Description", r, {0, 0.5f}, {620, height * 0.4f}, {textLeft, -height * 0.24f},
+                 info.description, 26, TextAnchor::MiddleLeft, kMuted);
   std::string stateText = state.unlocked ? "UNLOCKED " + FormatDate(state.unlockedAt)
                           : progress     ? std::to_string(int(std::floor(state.percent))) + "%"
                                          : "LOCKED";
   Color stateColor = state.unlocked ? kGold : progress ? kProgress : kMuted;
   if (progress) {
-    overlay::Panel("ProgressTrack", r, {1, 0.5f}, {260, 16}, {-330, 0}, Color(1, 1, 1, 0.12f));
-    auto* bar = overlay::Panel("ProgressBar", r, {1, 0.5f}, {260, 16}, {-330, 0}, kProgress)
+    overlay::Panel("ProgressTrack", r, {1, 0.5f}, {280, 14}, {-150, 0}, Color(1, 1, 1, 0.12f),
+                   "Background");
+    auto* bar = overlay::Panel("ProgressBar", r, {1, 0.5f}, {280, 14}, {-150, 0}, kProgress,
+                               "Background")
                     .GetComponent<Image>();
     bar->type = ImageType::Filled;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = float(state.percent / 100.0);
   }
-  overlay::Label("State", r, {1, 0.5f}, {progress ? 150.f : 420.f, height - 8},
-                 {progress ? -100.f : -235.f, 0}, stateText, 28, TextAnchor::MiddleRight,
-                 stateColor, true);
+  overlay::Label("State", r, {1, 0.5f}, {progress ? 110.f : 420.f, height - 8}, {-24, 0},
+                 stateText, 28, TextAnchor::MiddleRight, stateColor, true);
 }
 
 void BuildAchievements(GameObject& root) {
   std::vector<AchievementInfo> list = PlayGamesService::Achievements();
   int unlocked = 0;
   for (const AchievementInfo& a : list) unlocked += PlayGamesService::Achievement(a.id).unlocked;
+  // Up to twelve rows fit the screen; a longer list says how many more there are.
+  constexpr size_t kRows = 12;
+  size_t shown = std::min(list.size(), kRows);
+  float rowHeight = std::min(72.0f, 780.0f / float(std::max<size_t>(shown, 1)));
+  float top = kContentTop - 10;
+  float height = std::max(560.0f, top + rowHeight * float(shown) + (list.size() > kRows ? 90 : 40));
   Transform& p = ScreenFrame(root, "Achievements",
                              std::to_string(unlocked) + " of " + std::to_string(list.size()) +
-                                 " unlocked");
-  // Up to twelve rows fit the panel; a longer list says how many more there are.
-  constexpr size_t kRows = 12;
-  const float top = 490 - 195, height = std::min(64.0f, 760.0f / float(std::max<size_t>(
-                                                                 1, std::min(list.size(), kRows))));
-  for (size_t i = 0; i < list.size() && i < kRows; ++i)
-    BuildAchievementRow(p, int(i), list[i], top - height * float(i), height);
+                                 " unlocked",
+                             height);
+  for (size_t i = 0; i < shown; ++i)
+    BuildAchievementRow(p, int(i), list[i], -top - rowHeight * float(i), rowHeight);
   if (list.size() > kRows)
-    overlay::Label("MoreNote", p, {0.5f, 0}, {1200, 50}, {0, 40},
+    overlay::Label("MoreNote", p, {0.5f, 0}, {1200, 50}, {0, 24},
                    "and " + std::to_string(list.size() - kRows) + " more", 28,
                    TextAnchor::MiddleCenter, kMuted);
   if (list.empty())
-    overlay::Label("EmptyNote", p, {0.5f, 0.5f}, {1100, 80}, {0, 0}, "No achievements yet.", 36,
-                   TextAnchor::MiddleCenter, kMuted);
+    overlay::Label("EmptyNote", p, {0.5f, 1}, {1100, 80}, {0, -top - 60}, "No achievements yet.",
+                   36, TextAnchor::MiddleCenter, kMuted);
 }
 
 void OpenScreen(PlayGamesService::Screen screen) {

@@ -42,11 +42,12 @@ Button* ActionButton(const std::string& name, Transform& parent, Vector2 anchor,
   GameObject& text = CreateGameObject("Caption", &go.transform());
   text.AddComponent<RectTransform>()->Stretch();
   auto* t = text.AddComponent<Text>(caption, fontSize, TextAnchor::MiddleCenter);
+  t->color = Color::White();
   t->fontStyle = FontStyle::Bold;
   t->raycastTarget = false;
   auto* button = go.AddComponent<Button>();
   button->targetGraphic = go.GetComponent<Image>();
-  button->colors.normalColor = Color(0.82f, 0.82f, 0.82f, 1);
+  button->colors.normalColor = Color(0.78f, 0.78f, 0.78f, 1);
   button->colors.highlightedColor = Color::White();
   button->colors.pressedColor = Color(0.55f, 0.55f, 0.55f, 1);
   button->colors.disabledColor = Color(0.5f, 0.5f, 0.5f, 0.5f);
