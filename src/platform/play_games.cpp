@@ -459,8 +459,11 @@ void PlayGamesService::Authenticate(Completion done) {
   }
   bool succeeds = s.signInOverride.value_or(
       PlayGamesConfig::Bool("playgames.sign_in_succeeds", true));
-  if (succeeds) s.authenticated = true;
-  Complete(done, succeeds);
+  // Signed in once the answer arrives, as with a service across the network.
+  s.due.push_back([done, succeeds] {
+    if (succeeds) S().authenticated = true;
+    if (done) done(succeeds);
+  });
 }
 
 bool PlayGamesService::IsAuthenticated() { return S().authenticated; }

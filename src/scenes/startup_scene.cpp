@@ -7,7 +7,6 @@
 #include "platform/audio.h"
 #include "platform/play_games_config.h"
 #include "platform/scene.h"
-#include "services/gpg_enabler.h"
 #include "services/gpg_manager.h"
 #include "shell/splash_script.h"
 
@@ -37,13 +36,11 @@ void BuildStartupScene() {
   auto* player = music.AddComponent<BGMUSICScript>();
   player->MainMenuSound = engine::clips::Music();
 
-  // The play-games manager lives for the whole run; the enabler after it signs in at start
-  // when the player signed in before.
+  // The play-games manager lives for the whole run; the main menu's enabler signs in with it.
   auto* gpg = engine::CreateGameObject("GPGManager").AddComponent<GPGManager>();
   gpg->LeaderboardID = engine::PlayGamesConfig::String("playgames.leaderboard_id", "");
   gpg->AchievementIDs = engine::PlayGamesConfig::StringArray("playgames.achievement_ids")
                             .value_or(std::vector<std::string>{});
-  engine::CreateGameObject("GPGEnabler").AddComponent<GPGEnabler>();
 }
 
 }  // namespace scenes
