@@ -178,18 +178,19 @@ TEST_F(PlayGamesTest, ASecondWriteReplacesTheFileWholeAndLeavesNoTemporaryFile) 
         << entry.path();
 }
 
-TEST_F(PlayGamesTest, AWriteThatCannotHappenKeepsTheOldFileAndTheOldState) {
+TEST_F(PlayGamesTest, AWriteThatCannotHappenKeepsWhatIsThereAndTheOldState) {
   SignIn();
   ASSERT_TRUE(Post(100));
-  std::string before = ReadText(RecordsPath());
-  ASSERT_EQ(::chmod(tw.dataDir().c_str(), 0500), 0);
-  bool posted = Post(200);
-  ::chmod(tw.dataDir().c_str(), 0700);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  EXPECT_FALSE(posted);
-  EXPECT_EQ(ReadText(RecordsPath()), before);
+  // Something that cannot be replaced now stands where the file goes.
+  std::filesystem::remove(RecordsPath());
+  std::filesystem::create_directories(RecordsPath() + "/inside");
+  EXPECT_FALSE(Post(200));
   EXPECT_EQ(PlayGamesService::BestScore(), 100);
+  EXPECT_TRUE(std::filesystem::is_directory(RecordsPath() + "/inside"));
   EXPECT_TRUE(tw.log().Contains("cannot write the play-games records"));
+  for (const auto& entry : std::filesystem::directory_iterator(tw.dataDir()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << entry.path();
 }
 
 struct DamagedCase {
