@@ -98,7 +98,7 @@ TEST_F(PlayGamesTest, SignInFollowsTheSettingAndTheOverrideAndNeedsActivation) {
   EXPECT_EQ(accepted.value, true);
   EXPECT_TRUE(PlayGamesService::IsAuthenticated());
 
-  PlayGamesConfig::LoadFromText("[playgames]\nsign_in_succeeds = false\n");
+  Config::LoadFromText("[playgames]\nsign_in_succeeds = false\n");
   PlayGamesService::Reset();
   PlayGamesService::Activate();
   Answer configured;

@@ -8,7 +8,7 @@
 #include "platform/input.h"
 #include "platform/native_dialog.h"
 #include "platform/play_games.h"
-#include "platform/play_games_config.h"
+#include "platform/config.h"
 #include "platform/prefs_store.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
@@ -48,7 +48,7 @@ name = "Six"
 class ServicesTest : public WorldTest {
  protected:
   void SetUp() override {
-    engine::PlayGamesConfig::LoadFromText(kTestAccount);
+    engine::Config::LoadFromText(kTestAccount);
     engine::PrefsStore::Reset();
     engine::Input::Reset();
     tw.world().AddSystem<engine::InputSystem>();
@@ -60,7 +60,7 @@ class ServicesTest : public WorldTest {
     engine::PlayGamesService::Reset();
     engine::NativeDialogPlugin::Reset();
     engine::PrefsStore::Reset();
-    engine::PlayGamesConfig::Reload();
+    engine::Config::Reload();
   }
 
   /// Activates the service and signs in, waiting for the completion.

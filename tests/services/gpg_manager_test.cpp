@@ -20,7 +20,7 @@ class GPGManagerTest : public ServicesTest {
   GPGManager* Manager() {
     auto* m = CreateGameObject("GPGManager").AddComponent<GPGManager>();
     m->LeaderboardID = "board";
-    m->AchievementIDs = *PlayGamesConfig::StringArray("playgames.achievement_ids");
+    m->AchievementIDs = *Config::StringArray("playgames.achievement_ids");
     return m;
   }
   GPGManager* SignedIn() {
@@ -240,6 +240,29 @@ TEST_F(GPGManagerTest, TheManagerListensToDialogsOnlyWhileEnabled) {
   EXPECT_FALSE(Logged("No button pressed"));
   m->SetEnabled(true);
   EXPECT_EQ(NativeDialogPlugin::ListenerCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GPGManagerTest, TheShippedAccountDefinesEveryConfiguredSlotAndTheLinks) {
+  Config::Reload();  // the shipped config/gearline.toml
+  std::vector<std::string> slots =
+      Config::StringArray("playgames.achievement_ids").value_or(std::vector<std::string>{});
+  EXPECT_EQ(slots.size(), 11u) << "the slots the game reports: levels, vehicles and buses";
+  std::vector<AchievementInfo> account = PlayGamesService::Achievements();
+  for (const std::string& id : slots) {
+    bool defined = false;
+    for (const AchievementInfo& a : account) defined |= a.id == id && !a.name.empty();
+    EXPECT_TRUE(defined) << id;
+  }
+  EXPECT_FALSE(PlayGamesService::LeaderboardId().empty());
+  EXPECT_EQ(Config::String("links.play_games_app", ""),
+            "market://details?id=com.google.android.play.games");
+  EXPECT_EQ(Config::StringArray("links.other_apps").value_or(std::vector<std::string>{}).size(),
+            4u);
+  EXPECT_TRUE(Device::HasLaunchIntent(GPGManager::kPlayGamesPackage));
 }
 
 }  // namespace
