@@ -10,6 +10,7 @@ void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
 void RegisterDrive(Runner& runner);            // automation_drive.cpp
 void RegisterAds(Runner& runner);              // automation_ads.cpp
 void RegisterUICommands(Runner& runner);       // automation_ui.cpp
+void RegisterServices(Runner& runner);         // automation_services.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
@@ -17,6 +18,7 @@ void RegisterExtensions(Runner& runner) {
   RegisterDrive(runner);
   RegisterAds(runner);
   RegisterUICommands(runner);
+  RegisterServices(runner);
 }
 
 }  // namespace automation
