@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/ui.h"
 #include "progress/data_centre.h"
@@ -16,7 +17,6 @@ using engine::GameObject;
 using engine::TextAnchor;
 using engine::Transform;
 using engine::Vector2;
-using widgets::Label;
 using widgets::Picture;
 using widgets::Stretched;
 using widgets::Widget;
@@ -25,6 +25,15 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 const Color kGold = Color::Hex(0xffc93c);
 const Color kPanel(0.07f, 0.09f, 0.14f, 0.94f);
 const Color kMuted(1, 1, 1, 0.6f);
+
+// A label on one line: a caption that does not fit its rect runs past it rather than
+// wrapping into a second, cut-off line.
+engine::Text* Label(GameObject& go, std::string text, int size,
+                    TextAnchor align = TextAnchor::MiddleCenter) {
+  engine::Text* label = widgets::Label(go, std::move(text), size, align);
+  label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  return label;
+}
 
 // The image's own colour is the hovered look; resting is a shade darker and pressing darker
 // still, so a pointer over the button and a press both show.
@@ -76,7 +85,7 @@ GameObject& OpenPanel(Transform& card) {
   GameObject& open = Widget("RewardEnabled", card, {0.5f, 1}, {1040, 400}, {0, -20});
   Transform& t = open.transform();
   Icon("RewardCoin", "Coin", t, {0.5f, 1}, {190, 190}, {0, -10}, kGold);
-  Label(Widget("ReadyText", t, {0.5f, 0}, {1000, 100}, {0, 90}), "YOUR REWARD IS READY!", 72)
+  Label(Widget("ReadyText", t, {0.5f, 0}, {1040, 100}, {0, 90}), "YOUR REWARD IS READY!", 64)
       ->color = kGold;
   const auto& amounts = DataCentre::kInitialDailyRewardArray;
   const auto [least, most] = std::minmax_element(amounts.begin(), amounts.end());
@@ -114,20 +123,18 @@ GameObject& CountdownPanel(DailyRewardController& screen, Transform& card) {
 
 // The claim button in its usable look and, at the same place, its unusable one.
 void ClaimButtons(DailyRewardController& screen, Transform& card) {
-  const Vector2 size{680, 150}, place{0, 40};
+  const Vector2 size{760, 150}, place{0, 40};
   GameObject& enabled = Widget("EnabledGetReward", card, {0.5f, 0}, size, place);
   TintedButton(enabled, Color::Hex(0x36c25c))
       ->onClick.AddCall(&screen, &DailyRewardController::GetDailyReward);
   Icon("Coin", "Coin", enabled.transform(), {0, 0.5f}, {90, 90}, {40, 0}, kGold);
-  Label(Widget("Caption", enabled.transform(), {0.5f, 0.5f}, {520, 150}, {40, 0}),
-        "CLAIM REWARD", 64);
+  Label(Widget("Caption", enabled.transform(), {0.5f, 0.5f}, {560, 150}, {55, 0}),
+        "CLAIM REWARD", 60);
 
   // Not a button: a press lands on it and does nothing.
   GameObject& disabled = Widget("DisabledGetReward", card, {0.5f, 0}, size, place);
   Picture(disabled, Color(0.3f, 0.32f, 0.37f, 0.95f));
-  Icon("Lock", "Lock", disabled.transform(), {0, 0.5f}, {80, 80}, {44, 0}, kMuted);
-  Label(Widget("Caption", disabled.transform(), {0.5f, 0.5f}, {520, 150}, {40, 0}),
-        "COME BACK LATER", 54)
+  Label(Stretched("Caption", disabled.transform()), "COME BACK LATER", 52)
       ->color = Color(1, 1, 1, 0.55f);
   disabled.SetActive(false);
 
@@ -145,8 +152,8 @@ void Popup(DailyRewardController& screen, Transform& ui) {
   Picture(face, Color::Hex(0x141a28));
   Transform& t = face.transform();
   Label(Widget("YouWonText", t, {0.5f, 1}, {860, 100}, {0, -30}), "YOU WON!", 80);
-  Icon("PopupCoin", "Coin", t, {0.5f, 0.5f}, {150, 150}, {-290, 40}, kGold);
-  screen.RewardText = Label(Widget("RewardText", t, kCentre, {560, 200}, {70, 40}), "", 160);
+  Icon("PopupCoin", "Coin", t, {0.5f, 0.5f}, {130, 130}, {-320, 40}, kGold);
+  screen.RewardText = Label(Widget("RewardText", t, kCentre, {580, 200}, {75, 40}), "", 150);
   screen.RewardText->color = kGold;
   Label(Widget("AddedText", t, kCentre, {860, 50}, {0, -90}), "COINS ADDED TO YOUR BALANCE",
         32)
@@ -168,11 +175,11 @@ DailyRewardController* BuildDailyRewardScreen() {
   canvasObject.AddComponent<engine::RectTransform>()->Stretch();
   Transform& ui = canvasObject.transform();
 
-  Stretched("Backdrop", ui).AddComponent<engine::Image>(Color(0.02f, 0.04f, 0.08f, 0.78f));
+  Stretched("Backdrop", ui).AddComponent<engine::Image>(Color(0.02f, 0.04f, 0.08f, 0.84f));
   CaptionButton("SwitchPreviousMenu", "< BACK", ui, {0, 1}, {250, 100}, {40, -40},
                 Color(0.22f, 0.26f, 0.34f, 0.95f), 40)
       ->onClick.AddCall(static_cast<IMenuController*>(screen), &IMenuController::SwitchPreviousMenu);
-  Label(Widget("Title", ui, {0, 1}, {760, 120}, {330, -30}), "DAILY REWARD", 96,
+  Label(Widget("Title", ui, {0, 1}, {760, 120}, {330, -30}), "DAILY REWARD", 84,
         TextAnchor::MiddleLeft);
   Totals(*screen, ui);
 
@@ -189,12 +196,12 @@ DailyRewardController* BuildDailyRewardScreen() {
 
 void AddDailyRewardButton(Transform& canvas, IMenuController& from,
                           DailyRewardController& dailyReward) {
-  GameObject& go = Widget("DailyRewardButton", canvas, {1, 1}, {440, 120}, {-70, -190});
-  TintedButton(go, Color::Hex(0xe0a526))
+  GameObject& go = Widget("DailyRewardButton", canvas, {1, 1}, {500, 120}, {-70, -190});
+  TintedButton(go, Color::Hex(0xd9822b))
       ->onClick.AddCall(&from, &IMenuController::SwitchNextMenu,
                         engine::Ref<IMenuController>(&dailyReward));
-  Icon("Coin", "Coin", go.transform(), {0, 0.5f}, {76, 76}, {26, 0}, Color::Hex(0xfff1b8));
-  Label(Widget("Caption", go.transform(), {0.5f, 0.5f}, {330, 120}, {40, 0}), "DAILY REWARD", 44);
+  Icon("Coin", "Coin", go.transform(), {0, 0.5f}, {76, 76}, {26, 0}, kGold);
+  Label(Widget("Caption", go.transform(), {0.5f, 0.5f}, {390, 120}, {45, 0}), "DAILY REWARD", 42);
 }
 
 }  // namespace scenes
