@@ -6,6 +6,8 @@
 #include "platform/ui.h"
 #include "progress/data_centre.h"
 #include "scenes/loading_screen.h"
+#include "rewards/daily_reward_controller.h"
+#include "scenes/daily_reward_screen.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
@@ -155,7 +157,12 @@ void BuildMainMenuScene() {
   auto* mainMenu = mainMenuObject.AddComponent<MainMenuController>();
   MainMenuView(mainMenuObject, Showroom());
 
-  manager->MenuControllers = {mainMenu};
+  DailyRewardController* dailyReward = BuildDailyRewardScreen();
+  mainMenu->LegalMenus.push_back(dailyReward);
+  if (engine::Transform* canvas = mainMenuObject.transform().Find("MainMenuCanvas"))
+    AddDailyRewardButton(*canvas, *mainMenu, *dailyReward);
+
+  manager->MenuControllers = {mainMenu, dailyReward};
   manager->LoadingScreen = loading;
   manager->SwitchMenuDelay = kSwitchMenuDelay;
   manager->TopStack = mainMenu;
