@@ -87,7 +87,7 @@ GameObject& OpenPanel(Transform& card) {
   Icon("RewardCoin", "Coin", t, {0.5f, 1}, {190, 190}, {0, -10}, kGold);
   Label(Widget("ReadyText", t, {0.5f, 0}, {1040, 100}, {0, 90}), "YOUR REWARD IS READY!", 64)
       ->color = kGold;
-  const auto& amounts = DataCentre::kInitialDailyRewardArray;
+  const auto& amounts = DataCentre::DailyRewardArray;
   const auto [least, most] = std::minmax_element(amounts.begin(), amounts.end());
   Label(Widget("ReadyHint", t, {0.5f, 0}, {1000, 60}, {0, 20}),
         "CLAIM " + std::to_string(*least) + " TO " + std::to_string(*most) +

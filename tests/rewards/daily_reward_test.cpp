@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -43,7 +44,8 @@ void PressL(testing_support::TestWorld& tw) {
 }
 
 bool IsDailyAmount(int amount) {
-  const auto& amounts = DataCentre::kInitialDailyRewardArray;
+  // The eight first-run amounts, written out here rather than read from the record.
+  const std::array<int, 8> amounts = {1000, 1200, 1500, 1400, 1300, 1600, 1700, 2000};
   return std::find(amounts.begin(), amounts.end(), amount) != amounts.end();
 }
 
