@@ -52,7 +52,7 @@ void DailyRewardController::OnGameStartTime1() {
 }
 
 void DailyRewardController::Timer1() {
-  daySeconds1 = daily_reward::Tick(daySeconds1, engine::Time::deltaTime);
+  daySeconds1 = daily_reward::Tick(daySeconds1, engine::Time::TicksToSeconds(engine::Time::deltaTicks));
   const daily_reward::Parts parts = daily_reward::Split(daySeconds1);
   hours = parts.hours;
   min = parts.min;

@@ -26,7 +26,7 @@ class DailyRewardController : public IMenuController {
   engine::Ref<engine::Text> TotalCoinsText;
   engine::Ref<engine::Text> TotalScoreText;
   /// Seconds left until the next claim.
-  float daySeconds1 = 86400.0f;
+  double daySeconds1 = 86400.0;
   int hours = 0;
   int min = 0;
   int sec = 0;

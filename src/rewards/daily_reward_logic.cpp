@@ -18,7 +18,7 @@ constexpr std::size_t kQuotedChars = 40;
 
 }  // namespace
 
-float TimeLeft(float daySeconds1, claim_time::LocalDateTime& currentDate,
+double TimeLeft(double daySeconds1, claim_time::LocalDateTime& currentDate,
                claim_time::Ticks& difference) {
   std::optional<claim_time::LocalDateTime> now = claim_time::ToLocal(engine::Device::Now());
   std::optional<claim_time::LocalDateTime> last = claim_time::ReadStored(DataCentre::LastDateAd1);
@@ -28,25 +28,25 @@ float TimeLeft(float daySeconds1, claim_time::LocalDateTime& currentDate,
                          stored.size() > kQuotedChars ? "..." : "",
                          now ? "\" is not a valid time" : "\" cannot be compared with the clock",
                          "; the reward is open");
-    return 0.0f;
+    return 0.0;
   }
   currentDate = *now;
   difference = *now - *last;
   const double elapsed = std::chrono::duration<double>(difference).count();
   engine::Log::Info("Total Sec ", elapsed);
-  return static_cast<float>(static_cast<double>(daySeconds1) - elapsed);
+  return daySeconds1 - elapsed;
 }
 
-float Tick(float daySeconds1, float frameSeconds) {
-  float r = daySeconds1 - frameSeconds;
-  if (r < 1.0f) r = 0.0f;
+double Tick(double daySeconds1, double frameSeconds) {
+  double r = daySeconds1 - frameSeconds;
+  if (r < 1.0) r = 0.0;
   return r;
 }
 
-Parts Split(float seconds) {
+Parts Split(double seconds) {
   // The clock may have been set centuries back: keep the whole seconds within 64 bits.
   constexpr double kLongest = 1e15;
-  const double clamped = std::clamp(static_cast<double>(seconds), 0.0, kLongest);
+  const double clamped = std::clamp(seconds, 0.0, kLongest);
   const auto whole = static_cast<std::int64_t>(std::isnan(seconds) ? 0.0 : clamped);
   return Parts{static_cast<int>(whole / 3600 % 24), static_cast<int>(whole / 60 % 60),
                static_cast<int>(whole % 60)};

@@ -12,26 +12,28 @@
 namespace daily_reward {
 
 /// The period between two claims, in seconds.
-inline constexpr float kDaySeconds = 86400.0f;
+inline constexpr double kDaySeconds = 86400.0;
 
 /// The countdown's start: reads the local time now into `currentDate` and the time since the
 /// stored claim into `difference`, logs "Total Sec" with the elapsed seconds and returns
 /// `daySeconds1` less the elapsed time. A stored time that cannot be read (a damaged save)
 /// is logged and opens the claim: the result is 0.
-float TimeLeft(float daySeconds1, claim_time::LocalDateTime& currentDate,
+double TimeLeft(double daySeconds1, claim_time::LocalDateTime& currentDate,
                claim_time::Ticks& difference);
 
 /// One frame of the countdown: the time left after `frameSeconds`, cut to 0 below 1 s.
-float Tick(float daySeconds1, float frameSeconds);
+/// Counted in double: near a day a float steps by 1/64 s, so a 1/60 s frame would take off
+/// only 0.015625 s and the countdown would run 6 % slow.
+double Tick(double daySeconds1, double frameSeconds);
 
 /// The countdown's texts: hours within a day (0-23), minutes, seconds of `seconds`.
 struct Parts {
   int hours = 0, min = 0, sec = 0;
 };
-Parts Split(float seconds);
+Parts Split(double seconds);
 
 /// True when a countdown at `seconds` lets the player claim.
-inline bool IsOpen(float seconds) { return seconds < 1.0f; }
+inline bool IsOpen(double seconds) { return seconds < 1.0; }
 
 /// The claim's record steps: stores the local time now in `LastDateAd1`, pays one of the
 /// `DailyRewardArray` amounts at random, clears `FirstTimeReward`, saves, logs "Daily Reward

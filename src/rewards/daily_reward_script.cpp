@@ -51,7 +51,7 @@ void DailyRewardScript::OnGameStartTime1() {
 }
 
 void DailyRewardScript::Timer1() {
-  daySeconds1 = daily_reward::Tick(daySeconds1, engine::Time::deltaTime);
+  daySeconds1 = daily_reward::Tick(daySeconds1, engine::Time::TicksToSeconds(engine::Time::deltaTicks));
   const daily_reward::Parts parts = daily_reward::Split(daySeconds1);
   hours = parts.hours;
   min = parts.min;

@@ -22,7 +22,7 @@ class DailyRewardScript : public engine::Component {
   engine::Ref<engine::GameObject> RewardPopup;
   engine::Ref<engine::Text> RewardText;
   /// Seconds left until the next claim.
-  float daySeconds1 = 86400.0f;
+  double daySeconds1 = 86400.0;
   int hours = 0;
   int min = 0;
   int sec = 0;

@@ -127,7 +127,7 @@ TEST_F(DailyRewardTest, NewInstallationIsOpenWithoutReadingATime) {
   EXPECT_FALSE(o.disabledButton->activeSelf());
   EXPECT_FALSE(tw.log().Contains("Total Sec"));
   EXPECT_FALSE(tw.log().Contains("not a valid time"));
-  EXPECT_EQ(screen->daySeconds1, 86400.0f);
+  EXPECT_EQ(screen->daySeconds1, 86400.0);
   EXPECT_EQ(o.coins->text, "0");
   EXPECT_EQ(o.score->text, "0");
 }
@@ -221,7 +221,13 @@ TEST_F(DailyRewardTest, KeyLClaimsWhileTheCountdownRuns) {
   EXPECT_TRUE(o.popup->activeSelf());
   ExpectCountdown("23", "59", "59");  // a new day from 12:00
   EXPECT_EQ(SaveStore::GetString("LastDateAd1", ""), DataCentre::LastDateAd1);
-  EXPECT_EQ(screen->daySeconds1, 86400.0f - 1.0f / 60.0f);
+  EXPECT_NEAR(screen->daySeconds1, 86400.0 - 1.0 / 60.0, 1e-9);
+
+  // A minute on the open screen is a minute off the countdown (a float near a day would lose
+  // one frame in sixteen and read 23 59 3).
+  screen->RewardPopUpClose();
+  tw.Frames(3600);
+  ExpectCountdown("23", "58", "59");
 }
 
 // A save whose claim time cannot be read, after a first claim, opens the claim.
@@ -238,7 +244,7 @@ TEST_F(DailyRewardTest, DamagedStoredTimeOpensTheClaim) {
     tw.log().Clear();
     screen = OpenScreen();
     EXPECT_TRUE(tw.log().Contains("is not a valid time; the reward is open"));
-    EXPECT_EQ(screen->daySeconds1, 0.0f);
+    EXPECT_EQ(screen->daySeconds1, 0.0);
     ExpectCountdown("0", "0", "0");
     ExpectOpen(true);
     EXPECT_EQ(DataCentre::LastDateAd1, text);  // kept until the next claim replaces it
