@@ -88,11 +88,14 @@ TEST_F(PrefsStoreTest, DamagedLinesAreSkippedAndAnUnusableFileFallsBackToTheBack
 }
 
 TEST_F(PrefsStoreTest, AFailedWriteIsLoggedAndKeepsTheValueForTheRun) {
-  std::filesystem::create_directory(PrefsStore::FilePath() + ".tmp");
   LogCapture log;
-  PrefsStore::SetInt("a", 5);
+  {
+    FileSizeLimit diskFull(8);
+    PrefsStore::SetInt("a", 5);
+  }
   EXPECT_TRUE(log.Contains("cannot write the settings file"));
   EXPECT_EQ(PrefsStore::GetInt("a"), 5);
+  EXPECT_TRUE(DirNames().empty()) << "the temporary file is removed";
 }
 
 }  // namespace

@@ -221,17 +221,16 @@ TEST_F(SaveStoreTest, ADamagedFileNeverReplacesTheGoodBackup) {
 TEST_F(SaveStoreTest, AFailedWriteKeepsTheOldFileAndTheNextSaveWrites) {
   SaveStore::SetInt("Coins", 1);
   SaveStore::Flush();
-  // A folder where the temporary file goes makes the write fail (also when run as root).
-  std::filesystem::create_directory(SavePath() + ".tmp");
   SaveStore::SetInt("Coins", 2);
   {
+    FileSizeLimit diskFull(8);  // the write stops part way
     LogCapture log;
     SaveStore::Flush();
     EXPECT_TRUE(log.Contains("cannot write the save file " + SavePath()));
   }
   EXPECT_EQ(ReadText(SavePath()), "Coins : 1 : System.Int32\n");
+  EXPECT_EQ(DirNames(), std::vector<std::string>{"a.bin"}) << "the temporary file is removed";
   EXPECT_EQ(SaveStore::GetInt("Coins", 0), 2);
-  std::filesystem::remove(SavePath() + ".tmp");
   SaveStore::Flush();
   EXPECT_EQ(ReadText(SavePath()), "Coins : 2 : System.Int32\n");
 }
