@@ -599,7 +599,10 @@ void KeepBackup(const std::string& path, const std::string& backupPath) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string staging = backupPath + std::string(SaveStore::kTempSuffix) + UniqueSuffix();
     if (::link(path.c_str(), staging.c_str()) == 0) {
-      if (::rename(staging.c_str(), backupPath.c_str()) != 0) ::unlink(staging.c_str());
+      // When the backup already is this file (another writer kept it a moment ago), the
+      // rename does nothing and leaves the staging name, which goes too.
+      ::rename(staging.c_str(), backupPath.c_str());
+      ::unlink(staging.c_str());
       return;
     }
     if (errno == EEXIST) continue;

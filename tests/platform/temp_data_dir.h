@@ -103,7 +103,7 @@ inline const SpecialFileCase kSpecialFiles[] = {
     {"a link to /dev/urandom", SpecialFile::LinkToRandom, "it is a symbolic link"},
     {"a FIFO", SpecialFile::Fifo, "it is a pipe"},
     {"a folder", SpecialFile::Folder, "it is a folder"},
-    {"a file over 4 MiB", SpecialFile::Oversize, "more than the 4194304"},
+    {"a file over 4 MiB", SpecialFile::Oversize, "it holds 4194305 bytes, more than"},
 };
 
 /// Puts `kind` at `path`; an oversize file starts with `goodLine`, so only its size is wrong.
