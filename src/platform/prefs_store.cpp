@@ -134,6 +134,10 @@ PrefsStore::Parsed PrefsStore::Parse(std::string_view text, std::string_view pat
   int taken = 0;
   bool headed =
       text.starts_with(kHeader) && (text.size() == kHeader.size() || text[kHeader.size()] == '\n');
+  if (headed && text.size() == kHeader.size()) {
+    Log::Warning("settings file ", path, ": the header has no line break: the file was cut short");
+    ++out.damaged;
+  }
   if (headed) {
     text.remove_prefix(std::min(text.size(), kHeader.size() + 1));
   } else if (!text.empty()) {

@@ -426,7 +426,7 @@ SaveStore::Parsed SaveStore::Parse(std::string_view contents, std::string_view p
   // A file that went through a tool writing CRLF line ends keeps its last entry's type.
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.empty()) {
-    Log::Warning("the save file ", path, " is empty");
+    Log::Warning("the save file ", path, contents.empty() ? " is empty" : ": its first line is empty");
     out.damaged = 1;
     return out;
   }

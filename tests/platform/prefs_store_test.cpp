@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/log.h"
@@ -119,6 +120,10 @@ TEST_F(PrefsStoreTest, DamagedKeysComeFromTheBackupWhichTheNextWriteKeeps) {
       // The last line's value may have lost digits: the backup's wins.
       {"cut short", "i\tCoins\t650\ni\tLevel\t3\ni\tScore\t7", "the file was cut short", 70},
   };
+  // Cut right after the header: every key comes from the backup.
+  WriteText(PrefsStore::FilePath() + ".bak", kBackup);
+  WriteText(PrefsStore::FilePath(), std::string(kHeader, std::strlen(kHeader) - 1));
+  EXPECT_EQ(PrefsStore::GetInt("Score"), 70);
   for (const PrefsDamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     FreshRun();
