@@ -77,7 +77,7 @@ class SaveStore {
   static Parsed Parse(std::string_view contents, std::string_view path);
 };
 
-/// Far above any real store file (the whole progress record is about 25 KiB): a larger file
+/// Far above any real store file (the whole progress record is about 21 KB): a larger file
 /// is not one of ours, and reading it is refused rather than filling memory.
 inline constexpr std::size_t kMaxStoreFileBytes = std::size_t{4} << 20;
 
