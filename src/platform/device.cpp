@@ -89,6 +89,10 @@ void Device::StartBusyIndicator() {
   State().busyRunning = true;
   if (State().backend) State().backend->ShowBusyIndicator(true);
 }
+void Device::StopBusyIndicator() {
+  State().busyRunning = false;
+  if (State().backend) State().backend->ShowBusyIndicator(false);
+}
 bool Device::BusyIndicatorRunning() { return State().busyRunning; }
 
 void Device::Vibrate() {

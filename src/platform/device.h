@@ -34,6 +34,7 @@ class Device {
 
   static void SetBusyIndicatorStyle(BusyIndicatorStyle style);
   static void StartBusyIndicator();
+  static void StopBusyIndicator();
   static bool BusyIndicatorRunning();
 
   static void Vibrate();
