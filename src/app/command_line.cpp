@@ -38,7 +38,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 std::string Usage() {
   return "usage: gearline [--headless] [--frames N] [--data-dir DIR] [--script FILE]\n"
-         "                [--scene NAME] [--slow-loads S] [--touch] [--window WxH]\n"
+         "                [--scene NAME] [--scene-set main|classic] [--slow-loads S]\n"
+         "                [--touch] [--window WxH]\n"
          "                [--fullscreen] [--seed N] [--screenshot-dir DIR] [--stats]\n"
          "                [--autoplay] [--help]\n";
 }
@@ -90,6 +91,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.script)) break;
     } else if (a == "--scene") {
       if (!value(o.scene)) break;
+    } else if (a == "--scene-set") {
+      if (!value(v)) break;
+      if (v != "main" && v != "classic") {
+        result.error = "--scene-set takes main or classic, not '" + v + "'";
+        break;
+      }
+      o.sceneSet = v;
     } else if (a == "--screenshot-dir") {
       if (!value(o.screenshotDir)) break;
     } else if (a == "--slow-loads") {

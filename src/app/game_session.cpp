@@ -5,6 +5,7 @@
 #include "platform/random.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
+#include "scenes/classic/classic_scene_table.h"
 #include "scenes/scene_table.h"
 #include "shell/game_state.h"
 
@@ -22,7 +23,11 @@ GameSession::GameSession(const Options& options) : options_(options) {
     engine::Log::Info("autoplay: progress is read but not saved in this run");
   }
   InstallSystems(*world_, options_);
-  scenes::RegisterScenes();
+  if (options.sceneSet == "classic") {
+    scenes::classic::RegisterClassicScenes();
+  } else {
+    scenes::RegisterScenes();
+  }
   engine::SceneManager::SetAsyncLoadDuration(options.slowLoads);
 }
 

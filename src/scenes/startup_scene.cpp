@@ -26,18 +26,18 @@ Sound Effect(const char* name, float volume) {
 
 }  // namespace
 
-void BuildStartupScene() {
-  engine::CreateGameObject("SplashScript").AddComponent<SplashScript>();
-
+void BuildPersistentServices(bool withMusicPlayer) {
   // The sound and music players live from here to the end of the run.
   auto* sounds = engine::CreateGameObject(AudioManager::kObjectName).AddComponent<AudioManager>();
   sounds->sounds = {Effect("Click", 1.0f), Effect("Click2", 1.0f), Effect("Stars", 1.0f)};
 
-  engine::GameObject& music = engine::CreateGameObject("BGMUSICScript");
-  auto* source = music.AddComponent<engine::AudioSource>();
-  source->loop = false;  // the player starts a source that stopped, so tracks repeat
-  auto* player = music.AddComponent<BGMUSICScript>();
-  player->MainMenuSound = engine::clips::Music();
+  if (withMusicPlayer) {
+    engine::GameObject& music = engine::CreateGameObject("BGMUSICScript");
+    auto* source = music.AddComponent<engine::AudioSource>();
+    source->loop = false;  // the player starts a source that stopped, so tracks repeat
+    auto* player = music.AddComponent<BGMUSICScript>();
+    player->MainMenuSound = engine::clips::Music();
+  }
 
   // The ad and reward managers live from here to the end of the run, before any screen asks.
   ConfigureAdManager(*engine::CreateGameObject("AdManager").AddComponent<AdManager>());
@@ -47,6 +47,11 @@ void BuildStartupScene() {
   gpg->LeaderboardID = engine::Config::String("playgames.leaderboard_id", "");
   gpg->AchievementIDs = engine::Config::StringArray("playgames.achievement_ids")
                             .value_or(std::vector<std::string>{});
+}
+
+void BuildStartupScene() {
+  engine::CreateGameObject("SplashScript").AddComponent<SplashScript>();
+  BuildPersistentServices(true);
 }
 
 }  // namespace scenes
