@@ -61,6 +61,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_FLOAT_EQ(ok.options.slowLoads, 2.5f);
   EXPECT_EQ(ok.options.seed, 7u);
   EXPECT_EQ(ok.options.scene, "MainMenu");
+  EXPECT_EQ(ok.options.sceneSet, "main");
+  auto classic = app::ParseCommandLine({"--scene-set", "classic"});
+  ASSERT_TRUE(classic.error.empty()) << classic.error;
+  EXPECT_EQ(classic.options.sceneSet, "classic");
 
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--frames", "-3"}, "--frames takes a whole number"},
@@ -68,6 +72,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
       {{"--window", "huge"}, "--window takes WIDTHxHEIGHT"},
       {{"--slow-loads", "soon"}, "--slow-loads takes seconds"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--scene-set", "old"}, "--scene-set takes main or classic, not 'old'"},
+      {{"--scene-set"}, "--scene-set needs a value"},
   };
   for (const auto& [args, message] : bad) {
     auto r = app::ParseCommandLine(args);
