@@ -77,7 +77,7 @@ Transform& Showroom() {
   GameObject& camera = engine::CreateGameObject("Main Camera");
   camera.tag = "MainCamera";
   camera.AddComponent<engine::Camera>()->fieldOfView = 40.0f;
-  camera.transform().SetPosition({0.0f, 5.0f, -21.0f});
+  camera.transform().SetPosition({0.0f, 4.2f, -16.0f});
   camera.transform().LookAt({0.0f, 1.2f, 0.0f});
   GameObject& floor = engine::CreateGameObject("Floor");
   floor.AddComponent<engine::MeshRenderer>(
@@ -108,17 +108,17 @@ void Buses(WeaponSelection& screen, Transform& turntable, Transform& ui) {
 
     const engine::VehicleTuning tuning = vehicles::TuningFor(m.vehicle);
     GameObject& panel = Widget("BusProperties[" + std::to_string(w) + "]", ui, {0, 0.5f},
-                               {520, 330}, {60, 40});
+                               {440, 330}, {40, 40});
     Picture(panel, kPanel);
     Transform& p = panel.transform();
-    Caption(Widget("Name", p, {0.5f, 1}, {480, 80}, {0, -20}), m.name, 46)->color = kGold;
+    Caption(Widget("Name", p, {0.5f, 1}, {410, 80}, {0, -20}), m.name, 46)->color = kGold;
     const std::string lines[] = {
         "BUS " + std::to_string(w + 1) + " OF 6",
         "Top speed  " + std::to_string(static_cast<int>(tuning.topSpeed)) + " km/h",
         "Weight  " + std::to_string(static_cast<int>(tuning.mass / 100) / 10.0).substr(0, 4) +
             " t"};
     for (int i = 0; i < 3; ++i)
-      Caption(Widget("Stat" + std::to_string(i), p, {0, 1}, {460, 60}, {30, -120.0f - i * 62}),
+      Caption(Widget("Stat" + std::to_string(i), p, {0, 1}, {400, 60}, {26, -120.0f - i * 62}),
               lines[i], 34, TextAnchor::MiddleLeft);
     panel.SetActive(w == 0);
     screen.BusProperties.emplace_back(&panel);
@@ -144,9 +144,9 @@ void Totals(WeaponSelection& screen, Transform& ui) {
 }
 
 void Controls(WeaponSelection& screen, Transform& ui) {
-  CaptionButton("PrivousWeapon", "<", ui, {0.5f, 0.5f}, {130, 170}, {-560, 20}, kSlate, 80)
+  CaptionButton("PrivousWeapon", "<", ui, {0.5f, 0.5f}, {130, 170}, {-300, 20}, kSlate, 80)
       ->onClick.AddCall(&screen, &WeaponSelection::PrivousWeapon);
-  CaptionButton("NextWeapon", ">", ui, {0.5f, 0.5f}, {130, 170}, {560, 20}, kSlate, 80)
+  CaptionButton("NextWeapon", ">", ui, {0.5f, 0.5f}, {130, 170}, {300, 20}, kSlate, 80)
       ->onClick.AddCall(&screen, &WeaponSelection::NextWeapon);
 
   GameObject& lock = Widget("gunLockedControl", ui, {0.5f, 0.5f}, {330, 110}, {0, 330});
@@ -220,7 +220,9 @@ void BuildWeaponSelection() {
   auto* screen = screenObject.AddComponent<WeaponSelection>();
   screen->BusesPrice.assign(WeaponSelection::kWindows - 1, "");
   Transform& ui = ScreenCanvas("Canvas", &screenObject.transform());
-  Title(ui, "CHOOSE YOUR BUS", 84);
+  // Left-aligned, so that the totals keep clear of it on narrow windows.
+  Caption(Widget("Title", ui, {0, 1}, {900, 120}, {50, -40}), "CHOOSE YOUR BUS", 72,
+          TextAnchor::MiddleLeft);
   Buses(*screen, turntable, ui);
   Totals(*screen, ui);
   Controls(*screen, ui);
