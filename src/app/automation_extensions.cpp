@@ -8,21 +8,15 @@ namespace automation {
 void RegisterProgress(Runner& runner);         // automation_progress.cpp
 void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
 void RegisterDrive(Runner& runner);            // automation_drive.cpp
-<<<<<<< HEAD
 void RegisterAds(Runner& runner);              // automation_ads.cpp
-=======
 void RegisterServices(Runner& runner);         // automation_services.cpp
->>>>>>> services
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
   RegisterDesktopCommands(runner);
   RegisterDrive(runner);
-<<<<<<< HEAD
   RegisterAds(runner);
-=======
   RegisterServices(runner);
->>>>>>> services
 }
 
 }  // namespace automation
