@@ -34,6 +34,10 @@ const Color kDanger = Color::Hex(0xe2473b);
 
 // Over the HUD and its driving controls, under the loading screen and the ad overlays.
 constexpr int kResultCanvasOrder = 20;
+// The complete and failed screens show the rectangle banner at the bottom left (750 x 625
+// canvas units), so their cards keep to the right: 860 wide fits beside it down to 4:3.
+constexpr float kSideCardWidth = 860.0f;
+constexpr float kEdgeMargin = 40.0f;
 
 // A full-screen screen object with a dim backdrop that also keeps clicks off the world.
 GameObject& ScreenObject(const char* name, Transform& canvas) {
@@ -44,8 +48,9 @@ GameObject& ScreenObject(const char* name, Transform& canvas) {
   return screen;
 }
 
-GameObject& Card(const char* name, Transform& parent, Vector2 size, Vector2 position = {}) {
-  GameObject& card = Widget(name, parent, {0.5f, 0.5f}, size, position);
+GameObject& Card(const char* name, Transform& parent, Vector2 size, Vector2 position = {},
+                 Vector2 anchor = {0.5f, 0.5f}) {
+  GameObject& card = Widget(name, parent, anchor, size, position);
   Picture(card, Color(kCard.r, kCard.g, kCard.b, 0.96f));
   GameObject& band = Widget("Band", card.transform(), {0.5f, 1}, {size.x - 24, 10}, {0, -17});
   Picture(band, Color(1, 1, 1, 0.10f));
@@ -57,8 +62,8 @@ engine::Button* ActionButton(const std::string& name, const char* caption, Trans
                              Vector2 size, Vector2 position, Color color, int fontSize = 42) {
   GameObject& go = Widget(name, parent, {0.5f, 0.5f}, size, position);
   Picture(go, color);
-  GameObject& shine = Widget("Shine", go.transform(), {0.5f, 1}, {size.x - 16, size.y * 0.42f},
-                             {0, -size.y * 0.23f});
+  GameObject& shine =
+      Widget("Shine", go.transform(), {0.5f, 1}, {size.x - 16, size.y * 0.42f}, {0, -6});
   Picture(shine, Color(1, 1, 1, 0.10f))->raycastTarget = false;
   Label(Stretched("Caption", go.transform()), caption, fontSize);
   auto* button = go.AddComponent<engine::Button>();
@@ -85,7 +90,7 @@ struct Totals {
 
 // The player's balance along the top of a result screen.
 Totals TotalsBar(Transform& screen) {
-  GameObject& bar = Widget("Totals", screen, {0.5f, 1}, {1080, 96}, {0, -70});
+  GameObject& bar = Widget("Totals", screen, {1, 1}, {kSideCardWidth, 96}, {-kEdgeMargin, -60});
   Picture(bar, Color(0, 0, 0, 0.45f));
   Totals t;
   struct Chip {
@@ -94,13 +99,13 @@ Totals TotalsBar(Transform& screen) {
     const char* field;
     float x;
     engine::Text** text;
-  } chips[] = {{"Coin", kGold, "TotalCoinsText", -360, &t.coins},
-               {"Check", kMuted, "TotalScoreText", 0, &t.score},
-               {"Star", kGold, "TotalStarsText", 360, &t.stars}};
+  } chips[] = {{"Coin", kGold, "TotalCoinsText", -280, &t.coins},
+               {"Check", kMuted, "TotalScoreText", 20, &t.score},
+               {"Star", kGold, "TotalStarsText", 290, &t.stars}};
   for (const Chip& c : chips) {
     Icon((std::string(c.field) + "Icon").c_str(), bar.transform(), c.icon, {0.5f, 0.5f}, {56, 56},
-         {c.x - 110, 0}, c.tint);
-    *c.text = Label(Widget(c.field, bar.transform(), {0.5f, 0.5f}, {240, 90}, {c.x + 40, 0}), "0",
+         {c.x - 90, 0}, c.tint);
+    *c.text = Label(Widget(c.field, bar.transform(), {0.5f, 0.5f}, {200, 90}, {c.x + 50, 0}), "0",
                     44, TextAnchor::MiddleLeft);
   }
   return t;
@@ -114,12 +119,14 @@ engine::Text* Title(Transform& card, const char* text, float y, Color color, int
 
 // One figure of the run: a small caption over a big value.
 engine::Text* Figure(Transform& card, const char* field, const char* caption, float x, float y) {
-  GameObject& box = Widget(std::string(field) + "Box", card, {0.5f, 0.5f}, {270, 140}, {x, y});
+  GameObject& box = Widget(std::string(field) + "Box", card, {0.5f, 0.5f}, {250, 150}, {x, y});
   Picture(box, Color(1, 1, 1, 0.06f));
+  // Anchored widgets hang from their anchor: the caption from the top, the value from the
+  // bottom, so the two never meet.
   engine::Text* label =
-      Label(Widget("Caption", box.transform(), {0.5f, 1}, {260, 44}, {0, -30}), caption, 28);
+      Label(Widget("Caption", box.transform(), {0.5f, 1}, {240, 40}, {0, -12}), caption, 28);
   label->color = kMuted;
-  return Label(Widget(field, box.transform(), {0.5f, 0}, {260, 80}, {0, 50}), "0", 56);
+  return Label(Widget(field, box.transform(), {0.5f, 0}, {240, 84}, {0, 8}), "0", 56);
 }
 
 LevelCompleteController* CompleteScreen(Transform& canvas) {
@@ -130,17 +137,18 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
   c->TotalScoreText = totals.score;
   c->TotalStarsText = totals.stars;
 
-  GameObject& card = Card("Card", screen.transform(), {1040, 720}, {0, -40});
+  GameObject& card =
+      Card("Card", screen.transform(), {kSideCardWidth, 720}, {-kEdgeMargin, -40}, {1, 0.5f});
   Transform& k = card.transform();
-  Title(k, "LEVEL COMPLETE", 285, kGold);
-  Label(Widget("LevelCaption", k, {0.5f, 0.5f}, {600, 50}, {0, 215}),
+  Title(k, "LEVEL COMPLETE", 285, kGold, 72);
+  Label(Widget("LevelCaption", k, {0.5f, 0.5f}, {600, 50}, {0, 222}),
         "LEVEL " + std::to_string(DataCentre::CurrentLevel + 1), 34)
       ->color = kMuted;
 
   // The middle star sits higher and larger, as a podium.
   const struct {
     float x, y, size;
-  } stars[] = {{-220, 80, 170}, {0, 105, 210}, {220, 80, 170}};
+  } stars[] = {{-210, 62, 165}, {0, 80, 200}, {210, 62, 165}};
   for (int i = 0; i < 3; ++i) {
     const std::string slot = "StarSlot[" + std::to_string(i) + "]";
     engine::Image* dim = Icon(slot.c_str(), k, "Star", {0.5f, 0.5f}, {stars[i].size, stars[i].size},
@@ -152,31 +160,32 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
     c->starSprites.emplace_back(lit);
   }
 
-  c->levelCoinsText = Figure(k, "levelCoinsText", "COINS", -300, -100);
+  c->levelCoinsText = Figure(k, "levelCoinsText", "COINS", -270, -100);
   c->levelScoretext = Figure(k, "levelScoretext", "SCORE", 0, -100);
-  c->LevelTimeText = Figure(k, "LevelTimeText", "TIME", 300, -100);
+  c->LevelTimeText = Figure(k, "LevelTimeText", "TIME", 270, -100);
   c->LevelTimeText->text = "00:00";
 
-  ActionButton("Home", "HOME", k, {270, 110}, {-300, -270}, kHome)
+  ActionButton("Home", "HOME", k, {250, 110}, {-270, -270}, kHome)
       ->onClick.AddCall(c, &LevelCompleteController::Home);
-  ActionButton("Restart", "RESTART", k, {270, 110}, {0, -270}, kRestart)
+  ActionButton("Restart", "RESTART", k, {250, 110}, {0, -270}, kRestart)
       ->onClick.AddCall(c, &LevelCompleteController::Restart);
-  ActionButton("NextButton", "NEXT", k, {270, 110}, {300, -270}, kGo)
+  ActionButton("NextButton", "NEXT", k, {250, 110}, {270, -270}, kGo)
       ->onClick.AddCall(c, &LevelCompleteController::NextButton);
 
-  GameObject& tutorial =
-      Widget("Tutorial_LevelComplete", screen.transform(), {0.5f, 0}, {900, 100}, {0, 70});
-  Picture(tutorial, Color(0, 0, 0, 0.78f));
-  Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 38)->color =
+  GameObject& tutorial = Widget("Tutorial_LevelComplete", screen.transform(), {1, 0},
+                                {kSideCardWidth, 90}, {-kEdgeMargin, 24});
+  Picture(tutorial, Color(0, 0, 0, 0.8f));
+  Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36)->color =
       kGold;
   tutorial.SetActive(false);
   c->Tutorial_LevelComplete = &tutorial;
 
   GameObject& rate = Stretched("Rateus_Panel", screen.transform());
   Picture(rate, Color(0, 0, 0, 0.55f), "Background")->type = engine::ImageType::Simple;
-  GameObject& rateCard = Card("RateCard", rate.transform(), {860, 440});
+  GameObject& rateCard = Card("RateCard", rate.transform(), {kSideCardWidth - 60, 440},
+                              {-kEdgeMargin - 30, 0}, {1, 0.5f});
   Title(rateCard.transform(), "ENJOYING GEARLINE?", 130, Color::White(), 60);
-  Label(Widget("Text", rateCard.transform(), {0.5f, 0.5f}, {780, 90}, {0, 35}),
+  Label(Widget("Text", rateCard.transform(), {0.5f, 0.5f}, {740, 90}, {0, 35}),
         "A rating on the store helps us a lot.", 34)
       ->color = kMuted;
   ActionButton("Rateus_Btn", "RATE US", rateCard.transform(), {320, 110}, {-180, -120}, kGo)
@@ -196,7 +205,8 @@ LevelFailController* FailScreen(Transform& canvas) {
   c->TotalScoreText = totals.score;
   c->TotalStarsText = totals.stars;
 
-  GameObject& card = Card("Card", screen.transform(), {900, 520}, {0, -40});
+  GameObject& card =
+      Card("Card", screen.transform(), {kSideCardWidth, 520}, {-kEdgeMargin, -40}, {1, 0.5f});
   Transform& k = card.transform();
   Title(k, "LEVEL FAILED", 175, kDanger);
   Label(Widget("Text", k, {0.5f, 0.5f}, {800, 70}, {0, 80}), "Watch out for the hazards!", 36)
@@ -216,7 +226,7 @@ RevivePanelScript* ReviveScreen(Transform& canvas) {
   Transform& k = card.transform();
   Title(k, "KEEP DRIVING?", 195, kGold);
   Label(Widget("Text", k, {0.5f, 0.5f}, {840, 70}, {0, 110}),
-        "Watch a short video and carry on from the road behind you.", 30)
+        "Watch a video and carry on from the road behind you.", 32)
       ->color = kMuted;
   engine::Button* wreck =
       ActionButton("busdown_btn", "WATCH VIDEO TO CONTINUE", k, {700, 130}, {0, -20}, kGo, 40);
