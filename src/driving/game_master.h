@@ -42,6 +42,10 @@ class GameMaster : public engine::Component {
   bool isFail = false;
   engine::Ref<engine::Camera> camShake;     ///< not used
   engine::Ref<engine::GameObject> vehical;  ///< not used
+  /// The run's one revive offer has been made: a further wreck fails the run.
+  bool reviveOffered = false;
+  /// Where the vehicle wrecked last.
+  engine::Vector3 wreckPoint;
 
   void Start() override;
   void Update() override;
@@ -52,6 +56,20 @@ class GameMaster : public engine::Component {
   /// once shown after the finish they hide themselves 3 s later.
   void ShowFinishEffects();
   engine::Routine CanvasEnable_Delay();
+  /// After a revive was paid: the vehicle stands at rest at the last safe point of the road
+  /// behind the wreck, facing along the road, engine running, and the run is live again.
+  void ContinueAfterWreck();
+  /// The pose of the last safe point of the road at least kReviveSetBack metres behind
+  /// `wreckAt`: on solid ground that is no hazard and clear of every hazard. Falls back to
+  /// the spawn point; false when there is neither.
+  bool SafePointBehind(engine::Vector3 wreckAt, engine::Vector3& position,
+                       engine::Quaternion& rotation) const;
+
+  static constexpr float kReviveSetBack = 12.0f;
+  /// Horizontal distance a revive point keeps from the centre of any hazard.
+  static constexpr float kHazardClearance = 7.0f;
+  /// Hazards wider than this are floors under the track, never in the way of a point.
+  static constexpr float kFloorSize = 60.0f;
 
   /// "{0:00}:{1:00}": minutes and seconds, each at least two digits.
   static std::string FormatClock(int minutes, int seconds);
@@ -63,4 +81,7 @@ class GameMaster : public engine::Component {
  private:
   /// The finish effects of the placed track, hidden until the finish.
   engine::Ref<engine::GameObject> finishEffects_;
+  /// The vehicle this run placed.
+  engine::Ref<engine::GameObject> car_;
+
 };

@@ -69,7 +69,17 @@ void playercontroller::OnCollisionEnter(engine::Collision& collision) {
     Colour(*other, engine::Color(1, 0, 0));
     if (gameMaster && !gameMaster->isLevelComplete && !gameMaster->isFail) {
       gameMaster->isFail = true;
-      if (HUDMenuController::instance) HUDMenuController::instance->OnLevelFailed();
+      gameMaster->wreckPoint = transform().position();
+      // The run's first wreck offers a revive where the HUD has a revive panel; any later
+      // one fails the run.
+      if (HUDMenuController* hud = HUDMenuController::instance.Get()) {
+        if (!gameMaster->reviveOffered && hud->RivivePanel) {
+          gameMaster->reviveOffered = true;
+          hud->OnLevelRevive();
+        } else {
+          hud->OnLevelFailed();
+        }
+      }
       vehicle_ops::KillEngine(&gameObject());
     }
   }

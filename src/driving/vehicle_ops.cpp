@@ -20,6 +20,10 @@ void KillEngine(engine::GameObject* vehicle) {
   if (auto* vp = Controller(vehicle)) vp->KillEngine();
 }
 
+void StartEngine(engine::GameObject* vehicle) {
+  if (auto* vp = Controller(vehicle)) vp->StartEngine();
+}
+
 void SetEngineTorque(engine::GameObject* vehicle, float torque) {
   if (auto* vp = Controller(vehicle)) vp->SetEngineTorque(torque);
 }

@@ -10,6 +10,8 @@ namespace vehicle_ops {
 void EnableController(engine::GameObject* vehicle);
 /// The engine stops driving the wheels; the vehicle coasts.
 void KillEngine(engine::GameObject* vehicle);
+/// The engine drives the wheels again.
+void StartEngine(engine::GameObject* vehicle);
 void SetEngineTorque(engine::GameObject* vehicle, float torque);
 /// Top speed in km/h.
 void SetTopSpeed(engine::GameObject* vehicle, float kmh);

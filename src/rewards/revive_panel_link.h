@@ -9,6 +9,8 @@
 class RevivePanelLink {
  public:
   virtual ~RevivePanelLink() = default;
+  /// Back to the previous screen after the wreck offer's video, the clock running.
+  virtual void AfterReward() = 0;
   /// Back to the previous screen with half the level's time, the clock running.
   virtual void AfterReward_Timeup() = 0;
 

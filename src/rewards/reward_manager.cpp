@@ -109,7 +109,7 @@ void RewardManager::ManageFreeCoinsReward() {
   abFreeTime_ = 1;
   engine::Time::timeScale = 1.0f;
   if (code == 5) {
-    panel->SwitchPreviousMenu();
+    link->AfterReward();
     engine::Time::timeScale = 1.0f;
   } else {
     link->AfterReward_Timeup();

@@ -18,6 +18,7 @@
 #include "platform/vehicle_controls.h"
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
+#include "scenes/result_screens.h"
 #include "scenes/tracks/track_layout.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -247,6 +248,7 @@ void BuildLevelScene(int mode) {
   ChaseCamera();
 
   Hud hud = BuildHud(true);
+  BuildResultScreens(*hud.controller, true);
   LocalMenuManager(hud.controller);
   auto cars = BuildCars({});
 
@@ -278,6 +280,7 @@ void BuildFreeRoam() {
   tracks::BuildLayout(map, "FreeRoamMap");
 
   Hud hud = BuildHud(false);
+  BuildResultScreens(*hud.controller, false);
   LocalMenuManager(hud.controller);
   auto cars = BuildCars(map.spawn);
 

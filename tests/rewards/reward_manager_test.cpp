@@ -23,6 +23,8 @@ class FakeRevivePanel : public IMenuController, public RevivePanelLink {
     ++backs;
     scaleSeen = Time::timeScale;
   }
+  // The wreck offer's return goes back through the menu stack, as the real panel's does.
+  void AfterReward() override { SwitchPreviousMenu(); }
   void AfterReward_Timeup() override {
     ++timeUps;
     Time::timeScale = 1.0f;

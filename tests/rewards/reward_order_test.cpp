@@ -20,6 +20,7 @@ class CountingRevivePanel : public IMenuController, public RevivePanelLink {
  public:
   static inline int timeUps = 0;
   void OnEnable() override { RevivePanelLink::instance = this; }
+  void AfterReward() override { SwitchPreviousMenu(); }
   void AfterReward_Timeup() override { ++timeUps; }
 };
 

@@ -73,9 +73,10 @@ TEST_F(GameplayScenes, LevelSceneHoldsWhatTheRunLooksFor) {
   EXPECT_EQ(hud->ArrowBtn->gameObject().name, "ArrowBtn");
   EXPECT_EQ(hud->steeringbtn->gameObject().name, "SteeringBtn");
   EXPECT_EQ(hud->LevelCompleteClip.size(), 3u);
-  // Result screens come with their own issue: until then their fields stay empty.
-  EXPECT_FALSE(hud->LevelComplete);
-  EXPECT_FALSE(hud->LevelFailed);
+  // The result screens are the HUD's targets; result_screens_test.cpp looks at them.
+  EXPECT_TRUE(hud->LevelComplete);
+  EXPECT_TRUE(hud->LevelFailed);
+  EXPECT_TRUE(hud->RivivePanel);
 
   EXPECT_EQ(run->CarControlsHUD->name, "CarControlsHUD");
   EXPECT_FALSE(run->CarControlsHUD->activeSelf());

@@ -1,0 +1,46 @@
+#include "driving/result_screens_common.h"
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "progress/data_centre.h"
+#include "shell/menu_manager.h"
+
+namespace result_screens {
+
+void PlaySound(const char* name) {
+  if (engine::GameObject* audio = engine::GameObject::Find("AudioManager"))
+    audio->SendMessage("play", std::string(name));
+}
+
+void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars) {
+  if (coins) coins->text = std::to_string(DataCentre::Coins);
+  if (score) score->text = std::to_string(DataCentre::Score);
+  if (stars) stars->text = std::to_string(DataCentre::TotalStars);
+}
+
+void LoadScene(const char* name) {
+  if (MenuManager* manager = MenuManager::Instance()) manager->LoadScene(std::string(name));
+}
+
+void LoadScene(int buildIndex) {
+  if (MenuManager* manager = MenuManager::Instance()) manager->LoadScene(buildIndex);
+}
+
+void ShowSequence(int sequenceId) {
+  if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(sequenceId);
+}
+
+void ShowResultBanners() {
+  if (AdManager* ads = AdManager::Instance()) {
+    ads->HideBanner();
+    ads->HideBanner02();
+    ads->ShowAdmobBannerRectangle();
+  }
+}
+
+void HideRectangleBanner() {
+  if (AdManager* ads = AdManager::Instance()) ads->HideAdmobBannerRectangle();
+}
+
+}  // namespace result_screens

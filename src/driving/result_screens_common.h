@@ -1,0 +1,22 @@
+#pragma once
+// What the three result screens share: their sounds, their totals, their way out of the
+// level and their advertising. Every call tolerates a missing manager and then does nothing.
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace result_screens {
+
+/// Sends "play" with the sound's name to the scene object named "AudioManager".
+void PlaySound(const char* name);
+/// Writes the player's coins, score and stars into the screen's total texts.
+void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars);
+/// Loads a scene through the menu stack, behind the loading screen.
+void LoadScene(const char* name);
+void LoadScene(int buildIndex);
+void ShowSequence(int sequenceId);
+/// Banners of a result screen: the two strips hidden, the rectangle shown.
+void ShowResultBanners();
+void HideRectangleBanner();
+
+}  // namespace result_screens

@@ -1,0 +1,39 @@
+#pragma once
+// The revive panel: after a wreck (or when the level's time is up) it offers to go on
+// driving for a rewarded video. It holds the game clock at 0 while it is open, and the back
+// key returns to the screen that opened it.
+
+#include "platform/scene.h"
+#include "rewards/revive_panel_link.h"
+#include "shell/i_menu_controller.h"
+
+class GameMaster;
+
+class RevivePanelScript : public IMenuController, public RevivePanelLink {
+ public:
+  RevivePanelScript();
+
+  /// The panel's visible part, hidden by the cancel button.
+  engine::Ref<engine::GameObject> revivePanel;
+  /// The offer shown after a wreck.
+  engine::Ref<engine::GameObject> busdown_btn;
+  /// The offer shown when the level's time is up.
+  engine::Ref<engine::GameObject> timeUp_btn;
+  engine::Ref<IMenuController> LevelFailed;
+  engine::Ref<GameMaster> gamemaster;
+
+  void OnEnable() override;
+  void OnLevelFailed() override;
+
+  void CancelBtn();
+  void watchvideo_busDown();
+  void watchvideo_TimeUp();
+  /// After the wreck offer's video: back to the HUD with the clock running, and the run
+  /// goes on from the last safe point behind the wreck.
+  void AfterReward() override;
+  /// After the time-up offer's video: back to the HUD with half the level's time.
+  void AfterReward_Timeup() override;
+  void ActiveFail();
+
+  static constexpr float kFailDelay = 0.3f;
+};
