@@ -231,7 +231,7 @@ TEST_F(GameOverScriptTest, RestartLoadsTheSceneTheKeyNames) {
   script->Restart();
   tw.Frames(2);
   EXPECT_EQ(SceneManager::GetActiveSceneIndex(), levelScene);
-  EXPECT_TRUE(Device::BusyIndicatorRunning());  // a load that happens leaves it to the next scene
+  EXPECT_FALSE(Device::BusyIndicatorRunning());  // the device hides it with the new scene
 }
 
 TEST_F(SimpleFlowTest, TheLoaderGivesUpOnAnIndexOutsideTheList) {

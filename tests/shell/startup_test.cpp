@@ -216,7 +216,7 @@ TEST_F(StartupTest, TheBusyIndicatorLoaderWaitsAFrameThenLoads) {
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "GamePlay01");
   tw.Frames(1);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "GamePlay02");
-  EXPECT_TRUE(Device::BusyIndicatorRunning());  // never stopped by the game
+  EXPECT_FALSE(Device::BusyIndicatorRunning());  // the device hides it with the new scene
   loader->byIndex = 4;
   tw.Frames(2);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "FreeRoam");

@@ -1,6 +1,7 @@
 // The build list and scene loads: direct loads at the end of the frame, background loads
 // that finish after their load duration, one after the other.
 
+#include "platform/device.h"
 #include "platform/scene.h"
 #include "platform/scene/world_impl.h"
 
@@ -146,6 +147,9 @@ void World::LoadSceneNow(int buildIndex) {
   BeginBuild();
   if (builder) builder();
   EndBuild();
+  // A device's busy indicator belongs to the load it was started for: it goes once the new
+  // scene is in place (the game never stops it itself).
+  Device::StopBusyIndicator();
 }
 
 void World::LoadFirstScene(std::string_view name) {
