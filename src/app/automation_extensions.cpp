@@ -9,12 +9,14 @@ void RegisterProgress(Runner& runner);         // automation_progress.cpp
 void RegisterDesktopCommands(Runner& runner);  // automation_input.cpp
 void RegisterDrive(Runner& runner);            // automation_drive.cpp
 void RegisterAds(Runner& runner);              // automation_ads.cpp
+void RegisterServices(Runner& runner);         // automation_services.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
   RegisterDesktopCommands(runner);
   RegisterDrive(runner);
   RegisterAds(runner);
+  RegisterServices(runner);
 }
 
 }  // namespace automation

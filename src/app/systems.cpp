@@ -5,7 +5,9 @@
 #include "platform/ads_sdk.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/native_dialog.h"
 #include "platform/physics.h"
+#include "platform/play_games.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -15,6 +17,9 @@ void InstallSystems(engine::World& world, const Options& options) {
   world.AddSystem<engine::InputSystem>(options.touch);
   world.AddSystem<engine::PhysicsSystem>();
   world.AddSystem<engine::UISystem>();
+  // The dialog is drawn above the play-games screens, so it answers the back key first.
+  world.AddSystem<engine::NativeDialogSystem>();
+  world.AddSystem<engine::PlayGamesSystem>();
   world.AddSystem<engine::AudioSystem>();
   world.AddSystem<engine::RenderSystem>();
   // After the UI: an ad on screen takes the pointer first, then blocks the game's input.

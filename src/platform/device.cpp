@@ -1,10 +1,15 @@
 #include "platform/device.h"
 
 #include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "platform/link.h"
 #include "platform/log.h"
+#include "platform/play_games_config.h"
 
 namespace engine {
 namespace {
@@ -20,6 +25,7 @@ struct DeviceState {
   int vibrations = 0;
   std::vector<std::string> opened;
   bool quit = false;
+  std::map<std::string, bool, std::less<>> installedOverrides;
   Device::Backend* backend = nullptr;
 };
 
@@ -92,10 +98,50 @@ void Device::Vibrate() {
 int Device::VibrationCount() { return State().vibrations; }
 
 void Device::OpenURL(const std::string& url) {
-  State().opened.push_back(url);
-  if (State().backend) State().backend->OpenURL(url);
+  std::string link = PrepareLink(url);
+  State().opened.push_back(link);
+  if (State().backend) State().backend->OpenURL(link);
 }
 const std::vector<std::string>& Device::OpenedURLs() { return State().opened; }
+
+namespace {
+
+// Dot-separated segments of letters, digits and underscores, each starting with a letter.
+bool IsPackageName(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  bool segmentStart = true, sawDot = false;
+  for (char ch : name) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '.') {
+      if (segmentStart) return false;
+      segmentStart = true;
+      sawDot = true;
+    } else if (segmentStart ? std::isalpha(c) : (std::isalnum(c) || c == '_')) {
+      segmentStart = false;
+    } else {
+      return false;
+    }
+  }
+  return sawDot && !segmentStart;
+}
+
+}  // namespace
+
+bool Device::HasLaunchIntent(std::string_view packageName, std::string* error) {
+  if (!IsPackageName(packageName)) {
+    if (error) *error = "\"" + std::string(packageName) + "\" is not a package name";
+    return false;
+  }
+  const auto& overrides = State().installedOverrides;
+  if (auto it = overrides.find(packageName); it != overrides.end()) return it->second;
+  std::vector<std::string> installed =
+      PlayGamesConfig::StringArray("device.installed_apps").value_or(std::vector<std::string>{});
+  return std::find(installed.begin(), installed.end(), packageName) != installed.end();
+}
+
+void Device::SetAppInstalled(std::string packageName, bool installed) {
+  State().installedOverrides[std::move(packageName)] = installed;
+}
 
 void Device::Quit() { State().quit = true; }
 bool Device::QuitRequested() { return State().quit; }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -38,9 +39,18 @@ class Device {
   static void Vibrate();
   static int VibrationCount();
 
-  /// Asks the system to open a link; every request is recorded.
+  /// Asks the system to open a link, made safe first (see PrepareLink); every request is
+  /// recorded as it left the game.
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedURLs();
+
+  /// The installed-package query: whether an app with that package name can be launched.
+  /// The answer comes from `device.installed_apps` in the settings, unless a test or script
+  /// said otherwise. A name that is no package name cannot be asked about: false, with the
+  /// reason in `error`.
+  static bool HasLaunchIntent(std::string_view packageName, std::string* error = nullptr);
+  /// Plays an app being installed or removed for the rest of the run.
+  static void SetAppInstalled(std::string packageName, bool installed);
 
   /// Asks the app to end after the current frame.
   static void Quit();

@@ -275,6 +275,14 @@ bool Input::GetKey(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)
 bool Input::GetKeyDown(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].down; }
 bool Input::GetKeyUp(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].up; }
 
+bool Input::TakeKeyDown(KeyCode key) {
+  if (!KeyIndex(key)) return false;
+  Edge& edge = S().keys[KeyIndex(key)];
+  bool was = edge.down;
+  edge.down = false;
+  return was;
+}
+
 bool Input::anyKey() {
   for (int i = 1; i < kKeyCount; ++i)
     if (S().keys[i].held) return true;

@@ -81,6 +81,10 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  /// Takes this frame's press of the key, so that reads later in the frame see none: a
+  /// modal overlay answers the back key before the screens below it look. True when the key
+  /// went down this frame.
+  static bool TakeKeyDown(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
 

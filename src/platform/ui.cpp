@@ -128,9 +128,11 @@ SpriteAtlas& Atlas() {
       for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x) {
           float cover = 0;
+          // Shapes are written with y up, and rows are stored top first.
           for (int sy = 0; sy < 4; ++sy)
             for (int sx = 0; sx < 4; ++sx)
-              cover += defs[i].shape((x + (sx + 0.5f) / 4) / kCell, (y + (sy + 0.5f) / 4) / kCell);
+              cover += defs[i].shape((x + (sx + 0.5f) / 4) / kCell,
+                                     1 - (y + (sy + 0.5f) / 4) / kCell);
           cover /= 16;
           float shade = 1.0f;
           if (std::string_view(defs[i].name) == "Coin") {

@@ -6,9 +6,12 @@
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "platform/audio.h"
+#include "platform/play_games_config.h"
 #include "platform/scene.h"
 #include "rewards/reward_manager.h"
 #include "scenes/ads_config.h"
+#include "services/gpg_enabler.h"
+#include "services/gpg_manager.h"
 #include "shell/splash_script.h"
 
 namespace scenes {
@@ -40,6 +43,13 @@ void BuildStartupScene() {
   // The ad and reward managers live from here to the end of the run, before any screen asks.
   ConfigureAdManager(*engine::CreateGameObject("AdManager").AddComponent<AdManager>());
   engine::CreateGameObject("RewardManager").AddComponent<RewardManager>();
+  // The play-games manager lives for the whole run; the enabler after it signs in at start
+  // when the player signed in before.
+  auto* gpg = engine::CreateGameObject("GPGManager").AddComponent<GPGManager>();
+  gpg->LeaderboardID = engine::PlayGamesConfig::String("playgames.leaderboard_id", "");
+  gpg->AchievementIDs = engine::PlayGamesConfig::StringArray("playgames.achievement_ids")
+                            .value_or(std::vector<std::string>{});
+  engine::CreateGameObject("GPGEnabler").AddComponent<GPGEnabler>();
 }
 
 }  // namespace scenes

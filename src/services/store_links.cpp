@@ -1,0 +1,29 @@
+#include "services/store_links.h"
+
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/play_games_config.h"
+
+namespace StoreLinks {
+
+std::string PlayGamesApp() { return engine::PlayGamesConfig::String("links.play_games_app", ""); }
+std::string RateUs() { return engine::PlayGamesConfig::String("links.rate_us", ""); }
+std::string More() { return engine::PlayGamesConfig::String("links.more", ""); }
+std::string MoreGames() { return engine::PlayGamesConfig::String("links.more_games", ""); }
+
+std::string OtherApp(int n) {
+  if (n < 1 || n > kOtherApps) {
+    engine::Log::Warning("there is no other-app link ", n);
+    return "";
+  }
+  std::vector<std::string> links =
+      engine::PlayGamesConfig::StringArray("links.other_apps").value_or(std::vector<std::string>{});
+  if (static_cast<size_t>(n) > links.size()) {
+    engine::Log::Warning("other-app link ", n, " is not configured");
+    return "";
+  }
+  return links[static_cast<size_t>(n - 1)];
+}
+
+}  // namespace StoreLinks
