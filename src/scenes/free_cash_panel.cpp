@@ -28,21 +28,21 @@ Offer* OfferCard(const char* name, const char* button, Transform& parent, float 
   Picture(card, Color::Hex(0x263246));
   auto* offer = card.AddComponent<Offer>();
   Transform& c = card.transform();
-  Label(Widget("Videos", c, {0.5f, 1}, {320, 60}, {0, -50}),
+  Label(Widget("Videos", c, {0.5f, 1}, {320, 50}, {0, -20}),
         "WATCH " + std::to_string(offer->Target()) + " VIDEOS", 30)
       ->color = Color(1, 1, 1, 0.8f);
-  Picture(Widget("CoinIcon", c, {0.5f, 1}, {90, 90}, {0, -140}), kGold, "Coin");
-  Label(Widget("Sum", c, {0.5f, 1}, {320, 110}, {0, -240}), std::to_string(offer->Sum()), 84)
+  Picture(Widget("CoinIcon", c, {0.5f, 1}, {76, 76}, {0, -80}), kGold, "Coin");
+  Label(Widget("Sum", c, {0.5f, 1}, {320, 100}, {0, -160}), std::to_string(offer->Sum()), 84)
       ->color = kGold;
-  Label(Widget("CoinsCaption", c, {0.5f, 1}, {320, 40}, {0, -305}), "COINS", 28)->color =
+  Label(Widget("CoinsCaption", c, {0.5f, 1}, {320, 40}, {0, -260}), "COINS", 28)->color =
       Color(1, 1, 1, 0.7f);
-  offer->AdsText = Label(Widget("AdsText", c, {0.5f, 0}, {150, 70}, {-45, 165}), "0", 54,
+  offer->AdsText = Label(Widget("AdsText", c, {0.5f, 0}, {150, 70}, {-80, 160}), "0", 54,
                          engine::TextAnchor::MiddleRight);
-  Label(Widget("Target", c, {0.5f, 0}, {150, 70}, {75, 165}),
+  Label(Widget("Target", c, {0.5f, 0}, {150, 70}, {80, 160}),
         "/ " + std::to_string(offer->Target()), 40, engine::TextAnchor::MiddleLeft)
       ->color = Color(1, 1, 1, 0.7f);
   widgets::MenuButton(button, "WATCH AD", c, {0.5f, 0},
-                      {280, 100}, {0, 70}, Color::Hex(0x2e9d4f), 38)
+                      {280, 100}, {0, 40}, Color::Hex(0x2e9d4f), 38)
       ->onClick.AddCall(offer, watch);
   return offer;
 }
@@ -57,16 +57,16 @@ GameObject& BuildFreeCashPanel(Transform& parent) {
   GameObject& card = Widget("FreeCashCard", p, {0.5f, 0.5f}, {1500, 820});
   Picture(card, kCard);
   Transform& c = card.transform();
-  Label(Widget("Title", c, {0.5f, 1}, {900, 110}, {0, -70}), "FREE CASH", 76);
-  Label(Widget("Subtitle", c, {0.5f, 1}, {1100, 50}, {0, -135}),
+  Label(Widget("Title", c, {0.5f, 1}, {700, 110}, {0, -30}), "FREE CASH", 76);
+  Label(Widget("Subtitle", c, {0.5f, 1}, {1100, 50}, {0, -140}),
         "WATCH VIDEOS TO FILL AN OFFER AND COLLECT ITS COINS", 28)
       ->color = Color(1, 1, 1, 0.7f);
 
   auto* script = panel.AddComponent<FreeCashScript>();
-  GameObject& totals = Widget("Totals", c, {0, 1}, {420, 80}, {250, -70});
-  Picture(Widget("CoinIcon", totals.transform(), {0, 0.5f}, {56, 56}, {40, 0}), kGold, "Coin");
+  GameObject& totals = Widget("Totals", c, {0, 1}, {330, 80}, {40, -40});
+  Picture(Widget("CoinIcon", totals.transform(), {0, 0.5f}, {56, 56}, {10, 0}), kGold, "Coin");
   script->TotalCoinsText = Label(Widget("TotalCoinsText", totals.transform(), {0, 0.5f},
-                                        {300, 80}, {230, 0}),
+                                        {250, 80}, {80, 0}),
                                  "0", 44, engine::TextAnchor::MiddleLeft);
 
   FreeCashOffer* offers[] = {

@@ -32,15 +32,15 @@ void BuildFreeTimeScreen(engine::Transform& canvas, HUDMenuController& hud, Menu
   GameObject& card = Widget("Card", screen.transform(), {0.5f, 0.5f}, {900, 560});
   Picture(card, Color::Hex(0x223048));
   engine::Transform& c = card.transform();
-  Label(Widget("Title", c, {0.5f, 1}, {820, 110}, {0, -80}), "NEED MORE TIME?", 66);
-  Label(Widget("Offer", c, {0.5f, 1}, {820, 60}, {0, -165}),
-        "WATCH A VIDEO TO GET HALF YOUR TIME BACK", 32)
+  Label(Widget("Title", c, {0.5f, 1}, {820, 110}, {0, -40}), "NEED MORE TIME?", 66);
+  Label(Widget("Offer", c, {0.5f, 1}, {860, 60}, {0, -160}),
+        "WATCH A VIDEO TO GET HALF YOUR TIME BACK", 28)
       ->color = Color(1, 1, 1, 0.8f);
   GameObject& balance = Widget("Balance", c, {0.5f, 0.5f}, {400, 80}, {0, 10});
-  Picture(Widget("CoinIcon", balance.transform(), {0, 0.5f}, {60, 60}, {60, 0}),
+  Picture(Widget("CoinIcon", balance.transform(), {0, 0.5f}, {60, 60}, {40, 0}),
           Color::Hex(0xf5c542), "Coin");
   offer->totalcoinsText = Label(Widget("totalcoinsText", balance.transform(), {0, 0.5f},
-                                       {280, 80}, {240, 0}),
+                                       {280, 80}, {120, 0}),
                                 "0", 46, engine::TextAnchor::MiddleLeft);
   MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120}, {-210, 100},
              Color::Hex(0x7b4fd6), 42)

@@ -72,11 +72,11 @@ void Stage(Garage& garage, Transform& screen) {
 
   GameObject& camera = engine::CreateGameObject("OrbitCamera", &stage.transform());
   auto* cam = camera.AddComponent<engine::Camera>();
-  cam->fieldOfView = 38.0f;
+  cam->fieldOfView = 34.0f;
   cam->depth = 1;  // over the main menu's camera while the garage is shown
   auto* orbit = camera.AddComponent<newcamerarotation>();
   orbit->target = &centre.transform();
-  orbit->distance = 11.0f;
+  orbit->distance = 17.0f;
   orbit->rotationSpeed = 1.6f;
   orbit->yMinLimit = 6.0f;
   orbit->yMaxLimit = 60.0f;
@@ -110,10 +110,10 @@ void Guarded(engine::Button* button) {
 // upgradable stats in a group of their own.
 void StatPanel(Garage& garage, Transform& ui, int vehicle) {
   std::string index = "[" + std::to_string(vehicle) + "]";
-  GameObject& panel = Widget("Properties" + index, ui, {0, 0.5f}, {620, 640}, {350, 20});
+  GameObject& panel = Widget("Properties" + index, ui, {0, 0.5f}, {600, 600}, {30, 10});
   Picture(panel, kPanel);
   Transform& p = panel.transform();
-  Label(Widget("VehicleName", p, {0.5f, 1}, {580, 80}, {0, -55}),
+  Label(Widget("VehicleName", p, {0.5f, 1}, {560, 80}, {0, -20}),
         vehicles::VehicleName(vehicle), 50);
   GameObject& group = Stretched("upgrade_Buttons" + index, p);
   garage.upgrade_Buttons.emplace_back(&group);
@@ -130,12 +130,12 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
       {"BRAKES", Color::Hex(0xbdbdbd), &Garage::brackeFillBar, nullptr, nullptr, nullptr,
        nullptr},
   };
-  float y = -135;
+  float y = -110;
   for (const StatRow& row : rows) {
-    Label(Widget(std::string(row.label) + "Label", p, {0, 1}, {320, 36}, {190, y}), row.label,
+    Label(Widget(std::string(row.label) + "Label", p, {0, 1}, {300, 34}, {30, y}), row.label,
           28, engine::TextAnchor::MiddleLeft)
         ->color = Color(1, 1, 1, 0.85f);
-    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1}, {320, 30}, {190, y - 40});
+    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1}, {300, 28}, {30, y - 40});
     Picture(back, Color(1, 1, 1, 0.12f));
     std::string field = row.bars == &Garage::speedFillBar   ? "speedFillBar"
                         : row.bars == &Garage::accelFillBar ? "accelFillBar"
@@ -152,8 +152,8 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
     (garage.*row.bars).emplace_back(image);
     if (row.upgrade) {
       Transform& g = group.transform();
-      engine::Button* paid = MenuButton(row.upgrade, "+500", g, {0, 1}, {130, 66},
-                                        {435, y - 24}, kGreen, 32);
+      engine::Button* paid = MenuButton(row.upgrade, "+500", g, {0, 1}, {120, 64},
+                                        {350, y - 14}, kGreen, 32);
       paid->onClick.AddCall(&garage, row.paid, paid);
       if (row.paid == &Garage::Speed_Upgrade) {
         // Upgrading speed during the tutorial moves it on to handling.
@@ -166,62 +166,66 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
       } else {
         Guarded<HandButtonChecking>(paid);
       }
-      MenuButton(row.ad, "AD", g, {0, 1}, {90, 66}, {555, y - 24}, kAdPurple, 30)
+      MenuButton(row.ad, "AD", g, {0, 1}, {90, 64}, {482, y - 14}, kAdPurple, 30)
           ->onClick.AddCall(&garage, row.adHandler);
     }
-    y -= 100;
+    y -= 92;
   }
   panel.SetActive(false);
   garage.Properties.emplace_back(&panel);
 }
 
 void TopBar(Garage& garage, Transform& ui) {
-  engine::Button* back = MenuButton("Back_BtnFromGrage", "< BACK", ui, {0, 1}, {240, 100},
-                                    {160, -75}, kArrow, 38);
+  engine::Button* back = MenuButton("Back_BtnFromGrage", "< BACK", ui, {0, 1}, {220, 96},
+                                    {30, -24}, kArrow, 38);
   back->onClick.AddCall(&garage, &Garage::Back_BtnFromGrage);
   back->onClick.AddCall(static_cast<IMenuController*>(&garage), &IMenuController::SwitchPreviousMenu);
-  Label(Widget("Title", ui, {0.5f, 1}, {700, 110}, {0, -75}), "GARAGE", 84);
-
-  GameObject& totals = Widget("Totals", ui, {1, 1}, {640, 100}, {-360, -75});
+  // The top middle is the banner's: the totals and the gift keep to the right.
+  GameObject& totals = Widget("Totals", ui, {1, 1}, {400, 96}, {-24, -24});
   Picture(totals, kPanel);
   Transform& t = totals.transform();
-  Picture(Widget("CoinIcon", t, {0, 0.5f}, {60, 60}, {50, 0}), kGold, "Coin");
-  garage.TotalCoinsText = Label(Widget("TotalCoinsText", t, {0, 0.5f}, {200, 90}, {190, 0}),
+  Picture(Widget("CoinIcon", t, {0, 0.5f}, {56, 56}, {20, 0}), kGold, "Coin");
+  garage.TotalCoinsText = Label(Widget("TotalCoinsText", t, {0, 0.5f}, {170, 90}, {86, 0}),
                                 "0", 44, engine::TextAnchor::MiddleLeft);
-  Picture(Widget("StarIcon", t, {0, 0.5f}, {58, 58}, {330, 0}), kGold, "Star");
-  garage.TotalStarText = Label(Widget("TotalStarText", t, {0, 0.5f}, {110, 90}, {420, 0}), "0",
+  Picture(Widget("StarIcon", t, {0, 0.5f}, {52, 52}, {262, 0}), kGold, "Star");
+  garage.TotalStarText = Label(Widget("TotalStarText", t, {0, 0.5f}, {70, 90}, {322, 0}), "0",
                                44, engine::TextAnchor::MiddleLeft);
-  Label(Widget("ScoreCaption", t, {0, 0.5f}, {90, 90}, {520, 12}), "SCORE", 20)->color =
-      Color(1, 1, 1, 0.7f);
-  garage.TotalScoreText =
-      Label(Widget("TotalScoreText", t, {0, 0.5f}, {110, 50}, {575, -18}), "0", 30,
-            engine::TextAnchor::MiddleLeft);
+  GameObject& score = Widget("Score", ui, {1, 1}, {400, 60}, {-24, -128});
+  Picture(score, kPanel);
+  Label(Widget("ScoreCaption", score.transform(), {0, 0.5f}, {160, 60}, {20, 0}), "SCORE", 28,
+        engine::TextAnchor::MiddleLeft)
+      ->color = Color(1, 1, 1, 0.7f);
+  garage.TotalScoreText = Label(Widget("TotalScoreText", score.transform(), {1, 0.5f},
+                                       {220, 60}, {-20, 0}),
+                                "0", 34, engine::TextAnchor::MiddleRight);
 
-  MenuButton("Gift_Coins", "FREE 500  [AD]", ui, {1, 1}, {380, 96}, {-230, -200}, kAdPurple, 34)
+  MenuButton("Gift_Coins", "FREE 500  [AD]", ui, {1, 1}, {400, 96}, {-24, -204}, kAdPurple, 36)
       ->onClick.AddCall(&garage, &Garage::Gift_Coins);
 }
 
 void ShopFloor(Garage& garage, Transform& ui) {
-  GameObject& lock = Widget("Lock", ui, {0.5f, 0.5f}, {150, 150}, {0, 330});
+  GameObject& lock = Widget("Lock", ui, {0.5f, 0.5f}, {140, 140}, {0, 210});
   Picture(lock, Color(1, 1, 1, 0.95f), "Lock");
   garage.Lock = &lock;
 
-  GameObject& plate = Widget("PriceObject", ui, {0.5f, 0}, {460, 96}, {0, 250});
+  GameObject& plate = Widget("PriceObject", ui, {0.5f, 0}, {440, 90}, {0, 180});
   Picture(plate, Color(0, 0, 0, 0.7f));
-  Picture(Widget("CoinIcon", plate.transform(), {0, 0.5f}, {64, 64}, {60, 0}), kGold, "Coin");
+  Picture(Widget("CoinIcon", plate.transform(), {0, 0.5f}, {60, 60}, {30, 0}), kGold, "Coin");
   garage.price_Lockedvehical_txt =
-      Label(Widget("price_Lockedvehical_txt", plate.transform(), {0.5f, 0.5f}, {320, 96}, {30, 0}),
+      Label(Widget("price_Lockedvehical_txt", plate.transform(), {0.5f, 0.5f}, {320, 90}, {30, 0}),
             "", 60);
   garage.price_Lockedvehical_txt->color = kGold;
   garage.PriceObject = &plate;
 
   for (int i = 0; i < Garage::kBrowsable; ++i) {
     std::string name = "BuyVehicleButtons[" + std::to_string(i) + "]";
-    GameObject& go = Widget(name, ui, {0.5f, 0}, {440, 120}, {0, 115});
+    GameObject& go = Widget(name, ui, {0.5f, 0}, {440, 120}, {0, 40});
     Picture(go, Color::Hex(0xe08a1e));
     // The price text is the first child, as the price refresh expects.
-    Label(Widget("Price", go.transform(), {1, 0.5f}, {220, 120}, {-120, 0}), "", 48);
-    Label(Widget("Caption", go.transform(), {0, 0.5f}, {200, 120}, {110, 0}), "BUY", 52);
+    Label(Widget("Price", go.transform(), {1, 0.5f}, {230, 120}, {-24, 0}), "", 48,
+          engine::TextAnchor::MiddleRight);
+    Label(Widget("Caption", go.transform(), {0, 0.5f}, {180, 120}, {24, 0}), "BUY", 52,
+          engine::TextAnchor::MiddleLeft);
     auto* button = go.AddComponent<engine::Button>();
     button->colors.highlightedColor = Color(1.2f, 1.2f, 1.2f, 1);
     button->colors.pressedColor = Color(0.65f, 0.65f, 0.65f, 1);
@@ -230,31 +234,31 @@ void ShopFloor(Garage& garage, Transform& ui) {
     garage.BuyVehicleButtons.emplace_back(&go);
   }
 
-  MenuButton("PreviousVehicle", "<", ui, {0.5f, 0}, {120, 120}, {-330, 115}, kArrow, 64)
+  MenuButton("PreviousVehicle", "<", ui, {0.5f, 0}, {120, 120}, {-330, 40}, kArrow, 64)
       ->onClick.AddCall(&garage, &Garage::PreviousVehicle);
-  MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 115}, kArrow, 64)
+  MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 40}, kArrow, 64)
       ->onClick.AddCall(&garage, &Garage::NextVehicle);
 
   engine::Button* play =
-      MenuButton("PlayButton", "PLAY", ui, {1, 0}, {380, 130}, {-230, 115}, kGreen, 60);
+      MenuButton("PlayButton", "PLAY", ui, {1, 0}, {380, 130}, {-30, 35}, kGreen, 60);
   play->onClick.AddCall(&garage, &Garage::PlayButtonFunction);
   garage.PlayButton = &play->gameObject();
 }
 
 void Tutorials(Garage& garage, Transform& ui) {
-  GameObject& speed = Widget("Tutorial_SpeedUpgrade", ui, {0, 0.5f}, {560, 200}, {960, 200});
+  GameObject& speed = Widget("Tutorial_SpeedUpgrade", ui, {0, 0.5f}, {520, 190}, {650, 170});
   Picture(speed, Color::Hex(0xf2b880));
-  Label(Widget("Text", speed.transform(), {0.5f, 1}, {520, 100}, {0, -60}),
+  Label(Widget("Text", speed.transform(), {0.5f, 1}, {500, 90}, {0, -10}),
         "<  UPGRADE YOUR SPEED", 40)
       ->color = Color::Hex(0x1b2433);
   engine::Button* next = MenuButton("Tutorial_UpgradeHanding", "NEXT", speed.transform(),
-                                    {0.5f, 0}, {200, 70}, {0, 50}, Color::Hex(0x1b2433), 32);
+                                    {0.5f, 0}, {200, 70}, {0, 20}, Color::Hex(0x1b2433), 32);
   next->onClick.AddCall(&garage, &Garage::Tutorial_UpgradeHanding);
   next->onClick.AddSetActive(&speed, false);
   speed.SetActive(false);
   garage.Tutorial_SpeedUpgrade = &speed;
 
-  GameObject& hand = Widget("Tutorial_HandUpgrade", ui, {0, 0.5f}, {560, 130}, {960, -120});
+  GameObject& hand = Widget("Tutorial_HandUpgrade", ui, {0, 0.5f}, {520, 120}, {650, -120});
   Picture(hand, Color::Hex(0xf2b880));
   Label(Stretched("Text", hand.transform()), "<  NOW UPGRADE HANDLING", 40)->color =
       Color::Hex(0x1b2433);
@@ -264,18 +268,18 @@ void Tutorials(Garage& garage, Transform& ui) {
 
 void Popups(Garage& garage, Transform& ui) {
   GameObject& buy = Popup("BuyPopUp_BuyVehicle", ui, {820, 420});
-  Label(Widget("Question", buy.transform(), {0.5f, 1}, {760, 120}, {0, -110}),
+  Label(Widget("Question", buy.transform(), {0.5f, 1}, {760, 120}, {0, -70}),
         "BUY THIS VEHICLE?", 58);
-  MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 90}, kGreen,
+  MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 60}, kGreen,
              48)
       ->onClick.AddCall(&garage, &Garage::YesBuyVehicle);
-  MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 90},
+  MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
              Color(0.55f, 0.16f, 0.16f, 0.95f), 48)
       ->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
   garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
 
   GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});
-  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -110}),
+  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}),
         "NOT ENOUGH COINS", 58);
   MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0}, {280, 110}, {0, 90},
              kGreen, 48)
