@@ -4,6 +4,9 @@
 
 #include "garage/garage_fixture.h"
 #include "platform/log.h"
+#include "platform/play_games.h"
+#include "platform/play_games_config.h"
+#include "services/gpg_manager.h"
 
 using namespace engine;
 
@@ -266,4 +269,36 @@ TEST_F(GarageTest, PlayLoadsTheSceneOfTheChosenMode) {
   EXPECT_EQ(VehicalSelectionController::SceneForMode(3), "FreeRoam");
   EXPECT_EQ(VehicalSelectionController::SceneForMode(0), "");
   EXPECT_EQ(VehicalSelectionController::SceneForMode(4), "");
+}
+
+// Buying the fourth vehicle reports achievement 06, and play reports 04, to the play-games
+// service the player is signed in to.
+TEST_F(GarageTest, APurchaseAndPlayReportTheirAchievements) {
+  tw.world().AddSystem<PlayGamesSystem>();
+  PlayGamesService::SetSignInSucceeds(true);
+  PlayGamesService::Activate();
+  PlayGamesService::Authenticate([](bool) {});
+  tw.Frames(2);
+  ASSERT_TRUE(PlayGamesService::IsAuthenticated());
+  auto ids = PlayGamesConfig::StringArray("playgames.achievement_ids").value_or(
+      std::vector<std::string>{});
+  ASSERT_GE(ids.size(), 8u);
+  auto* gpg = CreateGameObject("GPGManager").AddComponent<GPGManager>();
+  gpg->AchievementIDs = ids;
+  tw.Frames(1);
+
+  DataCentre::Coins = 15000;
+  DataCentre::Save();
+  Open();
+  for (int i = 0; i < 3; ++i) garage->NextVehicle();
+  garage->BuyVehical(3);
+  garage->YesBuyVehicle();
+  ASSERT_TRUE(DataCentre::VehicleUnlocked[3]);
+  tw.Frames(2);
+  EXPECT_TRUE(PlayGamesService::Achievement(ids[5]).unlocked) << "achievement 06";
+  EXPECT_FALSE(PlayGamesService::Achievement(ids[3]).unlocked);
+  garage->PlayButtonFunction();
+  tw.Frames(2);
+  EXPECT_TRUE(PlayGamesService::Achievement(ids[3]).unlocked) << "achievement 04";
+  EXPECT_EQ(DataCentre::SelectedVehicle, 3);
 }
