@@ -302,3 +302,16 @@ TEST_F(GarageTest, APurchaseAndPlayReportTheirAchievements) {
   EXPECT_TRUE(PlayGamesService::Achievement(ids[3]).unlocked) << "achievement 04";
   EXPECT_EQ(DataCentre::SelectedVehicle, 3);
 }
+
+// A saved selection the garage does not browse (an older or damaged file) opens on vehicle 0.
+TEST_F(GarageTest, ASelectionOutsideTheBrowsedVehiclesOpensOnTheFirst) {
+  for (int selected : {9, -2, 40}) {
+    DataCentre::SelectedVehicle = selected;
+    DataCentre::Save();
+    Open();
+    EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 0) << selected;
+    EXPECT_TRUE(Shown(garage->_allVehicals[0])) << selected;
+    Close();
+  }
+  EXPECT_TRUE(tw.log().Contains("is not one the garage shows"));
+}
