@@ -9,7 +9,7 @@
 
 #include "platform/link.h"
 #include "platform/log.h"
-#include "platform/play_games_config.h"
+#include "platform/config.h"
 
 namespace engine {
 namespace {
@@ -135,7 +135,7 @@ bool Device::HasLaunchIntent(std::string_view packageName, std::string* error) {
   const auto& overrides = State().installedOverrides;
   if (auto it = overrides.find(packageName); it != overrides.end()) return it->second;
   std::vector<std::string> installed =
-      PlayGamesConfig::StringArray("device.installed_apps").value_or(std::vector<std::string>{});
+      Config::StringArray("device.installed_apps").value_or(std::vector<std::string>{});
   return std::find(installed.begin(), installed.end(), packageName) != installed.end();
 }
 

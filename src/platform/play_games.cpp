@@ -17,7 +17,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/play_games_config.h"
+#include "platform/config.h"
 #include "platform/overlay/overlay_widgets.h"
 #include "platform/ui.h"
 
@@ -458,9 +458,12 @@ void PlayGamesService::Authenticate(Completion done) {
     return;
   }
   bool succeeds = s.signInOverride.value_or(
-      PlayGamesConfig::Bool("playgames.sign_in_succeeds", true));
-  if (succeeds) s.authenticated = true;
-  Complete(done, succeeds);
+      Config::Bool("playgames.sign_in_succeeds", true));
+  // Signed in once the answer arrives, as with a service across the network.
+  s.due.push_back([done, succeeds] {
+    if (succeeds) S().authenticated = true;
+    if (done) done(succeeds);
+  });
 }
 
 bool PlayGamesService::IsAuthenticated() { return S().authenticated; }
@@ -543,17 +546,21 @@ void PlayGamesService::CloseScreen() {
 }
 
 std::string PlayGamesService::LeaderboardId() {
-  return PlayGamesConfig::String("playgames.leaderboard_id", "");
+  return Config::String("playgames.leaderboard_id", "");
 }
 
 std::string PlayGamesService::LeaderboardTitle() {
-  return PlayGamesConfig::String("playgames.leaderboard_title", "Leaderboard");
+  return Config::String("playgames.leaderboard_title", "Leaderboard");
 }
 
 std::vector<AchievementInfo> PlayGamesService::Achievements() {
   std::vector<AchievementInfo> out;
-  for (auto& fields : PlayGamesConfig::TableArray("playgames.achievements")) {
-    AchievementInfo info{fields["id"], fields["name"], fields["description"]};
+  // The account's list: `[[playgames.achievements]]` tables with id, name and description.
+  for (int i = 0;; ++i) {
+    std::string entry = "playgames.achievements[" + std::to_string(i) + "]";
+    if (!Config::Has(entry)) break;
+    AchievementInfo info{Config::String(entry + ".id", ""), Config::String(entry + ".name", ""),
+                         Config::String(entry + ".description", "")};
     if (!ValidId(info.id)) {
       Log::Warning("play-games: achievement identifier \"", info.id, "\" is not usable");
       continue;

@@ -10,6 +10,7 @@
 #include "scenes/loading_screen.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
+#include "services/gpg_enabler.h"
 #include "shell/game_manager.h"
 #include "shell/loading_disabler.h"
 #include "shell/loading_script.h"
@@ -148,6 +149,9 @@ void BuildMainMenuScene() {
   managerObject.AddComponent<LoadingDisabler>()->Loading = loadingParts.marker;
 
   engine::CreateGameObject("GameManager").AddComponent<GameManager>();
+  // Signs in when the menu first runs for a player who signed in before; the sign-in
+  // button, when the menu has one, calls its handler.
+  engine::CreateGameObject("GPGEnabler").AddComponent<GPGEnabler>();
 
   engine::GameObject& mainMenuObject = engine::CreateGameObject("MainMenuController");
   auto* mainMenu = mainMenuObject.AddComponent<MainMenuController>();

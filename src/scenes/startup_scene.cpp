@@ -6,11 +6,10 @@
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "platform/audio.h"
-#include "platform/play_games_config.h"
+#include "platform/config.h"
 #include "platform/scene.h"
 #include "rewards/reward_manager.h"
 #include "scenes/ads_config.h"
-#include "services/gpg_enabler.h"
 #include "services/gpg_manager.h"
 #include "shell/splash_script.h"
 
@@ -43,13 +42,11 @@ void BuildStartupScene() {
   // The ad and reward managers live from here to the end of the run, before any screen asks.
   ConfigureAdManager(*engine::CreateGameObject("AdManager").AddComponent<AdManager>());
   engine::CreateGameObject("RewardManager").AddComponent<RewardManager>();
-  // The play-games manager lives for the whole run; the enabler after it signs in at start
-  // when the player signed in before.
+  // The play-games manager lives for the whole run; the main menu's enabler signs in with it.
   auto* gpg = engine::CreateGameObject("GPGManager").AddComponent<GPGManager>();
-  gpg->LeaderboardID = engine::PlayGamesConfig::String("playgames.leaderboard_id", "");
-  gpg->AchievementIDs = engine::PlayGamesConfig::StringArray("playgames.achievement_ids")
+  gpg->LeaderboardID = engine::Config::String("playgames.leaderboard_id", "");
+  gpg->AchievementIDs = engine::Config::StringArray("playgames.achievement_ids")
                             .value_or(std::vector<std::string>{});
-  engine::CreateGameObject("GPGEnabler").AddComponent<GPGEnabler>();
 }
 
 }  // namespace scenes

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/play_games_config.h"
+#include "platform/config.h"
 
 namespace StoreLinks {
 
-std::string PlayGamesApp() { return engine::PlayGamesConfig::String("links.play_games_app", ""); }
-std::string RateUs() { return engine::PlayGamesConfig::String("links.rate_us", ""); }
-std::string More() { return engine::PlayGamesConfig::String("links.more", ""); }
-std::string MoreGames() { return engine::PlayGamesConfig::String("links.more_games", ""); }
+std::string PlayGamesApp() { return engine::Config::String("links.play_games_app", ""); }
+std::string RateUs() { return engine::Config::String("links.rate_us", ""); }
+std::string More() { return engine::Config::String("links.more", ""); }
+std::string MoreGames() { return engine::Config::String("links.more_games", ""); }
 
 std::string OtherApp(int n) {
   if (n < 1 || n > kOtherApps) {
@@ -18,7 +18,7 @@ std::string OtherApp(int n) {
     return "";
   }
   std::vector<std::string> links =
-      engine::PlayGamesConfig::StringArray("links.other_apps").value_or(std::vector<std::string>{});
+      engine::Config::StringArray("links.other_apps").value_or(std::vector<std::string>{});
   if (static_cast<size_t>(n) > links.size()) {
     engine::Log::Warning("other-app link ", n, " is not configured");
     return "";

@@ -5,7 +5,7 @@
 #include "garage/garage_fixture.h"
 #include "platform/log.h"
 #include "platform/play_games.h"
-#include "platform/play_games_config.h"
+#include "platform/config.h"
 #include "services/gpg_manager.h"
 
 using namespace engine;
@@ -280,7 +280,7 @@ TEST_F(GarageTest, APurchaseAndPlayReportTheirAchievements) {
   PlayGamesService::Authenticate([](bool) {});
   tw.Frames(2);
   ASSERT_TRUE(PlayGamesService::IsAuthenticated());
-  auto ids = PlayGamesConfig::StringArray("playgames.achievement_ids").value_or(
+  auto ids = Config::StringArray("playgames.achievement_ids").value_or(
       std::vector<std::string>{});
   ASSERT_GE(ids.size(), 8u);
   auto* gpg = CreateGameObject("GPGManager").AddComponent<GPGManager>();
