@@ -77,10 +77,14 @@ bool VehicalSelectionController::ValidVehicle(int vehicle, const char* what) {
 
 std::string VehicalSelectionController::SceneForMode(int envId) {
   switch (envId) {
-    case 1: return "GamePlay01";
-    case 2: return "GamePlay02";
-    case 3: return "FreeRoam";
-    default: return {};
+    case 1:
+      return "GamePlay01";
+    case 2:
+      return "GamePlay02";
+    case 3:
+      return "FreeRoam";
+    default:
+      return {};
   }
 }
 
@@ -358,7 +362,8 @@ void VehicalSelectionController::AdUpgrade(int code) {
   if (c < 0 || c >= kVehicleCount) return;
   RewardManager* rewards = RewardManager::Instance();
   if (!rewards) {
-    engine::Log::Warning("garage: no reward manager; the upgrade for an advertisement is not offered");
+    engine::Log::Warning(
+        "garage: no reward manager; the upgrade for an advertisement is not offered");
     return;
   }
   *rewards->VehicleSlots()[size_t(c)] = code;

@@ -41,8 +41,8 @@ Offer* OfferCard(const char* name, const char* button, Transform& parent, float 
   Label(Widget("Target", c, {0.5f, 0}, {150, 70}, {80, 160}),
         "/ " + std::to_string(offer->Target()), 40, engine::TextAnchor::MiddleLeft)
       ->color = Color(1, 1, 1, 0.7f);
-  widgets::MenuButton(button, "WATCH AD", c, {0.5f, 0},
-                      {280, 100}, {0, 40}, Color::Hex(0x2e9d4f), 38)
+  widgets::MenuButton(button, "WATCH AD", c, {0.5f, 0}, {280, 100}, {0, 40}, Color::Hex(0x2e9d4f),
+                      38)
       ->onClick.AddCall(offer, watch);
   return offer;
 }
@@ -65,9 +65,9 @@ GameObject& BuildFreeCashPanel(Transform& parent) {
   auto* script = panel.AddComponent<FreeCashScript>();
   GameObject& totals = Widget("Totals", c, {0, 1}, {330, 80}, {40, -40});
   Picture(Widget("CoinIcon", totals.transform(), {0, 0.5f}, {56, 56}, {10, 0}), kGold, "Coin");
-  script->TotalCoinsText = Label(Widget("TotalCoinsText", totals.transform(), {0, 0.5f},
-                                        {250, 80}, {80, 0}),
-                                 "0", 44, engine::TextAnchor::MiddleLeft);
+  script->TotalCoinsText =
+      Label(Widget("TotalCoinsText", totals.transform(), {0, 0.5f}, {250, 80}, {80, 0}), "0", 44,
+            engine::TextAnchor::MiddleLeft);
 
   FreeCashOffer* offers[] = {
       OfferCard<FreeCash1>("FreeCash1", "WatchAdFor2000", c, -540, &FreeCash1::WatchAdFor2000),

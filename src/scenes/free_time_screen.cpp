@@ -39,9 +39,9 @@ void BuildFreeTimeScreen(engine::Transform& canvas, HUDMenuController& hud, Menu
   GameObject& balance = Widget("Balance", c, {0.5f, 0.5f}, {400, 80}, {0, 10});
   Picture(Widget("CoinIcon", balance.transform(), {0, 0.5f}, {60, 60}, {40, 0}),
           Color::Hex(0xf5c542), "Coin");
-  offer->totalcoinsText = Label(Widget("totalcoinsText", balance.transform(), {0, 0.5f},
-                                       {280, 80}, {120, 0}),
-                                "0", 46, engine::TextAnchor::MiddleLeft);
+  offer->totalcoinsText =
+      Label(Widget("totalcoinsText", balance.transform(), {0, 0.5f}, {280, 80}, {120, 0}), "0", 46,
+            engine::TextAnchor::MiddleLeft);
   MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120}, {-210, 100},
              Color::Hex(0x7b4fd6), 42)
       ->onClick.AddCall(offer, &FreeTimeController::WatchVideo);

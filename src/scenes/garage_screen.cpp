@@ -94,6 +94,7 @@ GameObject& Popup(const std::string& name, Transform& parent, Vector2 size) {
 struct StatRow {
   const char* label;
   Color fill;
+  const char* field;  // the list of bars, which names them
   std::vector<engine::Ref<engine::Image>> Garage::*bars;
   const char* upgrade;  // null: the row has no upgrade
   void (Garage::*paid)(engine::Button*);
@@ -113,36 +114,31 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
   GameObject& panel = Widget("Properties" + index, ui, {0, 0.5f}, {600, 600}, {30, 10});
   Picture(panel, kPanel);
   Transform& p = panel.transform();
-  Label(Widget("VehicleName", p, {0.5f, 1}, {560, 80}, {0, -20}),
-        vehicles::VehicleName(vehicle), 50);
+  Label(Widget("VehicleName", p, {0.5f, 1}, {560, 80}, {0, -20}), vehicles::VehicleName(vehicle),
+        50);
   GameObject& group = Stretched("upgrade_Buttons" + index, p);
   garage.upgrade_Buttons.emplace_back(&group);
 
   const StatRow rows[] = {
-      {"SPEED", Color::Hex(0xef5350), &Garage::speedFillBar, "Speed_Upgrade",
+      {"SPEED", Color::Hex(0xef5350), "speedFillBar", &Garage::speedFillBar, "Speed_Upgrade",
        &Garage::Speed_Upgrade, "Speed_AD", &Garage::Speed_AD},
-      {"ACCELERATION", Color::Hex(0xffa726), &Garage::accelFillBar, "Accel_Upgrade",
+      {"ACCELERATION", Color::Hex(0xffa726), "accelFillBar", &Garage::accelFillBar, "Accel_Upgrade",
        &Garage::Accel_Upgrade, "Accel_AD", &Garage::Accel_AD},
-      {"NITRO", Color::Hex(0x29b6f6), &Garage::nitroFillBar, "Nitro_Upgrade",
+      {"NITRO", Color::Hex(0x29b6f6), "nitroFillBar", &Garage::nitroFillBar, "Nitro_Upgrade",
        &Garage::Nitro_Upgrade, "Nitro_AD", &Garage::Nitro_AD},
-      {"HANDLING", Color::Hex(0x66bb6a), &Garage::handFillBar, "Handling_Upgrade",
+      {"HANDLING", Color::Hex(0x66bb6a), "handFillBar", &Garage::handFillBar, "Handling_Upgrade",
        &Garage::Handling_Upgrade, "Hand_AD", &Garage::Hand_AD},
-      {"BRAKES", Color::Hex(0xbdbdbd), &Garage::brackeFillBar, nullptr, nullptr, nullptr,
-       nullptr},
+      {"BRAKES", Color::Hex(0xbdbdbd), "brackeFillBar", &Garage::brackeFillBar, nullptr, nullptr,
+       nullptr, nullptr},
   };
   float y = -110;
   for (const StatRow& row : rows) {
-    Label(Widget(std::string(row.label) + "Label", p, {0, 1}, {300, 34}, {30, y}), row.label,
-          28, engine::TextAnchor::MiddleLeft)
+    Label(Widget(std::string(row.label) + "Label", p, {0, 1}, {300, 34}, {30, y}), row.label, 28,
+          engine::TextAnchor::MiddleLeft)
         ->color = Color(1, 1, 1, 0.85f);
     GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1}, {300, 28}, {30, y - 40});
     Picture(back, Color(1, 1, 1, 0.12f));
-    std::string field = row.bars == &Garage::speedFillBar   ? "speedFillBar"
-                        : row.bars == &Garage::accelFillBar ? "accelFillBar"
-                        : row.bars == &Garage::nitroFillBar ? "nitroFillBar"
-                        : row.bars == &Garage::handFillBar  ? "handFillBar"
-                                                            : "brackeFillBar";
-    GameObject& fill = Stretched(field + index, back.transform());
+    GameObject& fill = Stretched(row.field + index, back.transform());
     auto* image = fill.AddComponent<engine::Image>(row.fill);
     image->type = engine::ImageType::Filled;
     image->fillMethod = engine::FillMethod::Horizontal;
@@ -152,8 +148,8 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
     (garage.*row.bars).emplace_back(image);
     if (row.upgrade) {
       Transform& g = group.transform();
-      engine::Button* paid = MenuButton(row.upgrade, "+500", g, {0, 1}, {120, 64},
-                                        {350, y - 14}, kGreen, 32);
+      engine::Button* paid =
+          MenuButton(row.upgrade, "+500", g, {0, 1}, {120, 64}, {350, y - 14}, kGreen, 32);
       paid->onClick.AddCall(&garage, row.paid, paid);
       if (row.paid == &Garage::Speed_Upgrade) {
         // Upgrading speed during the tutorial moves it on to handling.
@@ -176,28 +172,29 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
 }
 
 void TopBar(Garage& garage, Transform& ui) {
-  engine::Button* back = MenuButton("Back_BtnFromGrage", "< BACK", ui, {0, 1}, {220, 96},
-                                    {30, -24}, kArrow, 38);
+  engine::Button* back =
+      MenuButton("Back_BtnFromGrage", "< BACK", ui, {0, 1}, {220, 96}, {30, -24}, kArrow, 38);
   back->onClick.AddCall(&garage, &Garage::Back_BtnFromGrage);
-  back->onClick.AddCall(static_cast<IMenuController*>(&garage), &IMenuController::SwitchPreviousMenu);
+  back->onClick.AddCall(static_cast<IMenuController*>(&garage),
+                        &IMenuController::SwitchPreviousMenu);
   // The top middle is the banner's: the totals and the gift keep to the right.
   GameObject& totals = Widget("Totals", ui, {1, 1}, {400, 96}, {-24, -24});
   Picture(totals, kPanel);
   Transform& t = totals.transform();
   Picture(Widget("CoinIcon", t, {0, 0.5f}, {56, 56}, {20, 0}), kGold, "Coin");
-  garage.TotalCoinsText = Label(Widget("TotalCoinsText", t, {0, 0.5f}, {170, 90}, {86, 0}),
-                                "0", 44, engine::TextAnchor::MiddleLeft);
+  garage.TotalCoinsText = Label(Widget("TotalCoinsText", t, {0, 0.5f}, {170, 90}, {86, 0}), "0", 44,
+                                engine::TextAnchor::MiddleLeft);
   Picture(Widget("StarIcon", t, {0, 0.5f}, {52, 52}, {262, 0}), kGold, "Star");
-  garage.TotalStarText = Label(Widget("TotalStarText", t, {0, 0.5f}, {70, 90}, {322, 0}), "0",
-                               44, engine::TextAnchor::MiddleLeft);
+  garage.TotalStarText = Label(Widget("TotalStarText", t, {0, 0.5f}, {70, 90}, {322, 0}), "0", 44,
+                               engine::TextAnchor::MiddleLeft);
   GameObject& score = Widget("Score", ui, {1, 1}, {400, 60}, {-24, -128});
   Picture(score, kPanel);
   Label(Widget("ScoreCaption", score.transform(), {0, 0.5f}, {160, 60}, {20, 0}), "SCORE", 28,
         engine::TextAnchor::MiddleLeft)
       ->color = Color(1, 1, 1, 0.7f);
-  garage.TotalScoreText = Label(Widget("TotalScoreText", score.transform(), {1, 0.5f},
-                                       {220, 60}, {-20, 0}),
-                                "0", 34, engine::TextAnchor::MiddleRight);
+  garage.TotalScoreText =
+      Label(Widget("TotalScoreText", score.transform(), {1, 0.5f}, {220, 60}, {-20, 0}), "0", 34,
+            engine::TextAnchor::MiddleRight);
 
   MenuButton("Gift_Coins", "FREE 500  [AD]", ui, {1, 1}, {400, 96}, {-24, -204}, kAdPurple, 36)
       ->onClick.AddCall(&garage, &Garage::Gift_Coins);
@@ -248,11 +245,11 @@ void ShopFloor(Garage& garage, Transform& ui) {
 void Tutorials(Garage& garage, Transform& ui) {
   GameObject& speed = Widget("Tutorial_SpeedUpgrade", ui, {0, 0.5f}, {520, 190}, {650, 170});
   Picture(speed, Color::Hex(0xf2b880));
-  Label(Widget("Text", speed.transform(), {0.5f, 1}, {500, 90}, {0, -10}),
-        "<  UPGRADE YOUR SPEED", 40)
+  Label(Widget("Text", speed.transform(), {0.5f, 1}, {500, 90}, {0, -10}), "<  UPGRADE YOUR SPEED",
+        40)
       ->color = Color::Hex(0x1b2433);
-  engine::Button* next = MenuButton("Tutorial_UpgradeHanding", "NEXT", speed.transform(),
-                                    {0.5f, 0}, {200, 70}, {0, 20}, Color::Hex(0x1b2433), 32);
+  engine::Button* next = MenuButton("Tutorial_UpgradeHanding", "NEXT", speed.transform(), {0.5f, 0},
+                                    {200, 70}, {0, 20}, Color::Hex(0x1b2433), 32);
   next->onClick.AddCall(&garage, &Garage::Tutorial_UpgradeHanding);
   next->onClick.AddSetActive(&speed, false);
   speed.SetActive(false);
@@ -268,10 +265,9 @@ void Tutorials(Garage& garage, Transform& ui) {
 
 void Popups(Garage& garage, Transform& ui) {
   GameObject& buy = Popup("BuyPopUp_BuyVehicle", ui, {820, 420});
-  Label(Widget("Question", buy.transform(), {0.5f, 1}, {760, 120}, {0, -70}),
-        "BUY THIS VEHICLE?", 58);
-  MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 60}, kGreen,
-             48)
+  Label(Widget("Question", buy.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "BUY THIS VEHICLE?",
+        58);
+  MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 60}, kGreen, 48)
       ->onClick.AddCall(&garage, &Garage::YesBuyVehicle);
   MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
              Color(0.55f, 0.16f, 0.16f, 0.95f), 48)
@@ -279,8 +275,8 @@ void Popups(Garage& garage, Transform& ui) {
   garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
 
   GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});
-  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}),
-        "NOT ENOUGH COINS", 58);
+  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "NOT ENOUGH COINS",
+        58);
   MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0}, {280, 110}, {0, 90},
              kGreen, 48)
       ->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);

@@ -51,8 +51,8 @@ class GarageFixture : public ads_testing::AdsFixture {
     size_t start = 0;
     while (at && start <= path.size()) {
       size_t slash = path.find('/', start);
-      std::string name = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                       : slash - start);
+      std::string name =
+          path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       engine::GameObject* found = nullptr;
       at->VisitTree(true, [&](engine::GameObject& go) {
         if (go.name != name) return true;

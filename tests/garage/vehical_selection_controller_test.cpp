@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "garage/garage_fixture.h"
+#include "platform/config.h"
 #include "platform/log.h"
 #include "platform/play_games.h"
-#include "platform/config.h"
 #include "services/gpg_manager.h"
 
 using namespace engine;
@@ -153,7 +153,8 @@ TEST_F(GarageTest, BarsGrowToTheirValuesByAFixedStepAFrame) {
   EXPECT_GT(bar->fillAmount, DataCentre::Car_SPEED[0]);
   EXPECT_LE(bar->fillAmount, DataCentre::Car_SPEED[0] + VehicalSelectionController::kBarGrowth);
   garage->NextVehicle();
-  EXPECT_FLOAT_EQ(garage->speedFillBar[1]->fillAmount, 0.0f) << "the new vehicle's bars start empty";
+  EXPECT_FLOAT_EQ(garage->speedFillBar[1]->fillAmount, 0.0f)
+      << "the new vehicle's bars start empty";
 }
 
 TEST_F(GarageTest, BrowsingWrapsOverTheNineVehicles) {
@@ -280,8 +281,7 @@ TEST_F(GarageTest, APurchaseAndPlayReportTheirAchievements) {
   PlayGamesService::Authenticate([](bool) {});
   tw.Frames(2);
   ASSERT_TRUE(PlayGamesService::IsAuthenticated());
-  auto ids = Config::StringArray("playgames.achievement_ids").value_or(
-      std::vector<std::string>{});
+  auto ids = Config::StringArray("playgames.achievement_ids").value_or(std::vector<std::string>{});
   ASSERT_GE(ids.size(), 8u);
   auto* gpg = CreateGameObject("GPGManager").AddComponent<GPGManager>();
   gpg->AchievementIDs = ids;

@@ -56,8 +56,7 @@ TEST_F(FreeCashTest, EachOfferPaysItsSumAtItsTargetAndStartsCountingAgain) {
     EXPECT_EQ(*c.counter, 0);
     GameObject* popup = GameObject::Find("FreeCashPopup");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(GameObject::Find("FreeCashText")->GetComponent<Text>()->text,
-              std::to_string(c.sum));
+    EXPECT_EQ(GameObject::Find("FreeCashText")->GetComponent<Text>()->text, std::to_string(c.sum));
     EXPECT_TRUE(Saved(std::string(c.key) + " : 0 : System.Int32"));
     EXPECT_TRUE(Saved("Coins : " + std::to_string(100 + c.sum) + " : System.Int32"));
     popup->SetActive(false);
