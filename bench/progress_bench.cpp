@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "garage/vehical_selection_controller.h"
 #include "platform/device.h"
 #include "platform/engine_state.h"
 #include "platform/log.h"
@@ -101,6 +102,20 @@ void BM_DataCentreSaveTableOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DataCentreSaveTableOnly)->Unit(benchmark::kMicrosecond);
+
+// The garage's first run: the upgrade steps of four stats for ten vehicles, each entry saved,
+// and the flag that they ran: 41 full saves inside one frame.
+void BM_GarageFirstRunSaves(benchmark::State& state) {
+  BenchDataDir data;
+  DataCentre::Load();
+  DataCentre::Save();
+  for (auto _ : state) {
+    DataCentre::Upgrade_Level_Increment = true;
+    VehicalSelectionController::ComputeUpgradeSteps();
+  }
+  state.SetLabel("41 saves");
+}
+BENCHMARK(BM_GarageFirstRunSaves)->Unit(benchmark::kMillisecond);
 
 void BM_DataCentreLoadFresh(benchmark::State& state) {
   BenchDataDir data;

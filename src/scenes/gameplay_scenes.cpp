@@ -19,6 +19,7 @@
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
 #include "scenes/result_screens.h"
+#include "scenes/free_time_screen.h"
 #include "scenes/tracks/track_layout.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -228,10 +229,11 @@ Hud BuildHud(bool showLevelNumber) {
 }
 
 // A menu coordinator for a scene started on its own; the persistent one wins otherwise.
-void LocalMenuManager(HUDMenuController* hud) {
+MenuManager* LocalMenuManager(HUDMenuController* hud) {
   auto* manager = engine::CreateGameObject("MenuManager").AddComponent<MenuManager>();
   manager->TopStack = hud;
   manager->MenuControllers = {hud};
+  return manager;
 }
 
 void BuildLevelScene(int mode) {
@@ -249,7 +251,9 @@ void BuildLevelScene(int mode) {
 
   Hud hud = BuildHud(true);
   BuildResultScreens(*hud.controller, true);
-  LocalMenuManager(hud.controller);
+  MenuManager* menus = LocalMenuManager(hud.controller);
+  if (Transform* canvas = hud.controller->transform().parent())
+    BuildFreeTimeScreen(*canvas, *hud.controller, menus);
   auto cars = BuildCars({});
 
   GameObject& runObject = engine::CreateGameObject("GameMaster");

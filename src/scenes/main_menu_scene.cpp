@@ -1,10 +1,12 @@
 #include "scenes/main_menu_scene.h"
 
 #include "driving/rotator.h"
+#include "garage/vehical_selection_controller.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "progress/data_centre.h"
+#include "scenes/garage_screen.h"
 #include "scenes/loading_screen.h"
 #include "rewards/daily_reward_controller.h"
 #include "scenes/daily_reward_screen.h"
@@ -31,8 +33,9 @@ using widgets::Picture;
 using widgets::Stretched;
 using widgets::Widget;
 
-// The showroom behind the menu: sky, sun, a floor and the chosen vehicle on a turntable.
-engine::Transform& Showroom() {
+// The showroom behind the menu: sky, sun, a floor and the chosen vehicle on a turntable,
+// which belongs to the menu's screen and hides with it.
+engine::Transform& Showroom(GameObject& screen) {
   engine::Environment& env = engine::SceneEnvironment();
   env.skyTop = Color::Hex(0x1d3b6e);
   env.skyHorizon = Color::Hex(0xf2b880);
@@ -59,7 +62,7 @@ engine::Transform& Showroom() {
   plinth.AddComponent<engine::MeshRenderer>(engine::meshes::Cylinder(3.2f, 0.1f, 48),
                                             std::make_shared<engine::Material>(Color::Hex(0x8d95a3)));
 
-  GameObject& turntable = engine::CreateGameObject("Turntable");
+  GameObject& turntable = engine::CreateGameObject("Turntable", &screen.transform());
   turntable.transform().SetPosition({0, 0.1f, 0});
   auto* spin = turntable.AddComponent<Rotator>();
   spin->Speed = 1.0f;
@@ -67,17 +70,12 @@ engine::Transform& Showroom() {
   return turntable.transform();
 }
 
-engine::Button* MenuButton(const std::string& name, const std::string& caption,
-                           engine::Transform& parent, Vector2 anchor, Vector2 size,
-                           Vector2 position, Color color, int fontSize = 40) {
-  GameObject& go = Widget(name, parent, anchor, size, position);
-  Picture(go, color);
-  Label(Stretched("Caption", go.transform()), caption, fontSize);
-  return go.AddComponent<engine::Button>();
-}
+using widgets::MenuButton;
 
-// The main menu's screen: the title, the balance, and the quick start's choices.
-void MainMenuView(GameObject& screen, engine::Transform& turntable) {
+// The main menu's screen: the title, the balance, and the quick start's choices; play and
+// the garage button lead on to the garage.
+void MainMenuView(GameObject& screen, engine::Transform& turntable, IMenuController& menu,
+                  VehicalSelectionController& garage) {
   GameObject& canvasObject = engine::CreateGameObject("MainMenuCanvas", &screen.transform());
   canvasObject.AddComponent<engine::Canvas>();
   canvasObject.AddComponent<engine::RectTransform>()->Stretch();
@@ -109,10 +107,8 @@ void MainMenuView(GameObject& screen, engine::Transform& turntable) {
   };
   const Row rows[] = {
       {"ModeLabel", 200, &quick->ModeLabel, &QuickStartMenu::NextMode, &QuickStartMenu::NextMode},
-      {"LevelLabel", 80, &quick->LevelLabel, &QuickStartMenu::PreviousLevel,
+      {"LevelLabel", 60, &quick->LevelLabel, &QuickStartMenu::PreviousLevel,
        &QuickStartMenu::NextLevel},
-      {"VehicleLabel", -40, &quick->VehicleLabel, &QuickStartMenu::PreviousVehicle,
-       &QuickStartMenu::NextVehicle},
   };
   const Color arrow(0.2f, 0.24f, 0.32f, 0.95f);
   for (const Row& row : rows) {
@@ -123,9 +119,15 @@ void MainMenuView(GameObject& screen, engine::Transform& turntable) {
     MenuButton("Next" + base, ">", c, {0.5f, 0.5f}, {100, 100}, {300, row.y}, arrow, 54)
         ->onClick.AddCall(quick, row.next);
   }
-  MenuButton("PlayButton", "PLAY", c, {0.5f, 0.5f}, {600, 130}, {0, -190},
-             Color::Hex(0x2e9d4f))
-      ->onClick.AddCall(quick, &QuickStartMenu::Play);
+  engine::Ref<IMenuController> toGarage(&garage);
+  engine::Button* play = MenuButton("PlayButton", "PLAY", c, {0.5f, 0.5f}, {600, 130},
+                                    {0, -80}, Color::Hex(0x2e9d4f));
+  play->onClick.AddCall(quick, &QuickStartMenu::Play);
+  play->onClick.AddCall(&menu, &IMenuController::SwitchNextMenu, toGarage);
+  engine::Button* shop = MenuButton("Garage_btnClik", "GARAGE", c, {0.5f, 0.5f}, {600, 110},
+                                    {0, -210}, Color::Hex(0xe08a1e));
+  shop->onClick.AddCall(quick, &QuickStartMenu::Garage_btnClik);
+  shop->onClick.AddCall(&menu, &IMenuController::SwitchNextMenu, toGarage);
   MenuButton("QuitButton", "QUIT", ui, {0, 0}, {260, 100}, {190, 90}, Color(0.55f, 0.16f, 0.16f, 0.9f),
              36)
       ->onClick.AddCall(quick, &QuickStartMenu::Quit);
@@ -155,14 +157,16 @@ void BuildMainMenuScene() {
 
   engine::GameObject& mainMenuObject = engine::CreateGameObject("MainMenuController");
   auto* mainMenu = mainMenuObject.AddComponent<MainMenuController>();
-  MainMenuView(mainMenuObject, Showroom());
+  VehicalSelectionController* garage = BuildGarageScreen();
+  MainMenuView(mainMenuObject, Showroom(mainMenuObject), *mainMenu, *garage);
+  mainMenu->LegalMenus = {garage};
 
   DailyRewardController* dailyReward = BuildDailyRewardScreen();
   mainMenu->LegalMenus.push_back(dailyReward);
   if (engine::Transform* canvas = mainMenuObject.transform().Find("MainMenuCanvas"))
     AddDailyRewardButton(*canvas, *mainMenu, *dailyReward);
 
-  manager->MenuControllers = {mainMenu, dailyReward};
+  manager->MenuControllers = {mainMenu, dailyReward, garage};
   manager->LoadingScreen = loading;
   manager->SwitchMenuDelay = kSwitchMenuDelay;
   manager->TopStack = mainMenu;

@@ -31,4 +31,17 @@ engine::Text* Label(engine::GameObject& go, std::string text, int size,
   return t;
 }
 
+engine::Button* MenuButton(const std::string& name, const std::string& caption,
+                           engine::Transform& parent, engine::Vector2 anchor,
+                           engine::Vector2 size, engine::Vector2 position, engine::Color color,
+                           int fontSize) {
+  engine::GameObject& go = Widget(name, parent, anchor, size, position);
+  Picture(go, color);
+  Label(Stretched("Caption", go.transform()), caption, fontSize);
+  auto* button = go.AddComponent<engine::Button>();
+  button->colors.highlightedColor = engine::Color(1.2f, 1.2f, 1.2f, 1);
+  button->colors.pressedColor = engine::Color(0.65f, 0.65f, 0.65f, 1);
+  return button;
+}
+
 }  // namespace scenes::widgets

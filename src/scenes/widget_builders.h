@@ -22,4 +22,11 @@ engine::Image* Picture(engine::GameObject& go, engine::Color color,
 engine::Text* Label(engine::GameObject& go, std::string text, int size,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 
+/// A button on a rounded plate with a centred caption, brighter under the pointer and darker
+/// while pressed.
+engine::Button* MenuButton(const std::string& name, const std::string& caption,
+                           engine::Transform& parent, engine::Vector2 anchor,
+                           engine::Vector2 size, engine::Vector2 position, engine::Color color,
+                           int fontSize = 40);
+
 }  // namespace scenes::widgets

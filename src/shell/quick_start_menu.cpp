@@ -4,17 +4,8 @@
 
 #include "platform/device.h"
 #include "progress/data_centre.h"
-#include "shell/menu_manager.h"
 
 namespace {
-
-const char* SceneOf(int envId) {
-  switch (envId) {
-    case 2: return "GamePlay02";
-    case 3: return "FreeRoam";
-    default: return "GamePlay01";
-  }
-}
 
 const char* ModeName(int envId) {
   switch (envId) {
@@ -44,6 +35,7 @@ QuickStartMenu::QuickStartMenu() {
   Expose("NextVehicle", &QuickStartMenu::NextVehicle);
   Expose("PreviousVehicle", &QuickStartMenu::PreviousVehicle);
   Expose("Play", &QuickStartMenu::Play);
+  Expose("Garage_btnClik", &QuickStartMenu::Garage_btnClik);
   Expose("Quit", &QuickStartMenu::Quit);
 }
 
@@ -106,15 +98,18 @@ void QuickStartMenu::PreviousVehicle() {
   Refresh();
 }
 
+void QuickStartMenu::OnEnable() { Refresh(); }
+
 void QuickStartMenu::Play() {
   Click("Click");
-  DataCentre::SelectedVehicle = DataCentre::CurrentVehicleinSelection;
+  DataCentre::garage_btn = false;
+  // The garage reloads the record when it is shown: the mode and level choice must be in it.
   DataCentre::Save();
-  if (MenuManager* menus = MenuManager::Instance()) {
-    menus->LoadScene(std::string(SceneOf(DataCentre::EnvID)));
-  } else {
-    engine::SceneManager::LoadScene(SceneOf(DataCentre::EnvID));
-  }
+}
+
+void QuickStartMenu::Garage_btnClik() {
+  DataCentre::garage_btn = true;
+  Click("Click");
 }
 
 void QuickStartMenu::Quit() { engine::Device::Quit(); }

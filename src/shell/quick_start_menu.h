@@ -1,8 +1,9 @@
 #pragma once
-// The main menu's quick start: until the mode, level and garage screens are built, the main
-// menu picks a play mode, a level and a vehicle here and starts the run through the menu
-// stack, as the garage's play button will. The vehicles' names and models are scene content:
-// the scene builder hands them in; the number of vehicles is the progress record's.
+// The main menu's quick start: until the mode and level screens are built, the main menu
+// picks a play mode and a level here; its play button and its garage button lead on to the
+// garage (bound beside them in the scene), whose play button starts the run. The vehicle on
+// show stands on the menu's turntable; the vehicles' names and models are scene content: the
+// scene builder hands them in; the number of vehicles is the progress record's.
 
 #include <string>
 #include <vector>
@@ -26,13 +27,18 @@ class QuickStartMenu : public engine::Component {
   std::vector<engine::Prefab> VehicleModels;
 
   void Start() override;
+  /// Back from the garage: the turntable shows the vehicle the garage left on show.
+  void OnEnable() override;
 
   void NextMode();
   void NextLevel();
   void PreviousLevel();
   void NextVehicle();
   void PreviousVehicle();
+  /// On to the garage to choose the vehicle and start: its play button is shown.
   void Play();
+  /// On to the garage as a shop: its play button stays hidden.
+  void Garage_btnClik();
   void Quit();
 
   /// Levels of the current mode (110, 30, or 1 for free roam).

@@ -196,7 +196,7 @@ TEST(DesktopScreenshot, GameBinaryRunsAScriptUnderXvfb) {
   EXPECT_EQ(p.h, 720);
 }
 
-// A load out of the main menu, kept on screen by a slow device: the loading screen is the
+// A load out of the garage, kept on screen by a slow device: the loading screen is the
 // whole picture, dark to the corners, with the white name and the accent line under it in
 // the middle, at a wide and a squarer window size.
 TEST(DesktopScreenshot, LoadingScreenShowsTheNameCentredAtTwoWindowSizes) {
@@ -207,6 +207,8 @@ TEST(DesktopScreenshot, LoadingScreenShowsTheNameCentredAtTwoWindowSizes) {
     std::string script = dir.path() + "/load.gls";
     std::string png = dir.path() + "/loading.png";
     std::ofstream(script) << "until scene == MainMenu within 5\nframes 2\nclick PlayButton\n"
+                             "until active #VehicalSelectionController/PlayButton within 2\n"
+                             "click #VehicalSelectionController/PlayButton\n"
                              "wait 0.5\nexpect scene == MainMenu\nscreenshot "
                           << png << "\nframes 1\n";
     std::string size = std::to_string(w) + "x" + std::to_string(h);

@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         WayIn{"GamePlay02", "--scene GamePlay02 --frames 10", "", true},
         WayIn{"FreeRoam", "--scene FreeRoam --frames 10", "", true},
         WayIn{"MainMenuThenPlay", "--scene MainMenu",
-              "frames 2\nclick PlayButton\nuntil scene == GamePlay01 within 3\nframes 10\n", true}),
+              "frames 2\nclick PlayButton\n"
+              "until active #VehicalSelectionController/PlayButton within 2\n"
+              "click #VehicalSelectionController/PlayButton\n"
+              "until scene == GamePlay01 within 3\nframes 10\n",
+              true}),
     [](const ::testing::TestParamInfo<WayIn>& info) { return std::string(info.param.name); });
 
 // The demo chooses level 1 and vehicle 0 and the HUD saves as it comes up; none of it may

@@ -98,3 +98,18 @@ TEST_F(QuickStartMenuTest, ShowsTheNamesAndModelsItWasGiven) {
   menu->NextVehicle();
   EXPECT_EQ(menu->VehicleLabel->text, "VEHICLE 3");
 }
+
+// Play opens the garage to drive and keeps the choice of level in the record, which the
+// garage reloads when shown; the garage button opens it as a shop.
+TEST_F(QuickStartMenuTest, PlayAndGarageSetTheGarageFlag) {
+  QuickStartMenu* menu = Menu();
+  menu->Garage_btnClik();
+  EXPECT_TRUE(DataCentre::garage_btn);
+  menu->NextLevel();
+  menu->NextLevel();
+  menu->Play();
+  EXPECT_FALSE(DataCentre::garage_btn);
+  DataCentre::CurrentLevel = 0;
+  DataCentre::Load();
+  EXPECT_EQ(DataCentre::CurrentLevel, 2);
+}

@@ -1,0 +1,331 @@
+#include "scenes/garage_screen.h"
+
+#include <string>
+
+#include "driving/accel_button_checking.h"
+#include "driving/hand_button_checking.h"
+#include "driving/newcamerarotation.h"
+#include "driving/nitro_button_checking.h"
+#include "driving/speed_button_checking.h"
+#include "garage/congratulation_panel.h"
+#include "garage/vehical_selection_controller.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "progress/data_centre.h"
+#include "scenes/free_cash_panel.h"
+#include "scenes/vehicles/vehicle_models.h"
+#include "scenes/widget_builders.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using widgets::Label;
+using widgets::MenuButton;
+using widgets::Picture;
+using widgets::Stretched;
+using widgets::Widget;
+
+using Garage = VehicalSelectionController;
+
+const Color kPanel(0.06f, 0.08f, 0.12f, 0.78f);
+const Color kGold = Color::Hex(0xf5c542);
+const Color kGreen = Color::Hex(0x2e9d4f);
+const Color kAdPurple = Color::Hex(0x7b4fd6);
+const Color kArrow(0.2f, 0.24f, 0.32f, 0.95f);
+
+// The garage's own corner of the showroom, away from the main menu's turntable: a lit
+// plinth, the turntable with the nine models and the orbit camera that circles them.
+void Stage(Garage& garage, Transform& screen) {
+  GameObject& stage = engine::CreateGameObject("GarageStage", &screen);
+  stage.transform().SetPosition({0, 0, 60});
+
+  GameObject& pivot = engine::CreateGameObject("VehicalPivot", &stage.transform());
+  pivot.transform().SetLocalPosition({Garage::kPivotX, 0.1f, 0});
+  garage.VehicalPivot = &pivot.transform();
+  GameObject& plinth = engine::CreateGameObject("Plinth", &pivot.transform());
+  plinth.transform().SetLocalPosition({0, -0.05f, 0});
+  plinth.AddComponent<engine::MeshRenderer>(
+      engine::meshes::Cylinder(3.4f, 0.12f, 64),
+      std::make_shared<engine::Material>(Color::Hex(0xb9c2d0)));
+  GameObject& rim = engine::CreateGameObject("PlinthRim", &pivot.transform());
+  rim.transform().SetLocalPosition({0, -0.09f, 0});
+  rim.AddComponent<engine::MeshRenderer>(engine::meshes::Cylinder(3.7f, 0.1f, 64),
+                                         std::make_shared<engine::Material>(kGold));
+
+  for (int i = 0; i < Garage::kBrowsable; ++i) {
+    GameObject& slot =
+        engine::CreateGameObject("_allVehicals[" + std::to_string(i) + "]", &pivot.transform());
+    slot.transform().SetLocalPosition({0, 0.02f, 0});
+    vehicles::BuildVehicle(i, &slot.transform(), false);
+    slot.SetActive(false);
+    garage._allVehicals.emplace_back(&slot);
+  }
+
+  // The orbit centre sits at the height of a car's middle, so the model fills the view.
+  GameObject& centre = engine::CreateGameObject("OrbitCentre", &pivot.transform());
+  centre.tag = "Player";
+  centre.transform().SetLocalPosition({0, 0.8f, 0});
+
+  GameObject& camera = engine::CreateGameObject("OrbitCamera", &stage.transform());
+  auto* cam = camera.AddComponent<engine::Camera>();
+  cam->fieldOfView = 34.0f;
+  cam->depth = 1;  // over the main menu's camera while the garage is shown
+  auto* orbit = camera.AddComponent<newcamerarotation>();
+  orbit->target = &centre.transform();
+  orbit->distance = 17.0f;
+  orbit->rotationSpeed = 1.6f;
+  orbit->yMinLimit = 6.0f;
+  orbit->yMaxLimit = 60.0f;
+}
+
+GameObject& Popup(const std::string& name, Transform& parent, Vector2 size) {
+  GameObject& popup = Stretched(name, parent);
+  Picture(popup, Color(0, 0, 0, 0.65f), "Background");  // also stops taps reaching under it
+  GameObject& card = Widget("Card", popup.transform(), {0.5f, 0.5f}, size);
+  Picture(card, Color::Hex(0x223048));
+  popup.SetActive(false);
+  return card;
+}
+
+struct StatRow {
+  const char* label;
+  Color fill;
+  const char* field;  // the list of bars, which names them
+  std::vector<engine::Ref<engine::Image>> Garage::*bars;
+  const char* upgrade;  // null: the row has no upgrade
+  void (Garage::*paid)(engine::Button*);
+  const char* ad;
+  void (Garage::*adHandler)();
+};
+
+template <typename Guard>
+void Guarded(engine::Button* button) {
+  button->gameObject().AddComponent<Guard>();
+}
+
+// One vehicle's stat panel: its name, five bars, and the upgrade controls of the four
+// upgradable stats in a group of their own.
+void StatPanel(Garage& garage, Transform& ui, int vehicle) {
+  std::string index = "[" + std::to_string(vehicle) + "]";
+  GameObject& panel = Widget("Properties" + index, ui, {0, 0.5f}, {600, 600}, {30, 10});
+  Picture(panel, kPanel);
+  Transform& p = panel.transform();
+  Label(Widget("VehicleName", p, {0.5f, 1}, {560, 80}, {0, -20}), vehicles::VehicleName(vehicle),
+        50);
+  GameObject& group = Stretched("upgrade_Buttons" + index, p);
+  garage.upgrade_Buttons.emplace_back(&group);
+
+  const StatRow rows[] = {
+      {"SPEED", Color::Hex(0xef5350), "speedFillBar", &Garage::speedFillBar, "Speed_Upgrade",
+       &Garage::Speed_Upgrade, "Speed_AD", &Garage::Speed_AD},
+      {"ACCELERATION", Color::Hex(0xffa726), "accelFillBar", &Garage::accelFillBar, "Accel_Upgrade",
+       &Garage::Accel_Upgrade, "Accel_AD", &Garage::Accel_AD},
+      {"NITRO", Color::Hex(0x29b6f6), "nitroFillBar", &Garage::nitroFillBar, "Nitro_Upgrade",
+       &Garage::Nitro_Upgrade, "Nitro_AD", &Garage::Nitro_AD},
+      {"HANDLING", Color::Hex(0x66bb6a), "handFillBar", &Garage::handFillBar, "Handling_Upgrade",
+       &Garage::Handling_Upgrade, "Hand_AD", &Garage::Hand_AD},
+      {"BRAKES", Color::Hex(0xbdbdbd), "brackeFillBar", &Garage::brackeFillBar, nullptr, nullptr,
+       nullptr, nullptr},
+  };
+  float y = -110;
+  for (const StatRow& row : rows) {
+    Label(Widget(std::string(row.label) + "Label", p, {0, 1}, {300, 34}, {30, y}), row.label, 28,
+          engine::TextAnchor::MiddleLeft)
+        ->color = Color(1, 1, 1, 0.85f);
+    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1}, {300, 28}, {30, y - 40});
+    Picture(back, Color(1, 1, 1, 0.12f));
+    GameObject& fill = Stretched(row.field + index, back.transform());
+    auto* image = fill.AddComponent<engine::Image>(row.fill);
+    image->type = engine::ImageType::Filled;
+    image->fillMethod = engine::FillMethod::Horizontal;
+    image->fillOrigin = engine::fill_origin::Left;
+    // The brakes bar is never driven: it shows the value the record holds now.
+    image->fillAmount = row.upgrade ? 0.0f : DataCentre::Car_BRAKES[size_t(vehicle)];
+    (garage.*row.bars).emplace_back(image);
+    if (row.upgrade) {
+      Transform& g = group.transform();
+      engine::Button* paid =
+          MenuButton(row.upgrade, "+500", g, {0, 1}, {120, 64}, {350, y - 14}, kGreen, 32);
+      paid->onClick.AddCall(&garage, row.paid, paid);
+      if (row.paid == &Garage::Speed_Upgrade) {
+        // Upgrading speed during the tutorial moves it on to handling.
+        paid->onClick.AddCall(&garage, &Garage::Tutorial_UpgradeHanding);
+        Guarded<SpeedButtonChecking>(paid);
+      } else if (row.paid == &Garage::Accel_Upgrade) {
+        Guarded<AccelButtonChecking>(paid);
+      } else if (row.paid == &Garage::Nitro_Upgrade) {
+        Guarded<NitroButtonChecking>(paid);
+      } else {
+        Guarded<HandButtonChecking>(paid);
+      }
+      MenuButton(row.ad, "AD", g, {0, 1}, {90, 64}, {482, y - 14}, kAdPurple, 30)
+          ->onClick.AddCall(&garage, row.adHandler);
+    }
+    y -= 92;
+  }
+  panel.SetActive(false);
+  garage.Properties.emplace_back(&panel);
+}
+
+void TopBar(Garage& garage, Transform& ui) {
+  engine::Button* back =
+      MenuButton("Back_BtnFromGrage", "< BACK", ui, {0, 1}, {220, 96}, {30, -24}, kArrow, 38);
+  back->onClick.AddCall(&garage, &Garage::Back_BtnFromGrage);
+  back->onClick.AddCall(static_cast<IMenuController*>(&garage),
+                        &IMenuController::SwitchPreviousMenu);
+  // The top middle is the banner's: the totals and the gift keep to the right.
+  GameObject& totals = Widget("Totals", ui, {1, 1}, {400, 96}, {-24, -24});
+  Picture(totals, kPanel);
+  Transform& t = totals.transform();
+  Picture(Widget("CoinIcon", t, {0, 0.5f}, {56, 56}, {20, 0}), kGold, "Coin");
+  garage.TotalCoinsText = Label(Widget("TotalCoinsText", t, {0, 0.5f}, {170, 90}, {86, 0}), "0", 44,
+                                engine::TextAnchor::MiddleLeft);
+  Picture(Widget("StarIcon", t, {0, 0.5f}, {52, 52}, {262, 0}), kGold, "Star");
+  garage.TotalStarText = Label(Widget("TotalStarText", t, {0, 0.5f}, {70, 90}, {322, 0}), "0", 44,
+                               engine::TextAnchor::MiddleLeft);
+  GameObject& score = Widget("Score", ui, {1, 1}, {400, 60}, {-24, -128});
+  Picture(score, kPanel);
+  Label(Widget("ScoreCaption", score.transform(), {0, 0.5f}, {160, 60}, {20, 0}), "SCORE", 28,
+        engine::TextAnchor::MiddleLeft)
+      ->color = Color(1, 1, 1, 0.7f);
+  garage.TotalScoreText =
+      Label(Widget("TotalScoreText", score.transform(), {1, 0.5f}, {220, 60}, {-20, 0}), "0", 34,
+            engine::TextAnchor::MiddleRight);
+
+  MenuButton("Gift_Coins", "FREE 500  [AD]", ui, {1, 1}, {400, 96}, {-24, -204}, kAdPurple, 36)
+      ->onClick.AddCall(&garage, &Garage::Gift_Coins);
+}
+
+void ShopFloor(Garage& garage, Transform& ui) {
+  GameObject& lock = Widget("Lock", ui, {0.5f, 0.5f}, {140, 140}, {0, 210});
+  Picture(lock, Color(1, 1, 1, 0.95f), "Lock");
+  garage.Lock = &lock;
+
+  GameObject& plate = Widget("PriceObject", ui, {0.5f, 0}, {440, 90}, {0, 180});
+  Picture(plate, Color(0, 0, 0, 0.7f));
+  Picture(Widget("CoinIcon", plate.transform(), {0, 0.5f}, {60, 60}, {30, 0}), kGold, "Coin");
+  garage.price_Lockedvehical_txt =
+      Label(Widget("price_Lockedvehical_txt", plate.transform(), {0.5f, 0.5f}, {320, 90}, {30, 0}),
+            "", 60);
+  garage.price_Lockedvehical_txt->color = kGold;
+  garage.PriceObject = &plate;
+
+  for (int i = 0; i < Garage::kBrowsable; ++i) {
+    std::string name = "BuyVehicleButtons[" + std::to_string(i) + "]";
+    GameObject& go = Widget(name, ui, {0.5f, 0}, {440, 120}, {0, 40});
+    Picture(go, Color::Hex(0xe08a1e));
+    // The price text is the first child, as the price refresh expects.
+    Label(Widget("Price", go.transform(), {1, 0.5f}, {230, 120}, {-24, 0}), "", 48,
+          engine::TextAnchor::MiddleRight);
+    Label(Widget("Caption", go.transform(), {0, 0.5f}, {180, 120}, {24, 0}), "BUY", 52,
+          engine::TextAnchor::MiddleLeft);
+    auto* button = go.AddComponent<engine::Button>();
+    button->colors.highlightedColor = Color(1.2f, 1.2f, 1.2f, 1);
+    button->colors.pressedColor = Color(0.65f, 0.65f, 0.65f, 1);
+    button->onClick.AddCall(&garage, &Garage::BuyVehical, i);
+    go.SetActive(false);
+    garage.BuyVehicleButtons.emplace_back(&go);
+  }
+
+  MenuButton("PreviousVehicle", "<", ui, {0.5f, 0}, {120, 120}, {-330, 40}, kArrow, 64)
+      ->onClick.AddCall(&garage, &Garage::PreviousVehicle);
+  MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 40}, kArrow, 64)
+      ->onClick.AddCall(&garage, &Garage::NextVehicle);
+
+  engine::Button* play =
+      MenuButton("PlayButton", "PLAY", ui, {1, 0}, {380, 130}, {-30, 35}, kGreen, 60);
+  play->onClick.AddCall(&garage, &Garage::PlayButtonFunction);
+  garage.PlayButton = &play->gameObject();
+}
+
+void Tutorials(Garage& garage, Transform& ui) {
+  GameObject& speed = Widget("Tutorial_SpeedUpgrade", ui, {0, 0.5f}, {520, 190}, {650, 170});
+  Picture(speed, Color::Hex(0xf2b880));
+  Label(Widget("Text", speed.transform(), {0.5f, 1}, {500, 90}, {0, -10}), "<  UPGRADE YOUR SPEED",
+        40)
+      ->color = Color::Hex(0x1b2433);
+  engine::Button* next = MenuButton("Tutorial_UpgradeHanding", "NEXT", speed.transform(), {0.5f, 0},
+                                    {200, 70}, {0, 20}, Color::Hex(0x1b2433), 32);
+  next->onClick.AddCall(&garage, &Garage::Tutorial_UpgradeHanding);
+  next->onClick.AddSetActive(&speed, false);
+  speed.SetActive(false);
+  garage.Tutorial_SpeedUpgrade = &speed;
+
+  GameObject& hand = Widget("Tutorial_HandUpgrade", ui, {0, 0.5f}, {520, 120}, {650, -120});
+  Picture(hand, Color::Hex(0xf2b880));
+  Label(Stretched("Text", hand.transform()), "<  NOW UPGRADE HANDLING", 40)->color =
+      Color::Hex(0x1b2433);
+  hand.SetActive(false);
+  garage.Tutorial_HandUpgrade = &hand;
+}
+
+void Popups(Garage& garage, Transform& ui) {
+  GameObject& buy = Popup("BuyPopUp_BuyVehicle", ui, {820, 420});
+  Label(Widget("Question", buy.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "BUY THIS VEHICLE?",
+        58);
+  MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 60}, kGreen, 48)
+      ->onClick.AddCall(&garage, &Garage::YesBuyVehicle);
+  MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
+             Color(0.55f, 0.16f, 0.16f, 0.95f), 48)
+      ->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
+  garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
+
+  GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});
+  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "NOT ENOUGH COINS",
+        58);
+  MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0}, {280, 110}, {0, 90},
+             kGreen, 48)
+      ->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
+  garage.NotEnoughCoinsPopUp = &coins.transform().parent()->gameObject();
+
+  // A tap anywhere closes it; so does the panel itself, a moment after it shows.
+  GameObject& congrats = Stretched("Congratulation_Panel", ui);
+  Picture(congrats, Color(0, 0, 0, 0.45f), "Background");
+  auto* closer = congrats.AddComponent<CongratulationPanel>();
+  auto* tap = congrats.AddComponent<engine::Button>();
+  tap->onClick.AddCall(closer, &CongratulationPanel::Close);
+  GameObject& card = Widget("Card", congrats.transform(), {0.5f, 0.5f}, {760, 300});
+  Picture(card, Color::Hex(0x2e9d4f));
+  Label(Widget("Title", card.transform(), {0.5f, 0.5f}, {720, 120}, {0, 40}), "UPGRADED!", 80);
+  Label(Widget("Hint", card.transform(), {0.5f, 0.5f}, {720, 60}, {0, -70}), "TAP TO GO ON", 30)
+      ->color = Color(1, 1, 1, 0.8f);
+  congrats.SetActive(false);
+  garage.Congratulation_Panel = &congrats;
+
+  garage.freeCoinsController = &BuildFreeCashPanel(ui);
+
+  // The cover shown when play is pressed: the first child of the object tagged "Front".
+  GameObject& front = Stretched("Front", ui);
+  front.tag = "Front";
+  GameObject& cover = Stretched("Upper_loadingImage", front.transform());
+  Picture(cover, Color::Hex(0x0e131d), "Background");
+  Label(Stretched("Text", cover.transform()), "LOADING...", 60);
+  cover.SetActive(false);
+}
+
+}  // namespace
+
+VehicalSelectionController* BuildGarageScreen() {
+  GameObject& screen = engine::CreateGameObject("VehicalSelectionController");
+  // Wired while hidden, so that the first OnEnable finds every field set.
+  screen.SetActive(false);
+  auto* garage = screen.AddComponent<VehicalSelectionController>();
+  Stage(*garage, screen.transform());
+
+  GameObject& canvasObject = engine::CreateGameObject("GarageCanvas", &screen.transform());
+  canvasObject.AddComponent<engine::Canvas>()->sortingOrder = 1;
+  canvasObject.AddComponent<engine::RectTransform>()->Stretch();
+  Transform& ui = canvasObject.transform();
+  for (int i = 0; i < Garage::kBrowsable; ++i) StatPanel(*garage, ui, i);
+  TopBar(*garage, ui);
+  ShopFloor(*garage, ui);
+  Tutorials(*garage, ui);
+  Popups(*garage, ui);
+  return garage;
+}
+
+}  // namespace scenes
