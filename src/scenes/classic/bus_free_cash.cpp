@@ -2,6 +2,7 @@
 
 #include "platform/ui.h"
 #include "scenes/classic/classic_widgets.h"
+#include "scenes/free_cash_panel.h"
 #include "scenes/widget_builders.h"
 #include "shell/i_menu_controller.h"
 
@@ -12,24 +13,22 @@ using widgets::Picture;
 using widgets::Stretched;
 using widgets::Widget;
 
-// The offers' panel (FreeCash1 to FreeCash4 with FreeCashScript) is built by the garage's
-// screens; until it is shared, this screen says so and leads back. Wire it in here: build
-// the panel under `panel` once its builder exists.
+// The bus screen's free-cash screen: the shared offers' panel (the four offers, their
+// counters and sums, the totals and the pay-out pop-up) on a screen of its own. Closing the
+// panel goes back to the bus screen; the panel is shown again for the next visit.
 IMenuController* BuildBusFreeCashScreen() {
   engine::GameObject& screenObject = engine::CreateGameObject("freecashPanelAds");
   auto* screen = screenObject.AddComponent<IMenuController>();
   engine::Transform& ui = ScreenCanvas("Canvas", &screenObject.transform(), 20);
   Picture(Stretched("Backdrop", ui), Color(0.04f, 0.06f, 0.1f, 0.97f), "Background");
-  Title(ui, "FREE CASH");
-  engine::GameObject& panel = Widget("FreeCashPanel", ui, {0.5f, 0.5f}, {1200, 560}, {0, -20});
-  Picture(panel, kPanel);
-  Caption(Widget("Note", panel.transform(), {0.5f, 0.5f}, {1100, 120}, {0, 100}),
-          "Watch videos for free coins", 52);
-  Caption(Widget("Soon", panel.transform(), {0.5f, 0.5f}, {1100, 90}, {0, 0}),
-          "The offers open here soon", 38)
-      ->color = Color(1, 1, 1, 0.7f);
-  CaptionButton("Back", "BACK", panel.transform(), {0.5f, 0}, {380, 110}, {0, 70}, kSlate)
-      ->onClick.AddCall(screen, &IMenuController::SwitchPreviousMenu);
+  engine::GameObject& panel = BuildFreeCashPanel(ui);
+  panel.SetActive(true);
+  if (engine::Transform* close = panel.transform().Find("FreeCashCard/CloseFreeCash")) {
+    if (auto* button = close->gameObject().GetComponent<engine::Button>()) {
+      button->onClick.AddCall(screen, &IMenuController::SwitchPreviousMenu);
+      button->onClick.AddSetActive(&panel, true);
+    }
+  }
   screenObject.SetActive(false);
   return screen;
 }
