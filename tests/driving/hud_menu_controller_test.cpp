@@ -21,7 +21,7 @@ class FailScreen : public IMenuController {
 
 class Hud : public LevelScene {
  protected:
-  // Result screens and a menu coordinator, as the result screens' issue will wire them.
+  // Stand-in result screens and a menu coordinator, wired as the gameplay scenes wire them.
   void WireResultScreens() {
     GameObject& managerObject = CreateGameObject("MenuManager");
     managerObject.AddComponent<MenuManager>();
