@@ -18,6 +18,7 @@
 #include "platform/vehicle_controls.h"
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
+#include "scenes/pause_screen.h"
 #include "scenes/tracks/track_layout.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -248,6 +249,7 @@ void BuildLevelScene(int mode) {
 
   Hud hud = BuildHud(true);
   LocalMenuManager(hud.controller);
+  BuildPauseScreen(*hud.controller);
   auto cars = BuildCars({});
 
   GameObject& runObject = engine::CreateGameObject("GameMaster");
@@ -279,6 +281,7 @@ void BuildFreeRoam() {
 
   Hud hud = BuildHud(false);
   LocalMenuManager(hud.controller);
+  BuildPauseScreen(*hud.controller);
   auto cars = BuildCars(map.spawn);
 
   auto* free = engine::CreateGameObject("freemodeController").AddComponent<freemodeController>();
