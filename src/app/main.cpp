@@ -5,6 +5,16 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
+#include "platform/data_dir_lock.h"
+#include "platform/device.h"
+#include "platform/log.h"
+
+namespace {
+
+// The script runner's verdicts take 0, 1 and 2.
+constexpr int kExitDataDirInUse = 3;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,6 +26,22 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::cout << app::Usage();
     return 0;
+  }
+  // Taken before anything reads or saves the record, and held until the game ends.
+  const app::Options& o = parsed.options;
+  engine::Device::SetDataDirectory(o.dataDir.empty() ? engine::Device::DefaultDataDirectory()
+                                                     : o.dataDir);
+  engine::DataDirLock lock;
+  std::string message;
+  switch (lock.Acquire(engine::Device::DataDirectory(), message)) {
+    case engine::DataDirLock::Result::Busy:
+      std::cerr << "gearline: " << message << "\n";
+      return kExitDataDirInUse;
+    case engine::DataDirLock::Result::Failed:
+      engine::Log::Warning(message, "; the game runs without the lock");
+      break;
+    case engine::DataDirLock::Result::Held:
+      break;
   }
   return parsed.options.headless ? app::RunHeadless(parsed.options)
                                  : app::RunDesktop(parsed.options);

@@ -20,12 +20,12 @@ namespace {
 // s text); backslash, tab and line breaks inside keys and texts are escaped as \\ \t \n \r.
 // The header tells a store emptied on purpose from a file cut short.
 constexpr std::string_view kHeader = "# gearline settings 1";
-using Value = std::variant<int, float, std::string>;
+using Value = PrefsStore::Value;
 
 struct PrefsState {
   bool open = false;
   std::string dir;
-  std::map<std::string, Value, std::less<>> values;
+  PrefsStore::Table values;
   bool primaryGood = false;  // the file on disk may become the backup
 };
 
@@ -73,11 +73,13 @@ std::string Unescape(std::string_view text) {
   return out;
 }
 
-std::string Serialise(const PrefsState& s) {
+}  // namespace
+
+std::string PrefsStore::Serialise(const Table& values) {
   std::string out(kHeader);
   out += '\n';
   char buf[32];
-  for (const auto& [key, value] : s.values) {
+  for (const auto& [key, value] : values) {
     if (const int* i = std::get_if<int>(&value)) {
       out += "i\t" + Escape(key) + "\t";
       out.append(buf, std::to_chars(buf, buf + sizeof buf, *i).ptr);
@@ -93,6 +95,8 @@ std::string Serialise(const PrefsState& s) {
   return out;
 }
 
+namespace {
+
 template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
@@ -103,53 +107,81 @@ bool ParseNumber(std::string_view text, T& out) {
   return res.ec == std::errc() && res.ptr == end && !text.empty();
 }
 
-// Takes every well-formed line; a damaged line is skipped with a warning. False when the
-// text is not a settings file at all.
-bool Parse(PrefsState& s, std::string_view text, const std::string& path) {
+// One "t<TAB>key<TAB>value" line; false when it is damaged.
+bool ParseLine(std::string_view line, std::string& key, Value& value) {
+  size_t tab1 = line.find('\t');
+  size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+  if (tab1 != 1 || tab2 == std::string_view::npos) return false;
+  std::string_view raw = line.substr(tab2 + 1);
+  int i = 0;
+  float f = 0;
+  if (line[0] == 'i' && ParseNumber(raw, i))
+    value = i;
+  else if (line[0] == 'f' && ParseNumber(raw, f))
+    value = f;
+  else if (line[0] == 's')
+    value = Unescape(raw);
+  else
+    return false;
+  key = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
+  return true;
+}
+
+}  // namespace
+
+PrefsStore::Parsed PrefsStore::Parse(std::string_view text, std::string_view path) {
+  Parsed out;
   int taken = 0;
   bool headed =
       text.starts_with(kHeader) && (text.size() == kHeader.size() || text[kHeader.size()] == '\n');
-  if (headed) text.remove_prefix(std::min(text.size(), kHeader.size() + 1));
+  if (headed && text.size() == kHeader.size()) {
+    Log::Warning("settings file ", path, ": the header has no line break: the file was cut short");
+    ++out.damaged;
+  }
+  if (headed) {
+    text.remove_prefix(std::min(text.size(), kHeader.size() + 1));
+  } else if (!text.empty()) {
+    Log::Warning("settings file ", path, ": the header line \"", kHeader, "\" is missing");
+    ++out.damaged;
+  }
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) continue;
-    size_t tab1 = line.find('\t');
-    size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-    bool ok = tab1 == 1 && tab2 != std::string_view::npos;
-    if (ok) {
-      std::string key = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
-      std::string_view raw = line.substr(tab2 + 1);
-      int i = 0;
-      float f = 0;
-      if (line[0] == 'i' && ParseNumber(raw, i))
-        s.values[key] = i;
-      else if (line[0] == 'f' && ParseNumber(raw, f))
-        s.values[key] = f;
-      else if (line[0] == 's')
-        s.values[key] = Unescape(raw);
-      else
-        ok = false;
-    }
-    if (ok)
+    std::string key;
+    Value value;
+    if (!ParseLine(line, key, value)) {
+      Log::Warning("settings file ", path, ": damaged line \"", LogExcerpt(line), "\" skipped");
+      ++out.damaged;
+    } else if (end == std::string_view::npos) {
+      // Every write ends its last line: this one was cut, perhaps inside its value.
+      Log::Warning("settings file ", path, ": the last line \"", LogExcerpt(line),
+                   "\" has no line break: the file was cut short");
+      ++out.damaged;
+      out.cutShort.emplace(std::move(key), std::move(value));
+    } else {
+      out.values[std::move(key)] = std::move(value);
       ++taken;
-    else
-      Log::Warning("settings file ", path, ": damaged line \"", line, "\" skipped");
+    }
   }
-  return headed || taken > 0;
+  out.usable = headed || taken > 0 || out.cutShort;
+  return out;
 }
 
-bool ReadFile(PrefsState& s, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::string text;
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-  std::fclose(file);
-  return Parse(s, text, path);
+namespace {
+
+PrefsStore::Parsed ReadPrefsFile(const std::string& path, StoreFileRead& result) {
+  std::string contents;
+  std::string why;
+  result = ReadStoreFile(path, contents, why);
+  if (result == StoreFileRead::Unusable) {
+    Log::Warning("cannot read the settings file ", path, ": ", why);
+    return {};
+  }
+  if (result == StoreFileRead::Missing) return {};
+  return PrefsStore::Parse(contents, path);
 }
 
 PrefsState& Opened() {
@@ -157,13 +189,44 @@ PrefsState& Opened() {
   if (s.open && s.dir == Device::DataDirectory()) return s;
   s.open = true;
   s.dir = Device::DataDirectory();
-  s.values.clear();
   std::string path = PrefsStore::FilePath();
-  s.primaryGood = ReadFile(s, path);
-  if (!s.primaryGood) {
-    s.values.clear();
-    ReadFile(s, path + std::string(SaveStore::kBackupSuffix));
+  StoreFileRead primaryRead;
+  PrefsStore::Parsed primary = ReadPrefsFile(path, primaryRead);
+  s.values = std::move(primary.values);
+  s.primaryGood = primaryRead == StoreFileRead::Read && primary.usable && primary.damaged == 0;
+  if (s.primaryGood) return s;
+
+  std::string backupPath = path + std::string(SaveStore::kBackupSuffix);
+  StoreFileRead backupRead;
+  PrefsStore::Parsed backup = ReadPrefsFile(backupPath, backupRead);
+  if (!primary.usable) {
+    s.values = std::move(backup.values);
+    if (backup.usable) {
+      Log::Warning("the settings file ", path,
+                   primaryRead == StoreFileRead::Missing ? " is missing" : " is damaged",
+                   "; read its backup ", backupPath);
+    } else if (primaryRead != StoreFileRead::Missing) {
+      Log::Warning("the settings file ", path,
+                   " is damaged and has no usable backup; the settings start from their "
+                   "defaults");
+    }
+    return s;
   }
+  std::vector<std::string> taken;
+  for (auto& [key, value] : backup.values) {
+    if (s.values.contains(key)) continue;
+    taken.push_back(key);
+    s.values.emplace(key, std::move(value));
+  }
+  if (primary.cutShort && !s.values.contains(primary.cutShort->first)) {
+    s.values.insert(std::move(*primary.cutShort));
+  }
+  std::string found =
+      taken.empty() ? (backup.usable ? "its backup " + backupPath + " adds no key"
+                                     : "there is no usable backup " + backupPath)
+                    : "took " + LogKeyList(taken) + " from its backup " + backupPath;
+  Log::Warning("the settings file ", path, " has ", primary.damaged, " damaged lines; ", found,
+               "; the next write rewrites the file and keeps the backup as it is");
   return s;
 }
 
@@ -171,7 +234,7 @@ void Persist(PrefsState& s) {
   std::string path = PrefsStore::FilePath();
   std::string backup = s.primaryGood ? path + std::string(SaveStore::kBackupSuffix) : "";
   std::string error;
-  if (!ReplaceFileAtomically(path, Serialise(s), backup, error)) {
+  if (!ReplaceFileAtomically(path, PrefsStore::Serialise(s.values), backup, error)) {
     Log::Warning("cannot write the settings file ", path, ": ", error);
     return;
   }

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <charconv>
 #include <clocale>
@@ -73,12 +77,31 @@ void AppendEscaped(std::string& out, std::string_view text) {
   out.append(text.substr(start));
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
+// Builds a new string rather than replacing in place, which would move the tail once per
+// match and take quadratic time on a long text full of matches.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  size_t at;
+  while ((at = text.find(from, start)) != std::string_view::npos) {
+    out.append(text.substr(start, at - start)).append(to);
+    start = at + from.size();
   }
+  out.append(text.substr(start));
+  return out;
+}
+
+// "\:" to ":" and "\;" to ";" in one pass. The same as the two passes of the format ("\:"
+// first, then "\;"): removing the backslash of a "\:" can neither make nor break a "\;".
+void AppendUnescaped(std::string& out, std::string_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '\\' || (text[i + 1] != ':' && text[i + 1] != ';')) continue;
+    out.append(text.substr(start, i - start));
+    start = ++i;  // the ':' or ';' starts the next run
+  }
+  out.append(text.substr(start));
 }
 
 // The decimal separator of the current locale when it is not ".", else null.
@@ -158,8 +181,8 @@ bool ParseBool(std::string_view text, bool& out) {
 }
 
 // Converts one entry's value text by its type name; logs and answers false when it cannot.
-bool ConvertValue(std::string_view key, std::string_view text, std::string_view type,
-                  SaveStore::Value& value) {
+bool ConvertValue(std::string_view path, std::string_view key, std::string_view text,
+                  std::string_view type, SaveStore::Value& value) {
   std::string unescaped = SaveStore::Unescape(text);
   bool ok = true;
   if (type == kIntType) {
@@ -177,12 +200,13 @@ bool ConvertValue(std::string_view key, std::string_view text, std::string_view 
   } else if (type == kStringType) {
     value = std::move(unescaped);
   } else {
-    Log::Error("save file: unknown type ", type, " for key ", key, "; entry skipped");
+    Log::Error("save file ", path, ": unknown type ", LogExcerpt(type), " for key ",
+               LogExcerpt(key), "; entry skipped");
     return false;
   }
   if (!ok) {
-    Log::Warning("save file: value \"", text, "\" of key ", key, " is not a ", type,
-                 "; entry skipped");
+    Log::Warning("save file ", path, ": value \"", LogExcerpt(text), "\" of key ",
+                 LogExcerpt(key), " is not a ", type, "; entry skipped");
   }
   return ok;
 }
@@ -197,65 +221,22 @@ void Put(StoreState& s, std::string_view key, SaveStore::Value value) {
   }
 }
 
-// Fills the table from a file's first line; returns how many entries were taken.
-int ParseLine(StoreState& s, std::string_view line) {
-  int taken = 0;
-  for (std::string_view entry : SaveStore::SplitEntries(line)) {
-    std::vector<std::string_view> parts = Split(entry, kPartSeparator);
-    if (parts.size() < 3) {
-      Log::Warning("save file: entry \"", entry, "\" has ", parts.size(),
-                   " parts instead of 3; entry skipped");
-      continue;
-    }
-    if (parts.size() > 3) {
-      Log::Warning("save file: entry has ", parts.size(), " parts; the first 3 are used");
-    }
-    std::string key = SaveStore::Unescape(parts[0]);
-    SaveStore::Value value;
-    if (!ConvertValue(key, parts[1], parts[2], value)) continue;
-    if (s.index.contains(key)) {
-      Log::Warning("save file: key ", key, " appears more than once; the last one is used");
-    }
-    Put(s, key, std::move(value));
-    ++taken;
-  }
-  return taken;
+void TakeEntries(StoreState& s, std::vector<SaveStore::Entry> entries) {
+  s.entries = std::move(entries);
+  s.index.clear();
+  for (size_t i = 0; i < s.entries.size(); ++i) s.index.emplace(s.entries[i].key, i);
 }
 
-enum class ReadResult { Missing, Unusable, Read };
-
-ReadResult ReadFile(StoreState& s, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    int err = errno;
-    if (err == ENOENT) return ReadResult::Missing;
-    Log::Warning("cannot read the save file ", path, ": ", std::strerror(err));
-    return ReadResult::Unusable;
+SaveStore::Parsed ReadSaveFile(const std::string& path, StoreFileRead& result) {
+  std::string contents;
+  std::string why;
+  result = ReadStoreFile(path, contents, why);
+  if (result == StoreFileRead::Unusable) {
+    Log::Warning("cannot read the save file ", path, ": ", why);
+    return {};
   }
-  std::string line;
-  char buf[8192];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) {
-    std::string_view chunk(buf, n);
-    size_t end = chunk.find('\n');
-    line.append(chunk.substr(0, end));
-    if (end != std::string_view::npos) break;
-  }
-  bool failed = std::ferror(file);
-  std::fclose(file);
-  // A file that went through a tool writing CRLF line ends keeps its last entry's type.
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (failed || line.empty()) {
-    Log::Warning("the save file ", path, failed ? " cannot be read" : " is empty");
-    return ReadResult::Unusable;
-  }
-  if (ParseLine(s, line) == 0) {
-    Log::Warning("the save file ", path, " holds no usable entry");
-    s.entries.clear();
-    s.index.clear();
-    return ReadResult::Unusable;
-  }
-  return ReadResult::Read;
+  if (result == StoreFileRead::Missing) return {};
+  return SaveStore::Parse(contents, path);
 }
 
 void Open(StoreState& s) {
@@ -265,16 +246,52 @@ void Open(StoreState& s) {
   s.index.clear();
   s.changed = false;
   s.primaryGood = false;
-  ReadResult primary = ReadFile(s, SaveStore::FilePath());
-  if (primary == ReadResult::Read) {
+  std::string path = SaveStore::FilePath();
+  StoreFileRead primaryRead;
+  SaveStore::Parsed primary = ReadSaveFile(path, primaryRead);
+  int damaged = primary.damaged;
+  std::vector<std::string> damagedKeys = std::move(primary.damagedKeys);
+  TakeEntries(s, std::move(primary.entries));
+  if (primaryRead == StoreFileRead::Read && damaged == 0 && !s.entries.empty()) {
     s.primaryGood = true;
     return;
   }
-  std::string backup = SaveStore::BackupPath();
-  if (ReadFile(s, backup) == ReadResult::Read) {
-    Log::Warning("the save file was ", primary == ReadResult::Missing ? "missing" : "damaged",
-                 "; read its backup ", backup);
+  std::string backupPath = SaveStore::BackupPath();
+  StoreFileRead backupRead;
+  SaveStore::Parsed backup = ReadSaveFile(backupPath, backupRead);
+  if (s.entries.empty()) {
+    if (!backup.entries.empty()) {
+      TakeEntries(s, std::move(backup.entries));
+      Log::Warning("the save file was ", primaryRead == StoreFileRead::Missing ? "missing" : "damaged",
+                   "; read its backup ", backupPath);
+    } else if (primaryRead != StoreFileRead::Missing) {
+      Log::Warning("the save file ", path,
+                   " is damaged and has no usable backup; the progress starts from its "
+                   "first-run values");
+    }
+    return;
   }
+  // Keys are only ever added, so every key the damaged file lacks is one it lost; the backup
+  // is older, but its value is the last good one there is.
+  std::vector<std::string> taken;
+  for (SaveStore::Entry& e : backup.entries) {
+    if (s.index.contains(e.key)) continue;
+    taken.push_back(e.key);
+    Put(s, e.key, std::move(e.value));
+  }
+  std::vector<std::string> lost;
+  for (const std::string& key : damagedKeys) {
+    if (!s.index.contains(key)) lost.push_back(key);
+  }
+  std::string found =
+      taken.empty()
+          ? (backupRead == StoreFileRead::Read ? "its backup " + backupPath + " adds no key"
+                                               : "there is no usable backup " + backupPath)
+          : "took " + LogKeyList(taken) + " from its backup " + backupPath;
+  Log::Warning("the save file ", path, " has ", damaged, " damaged entries; ", found,
+               lost.empty() ? "" : "; with no good value anywhere, " + LogKeyList(lost) +
+                                       " start from their first-run values",
+               "; the next save rewrites the file and keeps the backup as it is");
 }
 
 StoreState& Opened() {
@@ -365,17 +382,16 @@ void SaveStore::Reset() {
 void SaveStore::SetReadOnly(bool readOnly) { State().readOnly = readOnly; }
 
 std::string SaveStore::Escape(std::string_view text) {
-  std::string out(text);
-  ReplaceAll(out, ":", "\\:");
-  ReplaceAll(out, ";", "\\;");
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text);
   return out;
 }
 
 std::string SaveStore::Unescape(std::string_view text) {
-  std::string out(text);
-  if (out.find('\\') == std::string::npos) return out;
-  ReplaceAll(out, "\\:", ":");
-  ReplaceAll(out, "\\;", ";");
+  std::string out;
+  out.reserve(text.size());
+  AppendUnescaped(out, text);
   return out;
 }
 
@@ -388,8 +404,8 @@ std::string SaveStore::FormatFloat(float value) {
 }
 
 bool SaveStore::ParseFloat(std::string_view text, float& out) {
-  std::string plain(text);
-  if (const char* point = LocalePoint()) ReplaceAll(plain, point, ".");
+  const char* point = LocalePoint();
+  std::string plain = point ? ReplaceAll(text, point, ".") : std::string(text);
   const char* end = plain.data() + plain.size();
   auto res = std::from_chars(plain.data(), end, out, std::chars_format::general);
   // "nan" and "inf" parse, but no saved number of the game is meant to be either.
@@ -404,6 +420,131 @@ std::string SaveStore::FormatEntry(std::string_view key, const Value& value) {
 
 std::vector<std::string_view> SaveStore::SplitEntries(std::string_view line) {
   return Split(line, kEntrySeparator);
+}
+
+SaveStore::Parsed SaveStore::Parse(std::string_view contents, std::string_view path) {
+  Parsed out;
+  size_t end = contents.find('\n');
+  std::string_view line = contents.substr(0, end);
+  // A file that went through a tool writing CRLF line ends keeps its last entry's type.
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.empty()) {
+    Log::Warning("the save file ", path, contents.empty() ? " is empty" : ": its first line is empty");
+    out.damaged = 1;
+    return out;
+  }
+  if (end == std::string_view::npos) {
+    // Every save ends its line: the rest of this one, with its entries, is lost.
+    Log::Warning("the save file ", path, " ends without a line break: it was cut short");
+    ++out.damaged;
+  }
+  StoreState table;
+  for (std::string_view entry : SplitEntries(line)) {
+    std::vector<std::string_view> parts = Split(entry, kPartSeparator);
+    if (parts.size() < 3) {
+      Log::Warning("save file ", path, ": entry \"", LogExcerpt(entry), "\" has ", parts.size(),
+                   " parts instead of 3; entry skipped");
+      ++out.damaged;
+      if (parts.size() == 2) out.damagedKeys.push_back(Unescape(parts[0]));
+      continue;
+    }
+    if (parts.size() > 3) {
+      Log::Warning("save file ", path, ": entry has ", parts.size(),
+                   " parts; the first 3 are used");
+      ++out.damaged;
+    }
+    std::string key = Unescape(parts[0]);
+    Value value;
+    if (!ConvertValue(path, key, parts[1], parts[2], value)) {
+      ++out.damaged;
+      out.damagedKeys.push_back(std::move(key));
+      continue;
+    }
+    if (table.index.contains(key)) {
+      Log::Warning("save file ", path, ": key ", LogExcerpt(key),
+                   " appears more than once; the last one is used");
+      ++out.damaged;
+    }
+    Put(table, key, std::move(value));
+  }
+  if (table.entries.empty()) Log::Warning("the save file ", path, " holds no usable entry");
+  out.entries = std::move(table.entries);
+  return out;
+}
+
+std::string LogKeyList(const std::vector<std::string>& keys) {
+  constexpr size_t kShown = 12;
+  std::string out = std::to_string(keys.size()) + (keys.size() == 1 ? " key (" : " keys (");
+  for (size_t i = 0; i < keys.size() && i < kShown; ++i) {
+    if (i) out += ", ";
+    out += LogExcerpt(keys[i]);
+  }
+  if (keys.size() > kShown) out += " and " + std::to_string(keys.size() - kShown) + " more";
+  return out + ")";
+}
+
+std::string LogExcerpt(std::string_view text) {
+  constexpr size_t kLimit = 120;
+  if (text.size() <= kLimit) return std::string(text);
+  return std::string(text.substr(0, kLimit)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+StoreFileRead ReadStoreFile(const std::string& path, std::string& contents, std::string& why) {
+  contents.clear();
+  // O_NONBLOCK: opening a pipe waits for a writer otherwise. O_NOFOLLOW: the stores never
+  // make links, and a link may lead to a device.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return StoreFileRead::Missing;
+    why = err == ELOOP ? "it is a symbolic link, and only a regular file is read"
+                       : std::strerror(err);
+    return StoreFileRead::Unusable;
+  }
+  struct stat st {};
+  StoreFileRead result = StoreFileRead::Read;
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    result = StoreFileRead::Unusable;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode)   ? "it is a folder, not a regular file"
+          : S_ISFIFO(st.st_mode) ? "it is a pipe, not a regular file"
+                                 : "it is a device or other special file, not a regular file";
+    result = StoreFileRead::Unusable;
+  } else if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxStoreFileBytes) {
+    why = "it holds " + std::to_string(st.st_size) + " bytes, more than the " +
+          std::to_string(kMaxStoreFileBytes) + " a store file may have";
+    result = StoreFileRead::Unusable;
+  }
+  if (result == StoreFileRead::Read) {
+    // Read up to one byte past the limit: a file that grows while it is read is refused too.
+    contents.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    while (true) {
+      if (got == contents.size()) {
+        if (contents.size() > kMaxStoreFileBytes) break;
+        contents.resize(std::min(contents.size() * 2, kMaxStoreFileBytes + 1));
+      }
+      ssize_t n = ::read(fd, contents.data() + got, contents.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        result = StoreFileRead::Unusable;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    contents.resize(got);
+    if (result == StoreFileRead::Read && got > kMaxStoreFileBytes) {
+      why = "it grew past the " + std::to_string(kMaxStoreFileBytes) +
+            " bytes a store file may have while it was read";
+      result = StoreFileRead::Unusable;
+    }
+  }
+  ::close(fd);
+  if (result != StoreFileRead::Read) contents.clear();
+  return result;
 }
 
 namespace {
@@ -422,22 +563,56 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr int kNameAttempts = 64;
+
+// "-<pid>-<8 letters>": different for every writer alive, and not known to anyone in advance.
+std::string UniqueSuffix() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+           0x9E3779B97F4A7C15ull;
+  }
+  bits ^= (counter.fetch_add(1) + 1) * 0xBF58476D1CE4E5B9ull;
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string out = "-" + std::to_string(::getpid()) + "-";
+  for (int i = 0; i < 8; ++i) {
+    out += kDigits[bits % 36];
+    bits /= 36;
+  }
+  return out;
+}
+
+// A new file of our own next to `path`: O_EXCL with O_NOFOLLOW never opens an existing file
+// or follows a link planted under the name.
+int CreateTemporaryFile(const std::string& path, std::string& temp) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temp = path + std::string(SaveStore::kTempSuffix) + UniqueSuffix();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // Keeps the file about to be replaced as the backup. A hard link keeps `path` in place the
 // whole time; where links are not offered, the file is moved, and a reader that finds no
 // `path` in that short window reads the backup.
 void KeepBackup(const std::string& path, const std::string& backupPath) {
-  std::string staging = backupPath + std::string(SaveStore::kTempSuffix);
-  int linked = ::link(path.c_str(), staging.c_str());
-  if (linked != 0 && errno == EEXIST) {  // left over from a save that was cut short
-    ::unlink(staging.c_str());
-    linked = ::link(path.c_str(), staging.c_str());
-  }
-  if (linked == 0) {
-    if (::rename(staging.c_str(), backupPath.c_str()) != 0) ::unlink(staging.c_str());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string staging = backupPath + std::string(SaveStore::kTempSuffix) + UniqueSuffix();
+    if (::link(path.c_str(), staging.c_str()) == 0) {
+      // When the backup already is this file (another writer kept it a moment ago), the
+      // rename does nothing and leaves the staging name, which goes too.
+      ::rename(staging.c_str(), backupPath.c_str());
+      ::unlink(staging.c_str());
+      return;
+    }
+    if (errno == EEXIST) continue;
+    if (errno == ENOENT) return;
+    ::rename(path.c_str(), backupPath.c_str());
     return;
   }
-  if (errno == ENOENT) return;
-  ::rename(path.c_str(), backupPath.c_str());
 }
 
 void SyncFolder(const std::string& path) {
@@ -453,8 +628,8 @@ void SyncFolder(const std::string& path) {
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const std::string& backupPath, std::string& error) {
-  std::string temp = path + std::string(SaveStore::kTempSuffix);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string temp;
+  int fd = CreateTemporaryFile(path, temp);
   if (fd < 0) {
     error = ErrnoText("cannot create the temporary file");
     return false;
@@ -479,6 +654,14 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
   }
   SyncFolder(path);
   return true;
+}
+
+bool IsTemporaryFileOf(std::string_view name, std::string_view fileName) {
+  if (!name.starts_with(fileName)) return false;
+  name.remove_prefix(fileName.size());
+  if (!name.starts_with(SaveStore::kTempSuffix)) return false;
+  name.remove_prefix(SaveStore::kTempSuffix.size());
+  return name.empty() || name.front() == '-';
 }
 
 }  // namespace engine

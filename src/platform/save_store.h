@@ -4,8 +4,11 @@
 //
 // The file is one line of entries "key : value : type" joined by " ; ", with ":" and ";"
 // escaped as "\:" and "\;". Flush replaces the file atomically and keeps the previous good
-// file as "a.bin.bak", which is read when "a.bin" is missing, empty or unusable.
+// file as "a.bin.bak", which is read when "a.bin" is missing, empty or unusable. When "a.bin"
+// has damaged entries, the keys it lacks come from the backup, and that file is never kept
+// as the backup: the next save replaces it and leaves the good backup where it is.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,13 +69,45 @@ class SaveStore {
   static std::string FormatEntry(std::string_view key, const Value& value);
   /// Splits the first line of a file's contents into its entry texts (still escaped).
   static std::vector<std::string_view> SplitEntries(std::string_view line);
+
+  /// What a file's bytes hold: the good entries in file order (a repeated key keeps its last
+  /// value) and how many things were wrong with them.
+  struct Parsed {
+    std::vector<Entry> entries;
+    int damaged = 0;  // entries skipped or repaired, an empty line, a line cut short
+    std::vector<std::string> damagedKeys;  // keys of skipped entries, where one could be read
+  };
+  /// Reads the first line of `contents` (any bytes); each fault is logged under `path`.
+  static Parsed Parse(std::string_view contents, std::string_view path);
 };
 
+/// Far above any real store file (the whole progress record is about 21 KB): a larger file
+/// is not one of ours, and reading it is refused rather than filling memory.
+inline constexpr std::size_t kMaxStoreFileBytes = std::size_t{4} << 20;
+
+enum class StoreFileRead { Missing, Unusable, Read };
+
+/// Reads a store file whole. Only a regular file of at most kMaxStoreFileBytes is read: a
+/// symbolic link, a device, a pipe or a folder is refused without waiting on it (the stores
+/// only ever write regular files). When Unusable, `why` says why.
+StoreFileRead ReadStoreFile(const std::string& path, std::string& contents, std::string& why);
+
+/// A log-sized piece of `text`: the start and the length when it is long.
+std::string LogExcerpt(std::string_view text);
+/// "3 keys (A, B, C)", with at most a dozen names.
+std::string LogKeyList(const std::vector<std::string>& keys);
+
 /// Replaces `path` with `contents` so that a crash at any moment leaves either the old or
-/// the new file: a temporary file in the same folder, fsync, rename, fsync of the folder.
-/// With a `backupPath`, the file being replaced is kept there. On failure the old file stays,
+/// the new file: a uniquely named temporary file in the same folder, created exclusively
+/// (never through an existing name or link), fsync, rename, fsync of the folder. Two writers
+/// at once each rename a whole file of their own. With a `backupPath`, the file being
+/// replaced is kept there. On failure the old file stays, the temporary file is removed,
 /// `error` says why, and the answer is false.
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const std::string& backupPath, std::string& error);
+
+/// "a.bin.tmp-…": the names of the temporary files a replace of `path` may leave behind when
+/// the process dies between creating and renaming one.
+bool IsTemporaryFileOf(std::string_view name, std::string_view fileName);
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include "progress/data_centre.h"
 #include "scenes/level_grid_screen.h"
 #include "scenes/loading_screen.h"
+#include "rewards/daily_reward_controller.h"
+#include "scenes/daily_reward_screen.h"
 #include "scenes/main_menu_screen.h"
 #include "scenes/mode_screen.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -73,7 +75,8 @@ void ShowSelectedVehicle(engine::Transform& turntable) {
 }
 
 // The forward switches of the front screens, and their back buttons.
-void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes, const LevelGridScreen& levels) {
+void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes, const LevelGridScreen& levels,
+                      DailyRewardController* dailyReward) {
   auto forward = [](engine::Button* button, IMenuController* from, IMenuController* to) {
     if (!button || !from || !to) return;
     bool known = false;
@@ -85,6 +88,7 @@ void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes, c
     if (button && from) button->onClick.AddCall(from, &IMenuController::SwitchPreviousMenu);
   };
   forward(mainMenu.start, mainMenu.controller, modes.controller);
+  forward(mainMenu.dailyReward, mainMenu.controller, dailyReward);
   forward(modes.mode1, modes.controller, levels.controller);
   forward(modes.mode2, modes.controller, levels.controller);
   back(modes.back, modes.controller);
@@ -114,9 +118,11 @@ void BuildMainMenuScene() {
   MainMenuScreen mainMenu = BuildMainMenuScreen();
   ModeScreen modes = BuildModeScreen();
   LevelGridScreen levels = BuildLevelGridScreen();
-  WireFrontScreens(mainMenu, modes, levels);
 
-  manager->MenuControllers = {mainMenu.controller, modes.controller, levels.controller};
+  DailyRewardController* dailyReward = BuildDailyRewardScreen();
+  WireFrontScreens(mainMenu, modes, levels, dailyReward);
+
+  manager->MenuControllers = {mainMenu.controller, modes.controller, levels.controller, dailyReward};
   manager->LoadingScreen = loading;
   manager->SwitchMenuDelay = kSwitchMenuDelay;
   manager->TopStack = mainMenu.controller;

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/temp_data_dir.h"
 
 using engine::LogCapture;
+using engine::ReplaceFileAtomically;
 using engine::SaveStore;
 
 namespace {
@@ -221,17 +230,16 @@ TEST_F(SaveStoreTest, ADamagedFileNeverReplacesTheGoodBackup) {
 TEST_F(SaveStoreTest, AFailedWriteKeepsTheOldFileAndTheNextSaveWrites) {
   SaveStore::SetInt("Coins", 1);
   SaveStore::Flush();
-  // A folder where the temporary file goes makes the write fail (also when run as root).
-  std::filesystem::create_directory(SavePath() + ".tmp");
   SaveStore::SetInt("Coins", 2);
   {
+    FileSizeLimit diskFull(8);  // the write stops part way
     LogCapture log;
     SaveStore::Flush();
     EXPECT_TRUE(log.Contains("cannot write the save file " + SavePath()));
   }
   EXPECT_EQ(ReadText(SavePath()), "Coins : 1 : System.Int32\n");
+  EXPECT_EQ(DirNames(), std::vector<std::string>{"a.bin"}) << "the temporary file is removed";
   EXPECT_EQ(SaveStore::GetInt("Coins", 0), 2);
-  std::filesystem::remove(SavePath() + ".tmp");
   SaveStore::Flush();
   EXPECT_EQ(ReadText(SavePath()), "Coins : 2 : System.Int32\n");
 }
@@ -245,6 +253,258 @@ TEST_F(SaveStoreTest, SplitEntriesMatchesWrittenEntries) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], "k : a \\; b : System.String");
   EXPECT_EQ(entries[1], "Coins : 600 : System.Int32");
+}
+
+constexpr const char* kBackupLine =
+    "Coins : 600 : System.Int32 ; Score : 70 : System.Int32 ; Level : 2 : System.Int32\n";
+
+struct PartDamageCase {
+  const char* name;
+  const char* primary;  // Coins and Level good and newer than the backup; Score damaged
+  const char* logged;
+};
+
+// A file with damaged entries still gives its good entries, the damaged keys come from the
+// backup, and the damaged file never replaces the good backup.
+TEST_F(SaveStoreTest, DamagedKeysComeFromTheBackupWhichTheNextSaveKeeps) {
+  const PartDamageCase cases[] = {
+      {"not an int", "Coins : 650 : System.Int32 ; Score : 7x : System.Int32 ; "
+                     "Level : 3 : System.Int32\n", "is not a System.Int32"},
+      {"unknown type", "Coins : 650 : System.Int32 ; Score : 75 : System.Int33 ; "
+                       "Level : 3 : System.Int32\n", "unknown type System.Int33"},
+      {"fewer parts", "Coins : 650 : System.Int32 ; Score : 75 ; Level : 3 : System.Int32\n",
+       "has 2 parts instead of 3"},
+      {"separator damaged", "Coins : 650 : System.Int32 ; Score ; 75 : System.Int32 ; "
+                            "Level : 3 : System.Int32\n", "has 1 parts instead of 3"},
+      {"cut short", "Coins : 650 : System.Int32 ; Level : 3 : System.Int32", "was cut short"},
+      {"repeated key", "Coins : 650 : System.Int32 ; Level : 3 : System.Int32 ; "
+                       "Coins : 650 : System.Int32\n", "appears more than once"},
+  };
+  for (const PartDamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    WriteText(SavePath() + ".bak", kBackupLine);
+    WriteText(SavePath(), c.primary);
+    {
+      LogCapture log;
+      EXPECT_EQ(SaveStore::GetInt("Coins", 0), 650);
+      EXPECT_EQ(SaveStore::GetInt("Level", 0), 3);
+      EXPECT_EQ(SaveStore::GetInt("Score", 0), 70);
+      EXPECT_TRUE(log.Contains(c.logged));
+      EXPECT_TRUE(log.Contains("took 1 key (Score) from its backup " + SavePath() + ".bak"));
+    }
+    SaveStore::SetInt("Coins", 651);
+    SaveStore::Flush();
+    EXPECT_EQ(ReadText(SavePath() + ".bak"), kBackupLine) << "the good backup is kept";
+    std::string saved = ReadText(SavePath());
+    FreshRun();
+    {
+      LogCapture log;
+      EXPECT_EQ(SaveStore::GetInt("Score", 0), 70);
+      EXPECT_EQ(SaveStore::GetInt("Coins", 0), 651);
+      EXPECT_TRUE(log.Lines().empty()) << "the saved file is whole: " << saved;
+    }
+    // From a good file on, each save keeps the one before as usual.
+    SaveStore::SetInt("Coins", 652);
+    SaveStore::Flush();
+    EXPECT_EQ(ReadText(SavePath() + ".bak"), saved);
+  }
+}
+
+TEST_F(SaveStoreTest, DamagedKeysWithoutABackupStartFromTheirDefaults) {
+  WriteText(SavePath(), "Coins : 650 : System.Int32 ; Score : 7x : System.Int32\n");
+  LogCapture log;
+  EXPECT_EQ(SaveStore::GetInt("Coins", 0), 650);
+  EXPECT_EQ(SaveStore::GetInt("Score", 5), 5);
+  EXPECT_TRUE(log.Contains("has 1 damaged entries; there is no usable backup"));
+  EXPECT_TRUE(log.Contains("1 key (Score) start from their first-run values"));
+  SaveStore::Flush();
+  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".bak")) << "a damaged file is no backup";
+}
+
+// Nothing but a regular file of sane size is read, and reading never waits or fills memory;
+// the backup is read instead, and the save afterwards replaces the thing with a good file.
+TEST_F(SaveStoreTest, SpecialFilesAreDamageAndTheBackupIsRead) {
+  for (const SpecialFileCase& c : kSpecialFiles) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    WriteText(SavePath() + ".bak", "Coins : 600 : System.Int32\n");
+    MakeSpecialFile(c.kind, SavePath(), "Coins : 1 : System.Int32\n");
+    LogCapture log;
+    EXPECT_EQ(SaveStore::GetInt("Coins", 0), 600);
+    EXPECT_TRUE(log.Contains("cannot read the save file " + SavePath() + ": " + c.logged));
+    EXPECT_TRUE(log.Contains("read its backup"));
+    SaveStore::SetInt("Coins", 601);
+    SaveStore::Flush();
+    EXPECT_EQ(ReadText(SavePath() + ".bak"), "Coins : 600 : System.Int32\n");
+    if (c.kind != SpecialFile::Folder) {  // a rename cannot replace a folder
+      EXPECT_EQ(ReadText(SavePath()), "Coins : 601 : System.Int32\n");
+    }
+    std::filesystem::remove_all(SavePath());
+  }
+}
+
+// The format's unescape runs "\:" to ":" over the whole text, then "\;" to ";"; the store's
+// single pass must give the same for every text.
+TEST_F(SaveStoreTest, UnescapeEqualsTheTwoPassesOfTheFormat) {
+  auto twoPasses = [](std::string text) {
+    for (auto [from, to] : {std::pair{"\\:", ":"}, std::pair{"\\;", ";"}}) {
+      for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += 1) {
+        text.replace(at, 2, to);
+      }
+    }
+    return text;
+  };
+  const char alphabet[] = {'\\', ':', ';', 'a'};
+  std::string text;
+  int checked = 0;
+  // Every text of up to 7 characters over the alphabet.
+  std::function<void()> walk = [&] {
+    ASSERT_EQ(SaveStore::Unescape(text), twoPasses(text)) << text;
+    ++checked;
+    if (text.size() == 7) return;
+    for (char c : alphabet) {
+      text.push_back(c);
+      walk();
+      text.pop_back();
+    }
+  };
+  walk();
+  EXPECT_EQ(checked, 21845);
+  EXPECT_EQ(SaveStore::Escape("a:b;\\:"), "a\\:b\\;\\\\:");
+}
+
+// A line near the size cap made mostly of escapes reads back exactly.
+TEST_F(SaveStoreTest, ALongLineOfEscapesReadsBack) {
+  std::string big;
+  for (int i = 0; i < 600000; ++i) big += i % 3 ? ":" : "a;";
+  SaveStore::SetString("big", big);
+  SaveStore::SetInt("Coins", 5);
+  SaveStore::Flush();
+  ASSERT_GT(std::filesystem::file_size(SavePath()), 1200000u);
+  FreshRun();
+  LogCapture log;
+  EXPECT_EQ(SaveStore::GetString("big", ""), big);
+  EXPECT_EQ(SaveStore::GetInt("Coins", 0), 5);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// A damaged entry of megabytes is logged as an excerpt, not whole.
+TEST_F(SaveStoreTest, AHugeDamagedEntryIsLoggedShort) {
+  WriteText(SavePath(), "Coins : 5 : System.Int32 ; " + std::string(3000000, '\\') + "\n");
+  LogCapture log;
+  EXPECT_EQ(SaveStore::GetInt("Coins", 0), 5);
+  ASSERT_FALSE(log.Lines().empty());
+  for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 1000u);
+  EXPECT_TRUE(log.Contains("(3000000 bytes)"));
+}
+
+struct WriteFailureCase {
+  const char* name;
+  std::function<void(const std::string& path)> prepare;
+  const char* error;
+};
+
+// A write that fails part way leaves the old file (or nothing) and no temporary file.
+TEST_F(SaveStoreTest, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
+  std::unique_ptr<FileSizeLimit> limit;
+  const WriteFailureCase cases[] = {
+      {"disk full", [&](const std::string&) { limit = std::make_unique<FileSizeLimit>(100); },
+       "cannot write"},
+      {"a folder in the way", [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }, "cannot rename the temporary file"},
+  };
+  for (const WriteFailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Path("file");
+    std::string error;
+    ASSERT_TRUE(ReplaceFileAtomically(path, "old\n", "", error)) << error;
+    c.prepare(path);
+    EXPECT_FALSE(ReplaceFileAtomically(path, std::string(5000, 'n'), "", error));
+    limit.reset();
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    std::vector<std::string> names = DirNames();
+    EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+                             [](const std::string& n) { return n.find(".tmp") != n.npos; }))
+        << testing::PrintToString(names);
+    if (std::filesystem::is_regular_file(path)) {
+      EXPECT_EQ(ReadText(path), "old\n");
+    }
+    std::filesystem::remove_all(path);
+  }
+}
+
+// Names planted where a save once put its temporary files lead nowhere: the save creates
+// files of its own and never writes through a link.
+TEST_F(SaveStoreTest, ASaveNeverWritesThroughAPlantedLink) {
+  std::string victim = Path("victim");
+  WriteText(victim, "precious\n");
+  for (const char* name : {"a.bin.tmp", "a.bin.bak.tmp"}) {
+    std::filesystem::create_symlink(victim, Path(name));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    SaveStore::SetInt("Coins", i);
+    SaveStore::Flush();
+  }
+  EXPECT_EQ(ReadText(victim), "precious\n");
+  EXPECT_EQ(ReadText(SavePath()), "Coins : 3 : System.Int32\n");
+  EXPECT_EQ(ReadText(SavePath() + ".bak"), "Coins : 2 : System.Int32\n");
+  EXPECT_EQ(DirNames(), (std::vector<std::string>{"a.bin", "a.bin.bak", "a.bin.bak.tmp",
+                                                  "a.bin.tmp", "victim"}));
+}
+
+// Two writers replace one file at once while a reader reads it: every read is one whole
+// version (a shared temporary name gave half-written and empty files).
+TEST_F(SaveStoreTest, TwoWritersAtOnceNeverTearTheFile) {
+  const std::string versions[] = {std::string(300000, 'a') + "\n", std::string(200000, 'b') + "\n"};
+  std::string path = SavePath();
+  std::string error;
+  ASSERT_TRUE(ReplaceFileAtomically(path, versions[0], "", error));
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  auto writer = [&](const std::string& text) {
+    for (int i = 0; i < 40; ++i) {
+      std::string e;
+      if (!ReplaceFileAtomically(path, text, path + ".bak", e)) ++failures;
+    }
+  };
+  int reads = 0;
+  int torn = 0;
+  std::thread reader([&] {
+    while (!done) {
+      std::string text = ReadText(path);
+      ++reads;
+      if (text != versions[0] && text != versions[1]) ++torn;
+    }
+  });
+  std::thread w0(writer, versions[0]);
+  std::thread w1(writer, versions[1]);
+  w0.join();
+  w1.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  EXPECT_GT(reads, 0);
+  std::string backup = ReadText(path + ".bak");
+  EXPECT_TRUE(backup == versions[0] || backup == versions[1]);
+  EXPECT_EQ(DirNames(), (std::vector<std::string>{"a.bin", "a.bin.bak"}));
+}
+
+TEST_F(SaveStoreTest, TemporaryFileNames) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a.bin.tmp-123-abcdefgh", true}, {"a.bin.tmp", true},      {"a.bin", false},
+      {"a.bin.bak", false},             {"a.bin.tmpx", false},    {"b.bin.tmp-1", false},
+      {"a.bin.bak.tmp-1-x", false},  // a temporary file of the backup, not of "a.bin"
+  };
+  for (auto [name, expected] : cases) {
+    EXPECT_EQ(engine::IsTemporaryFileOf(name, "a.bin"), expected) << name;
+  }
+  EXPECT_TRUE(engine::IsTemporaryFileOf("a.bin.bak.tmp-1-x", "a.bin.bak"));
 }
 
 }  // namespace
