@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driving/rotator.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -21,6 +20,7 @@
 #include "shell/loading_script.h"
 #include "shell/main_menu_controller.h"
 #include "shell/menu_manager.h"
+#include "shell/showroom_turntable.h"
 #include "selection/evirement_selection.h"
 #include "selection/level_selection_controller.h"
 
@@ -62,9 +62,7 @@ engine::Transform& Showroom() {
 
   GameObject& turntable = engine::CreateGameObject("Turntable");
   turntable.transform().SetPosition({0, 0.1f, 0});
-  auto* spin = turntable.AddComponent<Rotator>();
-  spin->Speed = 1.0f;
-  spin->direction = {0, 18, 0};
+  turntable.AddComponent<ShowroomTurntable>();
   return turntable.transform();
 }
 
