@@ -110,11 +110,14 @@ class Desktop {
     Clock::time_point begin = Clock::now();
     engine::DesktopWindow::Events ev = window_.PumpEvents();
     if (ev.quit) engine::Device::Quit();
+    // A scene load takes effect at the end of a frame: the frame that loads the menu still
+    // draws the scene before it, so the menu is on screen only once a frame began with it.
+    bool menuDrawn = engine::SceneManager::GetActiveSceneName() == "MainMenu";
     session_->Frame(realDelta);
     HandleKeys();
     window_.Present();
     Clock::time_point end = Clock::now();
-    if (!readyLogged_ && engine::SceneManager::GetActiveSceneName() == "MainMenu") {
+    if (!readyLogged_ && menuDrawn) {
       readyLogged_ = true;
       engine::Log::Info("MainMenu interactive ", static_cast<int>(Seconds(end - kProcessStart) * 1000),
                         " ms after start");

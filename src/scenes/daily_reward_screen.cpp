@@ -194,14 +194,4 @@ DailyRewardController* BuildDailyRewardScreen() {
   return screen;
 }
 
-void AddDailyRewardButton(Transform& canvas, IMenuController& from,
-                          DailyRewardController& dailyReward) {
-  GameObject& go = Widget("DailyRewardButton", canvas, {1, 1}, {500, 120}, {-70, -190});
-  TintedButton(go, Color::Hex(0xd9822b))
-      ->onClick.AddCall(&from, &IMenuController::SwitchNextMenu,
-                        engine::Ref<IMenuController>(&dailyReward));
-  Icon("Coin", "Coin", go.transform(), {0, 0.5f}, {76, 76}, {26, 0}, kGold);
-  Label(Widget("Caption", go.transform(), {0.5f, 0.5f}, {390, 120}, {45, 0}), "DAILY REWARD", 42);
-}
-
 }  // namespace scenes

@@ -20,6 +20,7 @@
 #include "progress/data_centre.h"
 #include "scenes/result_screens.h"
 #include "scenes/free_time_screen.h"
+#include "scenes/pause_screen.h"
 #include "scenes/tracks/track_layout.h"
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -254,6 +255,7 @@ void BuildLevelScene(int mode) {
   MenuManager* menus = LocalMenuManager(hud.controller);
   if (Transform* canvas = hud.controller->transform().parent())
     BuildFreeTimeScreen(*canvas, *hud.controller, menus);
+  BuildPauseScreen(*hud.controller);
   auto cars = BuildCars({});
 
   GameObject& runObject = engine::CreateGameObject("GameMaster");
@@ -286,6 +288,7 @@ void BuildFreeRoam() {
   Hud hud = BuildHud(false);
   BuildResultScreens(*hud.controller, false);
   LocalMenuManager(hud.controller);
+  BuildPauseScreen(*hud.controller);
   auto cars = BuildCars(map.spawn);
 
   auto* free = engine::CreateGameObject("freemodeController").AddComponent<freemodeController>();

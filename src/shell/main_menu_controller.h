@@ -1,10 +1,52 @@
 #pragma once
-// The main menu screen, the first screen of "MainMenu". For now it only takes its place in
-// the menu stack; its own per-frame step means the back key does nothing here.
+// The main menu, the first screen of "MainMenu" and the root of its menu stack: the totals,
+// the way to the mode screen, the garage and the panels, the play-games screens, the exit
+// prompt and the store links. Its own per-frame step means the back key does nothing here.
 
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "shell/i_menu_controller.h"
 
 class MainMenuController : public IMenuController {
  public:
+  MainMenuController();
+
+  engine::Ref<engine::Text> TotalCashText;
+  engine::Ref<engine::Text> TotalScoreText;
+  engine::Ref<engine::Text> TotalStarText;
+  engine::Ref<engine::GameObject> ExitPopUp;
+  engine::Ref<engine::GameObject> Env01;
+  engine::Ref<engine::GameObject> Env01Lock;
+  engine::Ref<engine::GameObject> settingPanel;
+  engine::Ref<engine::GameObject> freeCoinsPanel;
+
+  void OnEnable() override;
+  void Start() override;
   void Update() override {}
+
+  void Btn_ClickSound();
+  void StartBtn_Click();
+  void Garage_btnClik();
+  void Environment01();
+  void Environment02();
+  void Environment03();
+  void Setting_BtnClick();
+  void freecoins_BtnClick();
+  void ShowLeaderboard();
+  void ShowAhievements();
+  void QuitGameButton();
+  void YesButton();
+  void NoButton();
+  void RateUs();
+  void More();
+  void OtherAppLink1();
+  void OtherAppLink2();
+  void OtherAppLink3();
+  void OtherAppLink4();
+  /// An entry point for scene wiring: no button of the game calls it.
+  void LoadLevel(int levelNumber);
+
+ private:
+  void ShowEnv01Lock();
+  void OpenOtherApp(int n);
 };

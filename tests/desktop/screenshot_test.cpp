@@ -206,7 +206,9 @@ TEST(DesktopScreenshot, LoadingScreenShowsTheNameCentredAtTwoWindowSizes) {
     testing_support::TempDir dir;
     std::string script = dir.path() + "/load.gls";
     std::string png = dir.path() + "/loading.png";
-    std::ofstream(script) << "until scene == MainMenu within 5\nframes 2\nclick PlayButton\n"
+    std::ofstream(script) << "until scene == MainMenu within 5\nframes 2\nclick StartBtn_Click\n"
+                             "until active Environment01 within 3\nclick Environment01\n"
+                             "until active LevelsMode_01[0] within 3\nclick LevelsMode_01[0]\n"
                              "until active #VehicalSelectionController/PlayButton within 2\n"
                              "click #VehicalSelectionController/PlayButton\n"
                              "wait 0.5\nexpect scene == MainMenu\nscreenshot "

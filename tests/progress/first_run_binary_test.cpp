@@ -77,6 +77,7 @@ class PlayersFileTest : public ::testing::Test {
     Replace(text, "CurrentVehicleinSelection : 0 :", "CurrentVehicleinSelection : 1 :");
     Replace(text, "LastDateAd1 :  :", "LastDateAd1 : keep\\:me :");
     Replace(text, "LevelsStar_010 : 0 :", "LevelsStar_010 : 3 :");
+    Replace(text, "LevelsMode_012 : 0 :", "LevelsMode_012 : 1 :");
     std::ofstream(data + "/a.bin", std::ios::binary) << text;
     playersFile = text;
   }
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         WayIn{"GamePlay02", "--scene GamePlay02 --frames 10", "", true},
         WayIn{"FreeRoam", "--scene FreeRoam --frames 10", "", true},
         WayIn{"MainMenuThenPlay", "--scene MainMenu",
-              "frames 2\nclick PlayButton\n"
+              "frames 2\nclick StartBtn_Click\nuntil active Environment01 within 3\n"
+              "click Environment01\nuntil active LevelsMode_01[2] within 3\nclick LevelsMode_01[2]\n"
               "until active #VehicalSelectionController/PlayButton within 2\n"
               "click #VehicalSelectionController/PlayButton\n"
               "until scene == GamePlay01 within 3\nframes 10\n",

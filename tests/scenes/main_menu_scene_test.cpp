@@ -1,14 +1,22 @@
-// The main menu's builder: the quick start's turntable shows the vehicle on show, and the
-// garage holds one model, one stat panel and one buy button for each vehicle it browses.
+// The "MainMenu" scene: the front screens built with the names scripts rely on, wired
+// main menu -> mode screen -> level grid and back, the grid in pages the result screen's
+// offsets land on, and the selected vehicle on the turntable.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "garage/vehical_selection_controller.h"
+
 #include "platform/ui.h"
+#include "platform/ui_scroll.h"
 #include "progress/data_centre.h"
 #include "scenes/scene_table.h"
-#include "scenes/vehicles/vehicle_models.h"
-#include "shell/quick_start_menu.h"
+#include "selection/evirement_selection.h"
+#include "selection/level_selection_controller.h"
+#include "shell/main_menu_controller.h"
+#include "shell/menu_manager.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -22,20 +30,43 @@ class MainMenuSceneTest : public testing_support::WorldTest {
     scenes::RegisterScenes();
   }
   void TearDown() override { DataCentre::ResetToInitialValues(); }
+  void Open() {
+    tw.world().LoadFirstScene();
+    tw.Advance(1.0f);
+    ASSERT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
+  }
+  static Button* ButtonNamed(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    return go ? go->GetComponent<Button>() : nullptr;
+  }
+  void Click(const char* name) {
+    Button* b = ButtonNamed(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->Press();
+    tw.Advance(0.5f);
+  }
 };
 
-}  // namespace
-
-TEST_F(MainMenuSceneTest, QuickStartTurntableShowsTheVehicleOnShow) {
-  DataCentre::CurrentVehicleinSelection = 4;
-  tw.world().LoadFirstScene();
-  tw.Frames(3);
-  ASSERT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");
-  auto* menu = FindObjectOfType<QuickStartMenu>();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(menu->Turntable);
-  ASSERT_EQ(menu->Turntable->childCount(), 1);
-  EXPECT_EQ(menu->Turntable->GetChild(0)->gameObject().name, "Vehicle_04");
+TEST_F(MainMenuSceneTest, FrontScreensGoForwardAndBackThroughTheMenuStack) {
+  Open();
+  auto* menus = MenuManager::Instance();
+  ASSERT_NE(menus, nullptr);
+  EXPECT_NE(dynamic_cast<MainMenuController*>(menus->TopStack.Get()), nullptr);
+  for (const char* name : {"StartBtn_Click", "Garage_btnClik", "Setting_BtnClick", "freecoins_BtnClick",
+                           "ShowLeaderboard", "ShowAhievements", "QuitGameButton", "RateUs", "More",
+                           "OtherAppLink1", "OtherAppLink4", "signinbtn_click", "DailyRewardButton"})
+    EXPECT_NE(ButtonNamed(name), nullptr) << name;
+  Click("StartBtn_Click");
+  EXPECT_NE(dynamic_cast<EvirementSelection*>(menus->TopStack.Get()), nullptr);
+  Click("Environment01");
+  auto* grid = dynamic_cast<LevelSelectionController*>(menus->TopStack.Get());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->LevelsMode_01.size(), DataCentre::kLevelsMode01);
+  EXPECT_EQ(grid->LevelsMode_02.size(), DataCentre::kLevelsMode02);
+  Click("backButtonEnabled");
+  EXPECT_NE(dynamic_cast<EvirementSelection*>(menus->TopStack.Get()), nullptr);
+  Click("BackButtonEnabled");
+  EXPECT_NE(dynamic_cast<MainMenuController*>(menus->TopStack.Get()), nullptr);
 }
 
 TEST_F(MainMenuSceneTest, GarageHasEachBrowsableVehicleWithItsOwnModel) {
@@ -63,3 +94,76 @@ TEST_F(MainMenuSceneTest, GarageHasEachBrowsableVehicleWithItsOwnModel) {
   EXPECT_TRUE(garage->freeCoinsController);
   EXPECT_TRUE(garage->Congratulation_Panel);
 }
+
+// Every page offset of the result screen shows the three rows of the next levels whole, and
+// the two ends of each grid are where the scroll view's clamp stops.
+TEST_F(MainMenuSceneTest, SavedOffsetsShowTheNextLevelsWhole) {
+  Open();
+  Click("StartBtn_Click");
+  Click("Environment01");
+  auto* grid = FindObjectOfType<LevelSelectionController>();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->container1);
+  auto* view = ScrollRect::Above(&grid->container1->gameObject());
+  ASSERT_NE(view, nullptr);
+  struct Page {
+    float offset;
+    int firstLevel;  // 0-based index of the first level the page must show
+  };
+  for (Page p : {Page{-1942, 0}, Page{-1371, 15}, Page{-753, 30}, Page{-169, 45}, Page{386, 60}, Page{981, 75},
+                 Page{1602, 90}, Page{1803, 95}}) {
+    grid->container1->anchoredPosition = {LevelSelectionController::kContainer1X, p.offset};
+    tw.Frames(2);
+    EXPECT_FLOAT_EQ(grid->container1->anchoredPosition.y, p.offset) << "within the clamp";
+    Rect inside = view->viewRect();
+    for (int i = p.firstLevel; i < p.firstLevel + 15 && i < 110; ++i) {
+      Rect r = ScreenBoxOf(PlacementOf(*grid->LevelsMode_01[size_t(i)]));
+      EXPECT_TRUE(r.x >= inside.x - 0.5f && r.xMax() <= inside.xMax() + 0.5f && r.y >= inside.y - 0.5f &&
+                  r.yMax() <= inside.yMax() + 0.5f)
+          << "offset " << p.offset << " level " << i + 1;
+    }
+  }
+  view->SetVerticalNormalizedPosition(1.0f);
+  tw.Frames(1);
+  EXPECT_NEAR(grid->container1->anchoredPosition.y, -1942, 0.5f) << "the top";
+}
+
+// The main menu's garage button opens the garage as a shop; a level button opens it with its
+// play button, for the level chosen.
+TEST_F(MainMenuSceneTest, TheGarageIsAShopFromTheMenuAndTheWayIntoALevelFromTheGrid) {
+  Open();
+  auto* menus = MenuManager::Instance();
+  ASSERT_NE(menus, nullptr);
+  Click("Garage_btnClik");
+  auto* garage = dynamic_cast<VehicalSelectionController*>(menus->TopStack.Get());
+  ASSERT_NE(garage, nullptr);
+  ASSERT_TRUE(garage->PlayButton);
+  EXPECT_FALSE(garage->PlayButton->activeInHierarchy());
+  garage->SwitchPreviousMenu();
+  tw.Advance(0.5f);
+  EXPECT_NE(dynamic_cast<MainMenuController*>(menus->TopStack.Get()), nullptr);
+
+  Click("StartBtn_Click");
+  Click("Environment01");
+  Click("LevelsMode_01[0]");
+  EXPECT_EQ(menus->TopStack.Get(), garage);
+  EXPECT_EQ(DataCentre::CurrentLevel, 0);
+  EXPECT_TRUE(garage->PlayButton->activeInHierarchy());
+}
+
+TEST_F(MainMenuSceneTest, TurntableShowsTheSelectedVehicleAndADamagedIndexIsClamped) {
+  for (int vehicle : {3, 42, -5}) {
+    DataCentre::ResetToInitialValues();
+    DataCentre::SelectedVehicle = vehicle;
+    DataCentre::Save();
+    tw.world().LoadFirstScene("MainMenu");
+    tw.Frames(2);
+    GameObject* turntable = GameObject::Find("Turntable");
+    ASSERT_NE(turntable, nullptr);
+    ASSERT_EQ(turntable->transform().childCount(), 1) << vehicle;
+    int shown = std::clamp(vehicle, 0, 9);
+    EXPECT_EQ(turntable->transform().GetChild(0)->gameObject().name, "Vehicle_0" + std::to_string(shown));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "scenes/mode_screen.h"
+
+#include <string>
+
+#include "platform/ui_navigation.h"
+#include "scenes/front_widgets.h"
+#include "scenes/widget_builders.h"
+#include "selection/environment_locking.h"
+#include "selection/evirement_selection.h"
+#include "shell/back_key_button.h"
+
+namespace scenes {
+namespace {
+
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+namespace palette = front::palette;
+using widgets::Label;
+using widgets::Picture;
+using widgets::Stretched;
+using widgets::Widget;
+
+constexpr Vector2 kCardSize{520, 640};
+
+GameObject& Card(Transform& parent, const std::string& name, float x) {
+  GameObject& card = Widget(name, parent, {0.5f, 0.5f}, kCardSize, {x, -80});
+  Picture(card, Color(0.08f, 0.1f, 0.15f, 0.9f));
+  return card;
+}
+
+// The open face of a mode: the whole face is the mode's button.
+Button* OpenFace(Transform& card, const std::string& faceName, const std::string& buttonName, const char* title,
+                 const char* detail, const char* mark, Color color) {
+  GameObject& face = Stretched(faceName, card);
+  Button* button = front::MenuButton(buttonName, "", face.transform(), {0.5f, 0.5f}, kCardSize, {}, color);
+  Transform& b = button->gameObject().transform();
+  Label(Widget("ModeTitle", b, {0.5f, 1}, {480, 110}, {0, -50}), title, 64);
+  Label(Widget("ModeDetail", b, {0.5f, 1}, {480, 60}, {0, -160}), detail, 34)->color = Color(1, 1, 1, 0.85f);
+  Label(Widget("Mark", b, {0.5f, 0.5f}, {480, 200}, {0, -10}), mark, 150)->color = Color(1, 1, 1, 0.22f);
+  GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {400, 90}, {0, 90});
+  Picture(tap, Color(0, 0, 0, 0.3f))->raycastTarget = false;
+  Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38);
+  return button;
+}
+
+}  // namespace
+
+ModeScreen BuildModeScreen() {
+  ModeScreen built;
+  GameObject& screen = engine::CreateGameObject("EvirementSelection");
+  screen.SetActive(false);
+  auto* modes = screen.AddComponent<EvirementSelection>();
+  built.controller = modes;
+  Transform& ui = front::ScreenCanvas(screen, "EvirementSelectionCanvas");
+  front::Shade(ui, "Backdrop", 0.45f);
+  screen.AddComponent<engine::KeyboardNavigation>();
+  front::ScreenTitle(ui, "CHOOSE A MODE");
+  front::Totals totals = front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
+  modes->TotalCoinsText = totals.coins;
+  modes->TotalScoreText = totals.score;
+  modes->TotalStarText = totals.stars;
+  front::BackButtons back = front::BackButtonPair(ui, "BackButtonEnabled", "BackButtonDisabled");
+  back.enabled->gameObject().AddComponent<BackKeyButton>()->screen = modes;
+  modes->BackButtonEnabled = &back.enabled->gameObject();
+  modes->BackButtonDisabled = back.disabled;
+  built.back = back.enabled;
+
+  // Mode 1.
+  GameObject& card1 = Card(ui, "Mode1Card", -570);
+  built.mode1 = OpenFace(card1.transform(), "Env01", "Environment01", "MODE 1", "110 LEVELS", "110", palette::kBlue);
+  built.mode1->onClick.AddCall(modes, &EvirementSelection::Environment01);
+  GameObject& lock1 = Stretched("Env01Lock", card1.transform());
+  Label(Widget("Caption", lock1.transform(), {0.5f, 0.5f}, {480, 90}), "LOCKED", 56);
+  modes->Env01 = &card1.transform().GetChild(0)->gameObject();
+  modes->Env01Lock = &lock1;
+
+  // Mode 2: behind the star lock until the player holds 50 stars.
+  GameObject& card2 = Card(ui, "Mode2Card", 0);
+  built.mode2 = OpenFace(card2.transform(), "Env02", "Environment02", "MODE 2", "30 LEVELS", "30",
+                         Color::Hex(0xb0552d));
+  built.mode2->onClick.AddCall(modes, &EvirementSelection::Environment02);
+  GameObject& lock2 = Stretched("Env02Lock", card2.transform());
+  Transform& l2 = lock2.transform();
+  Label(Widget("ModeTitle", l2, {0.5f, 1}, {480, 110}, {0, -50}), "MODE 2", 64)->color = Color(1, 1, 1, 0.55f);
+  Widget("Lock", l2, {0.5f, 0.5f}, {150, 150}, {0, 60})
+      .AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Lock"))
+      ->raycastTarget = false;
+  GameObject& needed = Widget("StarsNeeded", l2, {0.5f, 0.5f}, {480, 80}, {0, -70});
+  Widget("Star", needed.transform(), {0.5f, 0.5f}, {64, 64}, {-120, 0})
+      .AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Star"))
+      ->raycastTarget = false;
+  modes->GetStar_for_Env02 =
+      Label(Widget("GetStar_for_Env02", needed.transform(), {0.5f, 0.5f}, {140, 80}, {-10, 0}), "0", 60,
+            engine::TextAnchor::MiddleRight);
+  Label(Widget("OfNeeded", needed.transform(), {0.5f, 0.5f}, {160, 80}, {140, 0}),
+        " / " + std::to_string(EvirementSelection::kEnv02Stars), 60, engine::TextAnchor::MiddleLeft)
+      ->color = Color(1, 1, 1, 0.6f);
+  modes->GetStar_Env01 =
+      Label(Widget("GetStar_Env01", l2, {0.5f, 0}, {480, 60}, {0, 170}), "Achieved stars = 0", 34);
+  GameObject& info = Widget("Info", l2, {0.5f, 0}, {460, 80}, {0, 80});
+  Picture(info, Color(0, 0, 0, 0.35f))->raycastTarget = false;
+  Label(Stretched("Caption", info.transform()),
+        "EARN " + std::to_string(EvirementSelection::kEnv02Stars) + " STARS TO OPEN", 30)
+      ->color = palette::kAccent;
+  modes->Env02 = &card2.transform().GetChild(0)->gameObject();
+  modes->Env02Lock = &lock2;
+  auto* locking = card2.AddComponent<EnvironmentLocking>();
+  locking->buttonID = 1;
+  locking->TaptoPlay = &built.mode2->gameObject().transform().Find("TaptoPlay")->gameObject();
+  locking->Info = &info;
+
+  // Free roam: loads its scene at once.
+  GameObject& card3 = Card(ui, "FreeRoamCard", 570);
+  Button* roam = OpenFace(card3.transform(), "Env03", "Environment03", "FREE ROAM", "OPEN MAP, NO CLOCK",
+                          "\u221e", Color::Hex(0x2c8a5a));
+  roam->onClick.AddCall(modes, &EvirementSelection::Environment03);
+
+  // Under the first card, pointing up at it.
+  GameObject& prompt = Widget("Tutorial_ModeSelection", ui, {0.5f, 0.5f}, {520, 90}, {-570, -465});
+  Picture(prompt, palette::kAccent)->raycastTarget = false;
+  Label(Stretched("Text", prompt.transform()), "START HERE!", 46)->color = palette::kInk;
+  GameObject& pointer = Widget("Pointer", prompt.transform(), {0.5f, 1}, {56, 56}, {0, 40});
+  pointer.AddComponent<engine::Image>(palette::kAccent, engine::sprites::Get("Arrow"))->raycastTarget = false;
+  pointer.transform().SetLocalEulerAngles({0, 0, 90});
+  prompt.SetActive(false);
+  modes->Tutorial_ModeSelection = &prompt;
+  return built;
+}
+
+}  // namespace scenes

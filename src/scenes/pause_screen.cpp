@@ -1,0 +1,97 @@
+#include "scenes/pause_screen.h"
+
+#include <string>
+
+#include "driving/hud_menu_controller.h"
+#include "platform/ui_navigation.h"
+#include "scenes/front_widgets.h"
+#include "scenes/widget_builders.h"
+#include "shell/back_key_button.h"
+#include "shell/menu_manager.h"
+#include "shell/pause_menu_controller.h"
+
+namespace scenes {
+namespace {
+
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+namespace palette = front::palette;
+using widgets::Label;
+using widgets::Picture;
+using widgets::Stretched;
+using widgets::Widget;
+
+// Over the HUD and the driving controls, under the loading screen.
+constexpr int kPauseSortingOrder = 20;
+
+// Two bars, the pause sign.
+Button* PauseButton(HUDMenuController& hud) {
+  Button* button = front::MenuButton("PauseButton", "", hud.gameObject().transform(), {0.5f, 1}, {110, 90},
+                                     {-230, -60}, Color(0, 0, 0, 0.55f));
+  for (float x : {-16.0f, 16.0f}) {
+    Widget("Bar", button->gameObject().transform(), {0.5f, 0.5f}, {18, 50}, {x, 0})
+        .AddComponent<engine::Image>(Color::White())
+        ->raycastTarget = false;
+  }
+  auto* key = button->gameObject().AddComponent<BackKeyButton>();
+  key->screen = &hud;
+  key->padButton = engine::GamepadButton::Start;
+  return button;
+}
+
+}  // namespace
+
+PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
+  GameObject& screen = engine::CreateGameObject("PauseMenuController");
+  screen.SetActive(false);
+  auto* pause = screen.AddComponent<PauseMenuController>();
+  Transform& ui = front::ScreenCanvas(screen, "PauseCanvas", kPauseSortingOrder);
+  front::Shade(ui, "Shade", 0.6f);
+  GameObject& panel = front::ModalPanel(ui, "PausePanel", {820, 760}, "PAUSED");
+  Transform& p = panel.transform();
+
+  const char* names[] = {"TotalCoinsText", "TotalScoreText", "TotalStarsText"};
+  const char* icons[] = {"Coin", nullptr, "Star"};
+  engine::Text* totals[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& plate = Widget(std::string(names[i]) + "Plate", p, {0.5f, 1}, {240, 80}, {-255.0f + 255 * i, -190});
+    Picture(plate, palette::kPlate);
+    GameObject& mark = Widget("Icon", plate.transform(), {0, 0.5f}, {icons[i] ? 48.0f : 60.0f, 48}, {18, 0});
+    if (icons[i]) {
+      mark.AddComponent<engine::Image>(palette::kGold, engine::sprites::Get(icons[i]))->raycastTarget = false;
+    } else {
+      Label(mark, "PTS", 20)->color = palette::kAccent;
+    }
+    totals[i] = Label(Widget(names[i], plate.transform(), {1, 0.5f}, {150, 80}, {-20, 0}), "0", 38,
+                      engine::TextAnchor::MiddleRight);
+  }
+  pause->TotalCoinsText = totals[0];
+  pause->TotalScoreText = totals[1];
+  pause->TotalStarsText = totals[2];
+
+  Button* resume = front::MenuButton("Resume", "RESUME", p, {0.5f, 0.5f}, {560, 120}, {0, 20}, palette::kGo, 50);
+  resume->onClick.AddCall(pause, &PauseMenuController::Resume);
+  resume->onClick.AddCall(static_cast<IMenuController*>(pause), &IMenuController::SwitchPreviousMenu);
+  Button* restart = front::MenuButton("Restart", "RESTART", p, {0.5f, 0.5f}, {560, 110}, {0, -120},
+                                      palette::kBlue, 44);
+  restart->onClick.AddCall(pause, &PauseMenuController::Restart);
+  Button* home = front::MenuButton("Home", "HOME", p, {0.5f, 0.5f}, {560, 110}, {0, -250}, palette::kSteel, 44);
+  home->onClick.AddCall(pause, &PauseMenuController::Home);
+  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = resume;
+
+  Button* open = PauseButton(hud);
+  open->onClick.AddCall(static_cast<IMenuController*>(&hud), &IMenuController::SwitchNextMenu,
+                        engine::Ref<IMenuController>(pause));
+  hud.LegalMenus.emplace_back(pause);
+  // The coordinator of the whole run was built by another scene: it learns here that this
+  // screen opens over the HUD instead of replacing it.
+  if (MenuManager* menus = MenuManager::Instance()) {
+    engine::Ref<IMenuController> ref(pause);
+    if (!menus->IsSubMenu(ref)) menus->SubMenus.push_back(ref);
+  }
+  return pause;
+}
+
+}  // namespace scenes

@@ -1,0 +1,83 @@
+#include "shell/pause_menu_controller.h"
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "driving/free_mode_controller.h"
+#include "driving/game_master.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "progress/data_centre.h"
+#include "shell/menu_manager.h"
+#include "shell/ui_sound.h"
+
+PauseMenuController::PauseMenuController() {
+  Expose("Resume", &PauseMenuController::Resume);
+  Expose("Home", &PauseMenuController::Home);
+  Expose("Restart", &PauseMenuController::Restart);
+}
+
+void PauseMenuController::OnEnable() {
+  searched_ = false;
+  if (AdManager* ads = AdManager::Instance()) {
+    ads->HideBanner();
+    ads->HideBanner02();
+    ads->ShowAdmobBannerRectangle();
+    ads->ShowSequence(2);
+  }
+  engine::Time::timeScale = 0.0f;
+  engine::Audio::SetPause(true);
+  engine::Device::SetKeepAwake(true);
+}
+
+void PauseMenuController::OnDisable() {
+  engine::Audio::SetPause(false);
+  if (AdManager* ads = AdManager::Instance()) ads->HideAdmobBannerRectangle();
+}
+
+void PauseMenuController::Update() {
+  // A scene has one of the two controllers: the search for the missing one runs once per
+  // showing, not every frame.
+  if (!searched_) {
+    searched_ = true;
+    if (!gamemaster) gamemaster = GameMaster::instance ? GameMaster::instance.Get()
+                                                       : engine::FindObjectOfType<GameMaster>();
+    if (!freecontroller) freecontroller = engine::FindObjectOfType<freemodeController>();
+  }
+  ShowCarControls(false);
+  if (TotalCoinsText) TotalCoinsText->text = std::to_string(DataCentre::Coins);
+  if (TotalScoreText) TotalScoreText->text = std::to_string(DataCentre::Score);
+  if (TotalStarsText) TotalStarsText->text = std::to_string(DataCentre::TotalStars);
+}
+
+void PauseMenuController::ShowCarControls(bool on) {
+  if (freecontroller && freecontroller->CarControlsHUD) freecontroller->CarControlsHUD->SetActive(on);
+  if (gamemaster && gamemaster->CarControlsHUD) gamemaster->CarControlsHUD->SetActive(on);
+}
+
+void PauseMenuController::Resume() {
+  ui_sound::Click();
+  ShowCarControls(true);
+  engine::Time::timeScale = 1.0f;
+}
+
+void PauseMenuController::Home() {
+  ui_sound::Click();
+  engine::Time::timeScale = 1.0f;
+  if (MenuManager* menus = MenuManager::Instance()) menus->LoadScene(std::string("MainMenu"));
+  if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(4);
+}
+
+void PauseMenuController::Restart() {
+  ui_sound::Click();
+  engine::Time::timeScale = 1.0f;
+  int buildIndex = 0;
+  switch (DataCentre::EnvID) {
+    case 1: buildIndex = 1; break;
+    case 2: buildIndex = 2; break;
+    case 3: buildIndex = 4; break;
+    default: return;
+  }
+  if (MenuManager* menus = MenuManager::Instance()) menus->LoadScene(buildIndex);
+}
