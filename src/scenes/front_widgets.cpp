@@ -62,9 +62,13 @@ engine::Button* IconButton(const std::string& name, const char* sprite, const st
 
 namespace {
 constexpr float kPlateWidth = 250;
+// Beside a banner in the top centre the plates are narrower, so that they clear it down to a
+// 4:3 window.
+constexpr float kNarrowPlateWidth = 210;
+constexpr float kPlateGap = 12;
 engine::Text* TotalPlate(Transform& parent, const std::string& name, const char* icon, Color iconColor,
-                         Vector2 anchor, float x, const char* caption) {
-  GameObject& plate = Widget(name + "Plate", parent, anchor, {kPlateWidth, 96}, {x, -40});
+                         Vector2 anchor, float x, const char* caption, float width = kPlateWidth) {
+  GameObject& plate = Widget(name + "Plate", parent, anchor, {width, 96}, {x, -40});
   Picture(plate, palette::kPlate);
   GameObject& mark = Widget("Icon", plate.transform(), {0, 0.5f}, {icon ? 64.0f : 100.0f, 64}, {22, 0});
   if (icon) {
@@ -72,7 +76,7 @@ engine::Text* TotalPlate(Transform& parent, const std::string& name, const char*
   } else {
     Label(mark, caption, 22)->color = iconColor;
   }
-  return Label(Widget(name, plate.transform(), {1, 0.5f}, {kPlateWidth - 110, 90}, {-24, 0}), "0", 44,
+  return Label(Widget(name, plate.transform(), {1, 0.5f}, {width - 110, 90}, {-24, 0}), "0", 44,
                engine::TextAnchor::MiddleRight);
 }
 }  // namespace
@@ -81,11 +85,14 @@ Totals TotalsBar(Transform& parent, const std::string& coinsName, const std::str
                  const std::string& starsName, bool clearTopCentre) {
   Totals t;
   const Vector2 right{1, 1};
-  t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr);
-  t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - kPlateWidth - 16, nullptr);
   if (clearTopCentre) {
-    t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, {0, 1}, 300, "SCORE");
+    const float w = kNarrowPlateWidth;
+    t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr, w);
+    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - w - kPlateGap, nullptr, w);
+    t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, {0, 1}, 290, "SCORE", w);
   } else {
+    t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr);
+    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - kPlateWidth - 16, nullptr);
     t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, right, -60 - 2 * (kPlateWidth + 16), "SCORE");
   }
   return t;

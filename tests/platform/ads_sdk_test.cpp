@@ -177,7 +177,7 @@ TEST_F(AdsSdkTest, ABannerIsDrawnAtItsPositionOnceLoadedAndShown) {
   Rect r = PlacementOf(*view).rect;
   EXPECT_FLOAT_EQ(r.y, 0.0f);
   EXPECT_FLOAT_EQ(r.x + r.width / 2, 960.0f);
-  EXPECT_FLOAT_EQ(r.width, 800.0f);
+  EXPECT_FLOAT_EQ(r.width, 640.0f);  // 320 points of 2 canvas units
   banner.Hide();
   tw.Frames(1);
   EXPECT_FALSE(view->activeInHierarchy());

@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kOverlayOrder = 32000;
 constexpr int kBannerOrder = 30000;
-// Reference-canvas units per density-independent point of a banner size.
-constexpr float kUnitsPerPoint = 2.5f;
+// Reference-canvas units per density-independent point of a banner size: a 320-point banner is a third of the reference
+// width, so a centred one leaves room for a screen's corner plates down to a 4:3 window.
+constexpr float kUnitsPerPoint = 2.0f;
 
 struct HouseAd {
   const char* headline;
