@@ -1,0 +1,46 @@
+#include "rewards/daily_reward_countdown.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "rewards/daily_reward_logic.h"
+
+using daily_reward::SetText;
+using daily_reward::Show;
+
+void DailyRewardCountdown::HidePopup() { Show(RewardPopup, false); }
+
+void DailyRewardCountdown::OnGameStartTime1() {
+  daySeconds1 = daily_reward::TimeLeft(daySeconds1, currentDate, difference);
+}
+
+void DailyRewardCountdown::ShowFirstClaimOpen() {
+  SetText(RewardHoursText, "00");
+  SetText(RewardMintsText, "00");
+  SetText(RewardSecondText, "00");
+  Show(RewardEnabled, true);
+}
+
+bool DailyRewardCountdown::Timer1() {
+  daySeconds1 =
+      daily_reward::Tick(daySeconds1, engine::Time::TicksToSeconds(engine::Time::deltaTicks));
+  const daily_reward::Parts parts = daily_reward::Split(daySeconds1);
+  hours = parts.hours;
+  min = parts.min;
+  sec = parts.sec;
+  SetText(RewardHoursText, std::to_string(hours));
+  SetText(RewardMintsText, std::to_string(min));
+  SetText(RewardSecondText, std::to_string(sec));
+  const bool open = daily_reward::IsOpen(daySeconds1);
+  Show(RewardEnabled, open);
+  Show(RewardDisabled, !open);
+  return open;
+}
+
+void DailyRewardCountdown::ClaimAndAnnounce(const char* prefix) {
+  const int amount = daily_reward::Claim();
+  SetText(RewardText, prefix + std::to_string(amount));
+  Show(RewardPopup, true);
+  daySeconds1 = daily_reward::kDaySeconds;
+  OnGameStartTime1();
+}
