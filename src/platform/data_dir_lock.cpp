@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
+#include "platform/store_file.h"
 
 namespace engine {
 

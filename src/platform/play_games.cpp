@@ -1,11 +1,6 @@
 #include "platform/play_games.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/config.h"
 #include "platform/overlay/overlay_widgets.h"
+#include "platform/store_file.h"
 #include "platform/ui.h"
 
 namespace engine {
@@ -26,7 +22,7 @@ namespace {
 
 constexpr std::string_view kHeader = "gearline-playgames 1";
 // The file holds ten scores and a few dozen achievements; far larger is not ours.
-constexpr off_t kMaxFileSize = 256 * 1024;
+constexpr std::size_t kMaxFileSize = 256 * 1024;
 constexpr int kScreenSortingOrder = 900;
 
 struct ServiceState {
@@ -43,7 +39,6 @@ struct ServiceState {
 
   PlayGamesService::Screen screen = PlayGamesService::Screen::None;
   Ref<GameObject> screenObject;
-  int writeCounter = 0;
 };
 
 ServiceState& S() {
@@ -88,27 +83,23 @@ std::vector<std::string_view> Words(std::string_view line) {
 // Reads the whole file when it is a regular file of sane size; nullopt when it is missing,
 // with `problem` set when it exists but cannot be used.
 std::optional<std::string> ReadRecordFile(const std::string& path, std::string& problem) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno != ENOENT) problem = std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
   std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    problem = "not a regular file";
-  } else if (st.st_size > kMaxFileSize) {
-    problem = "larger than " + std::to_string(kMaxFileSize) + " bytes";
-  } else {
-    char buf[8192];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() <= size_t(kMaxFileSize))
-      text.append(buf, static_cast<size_t>(n));
-    if (n < 0) problem = std::strerror(errno);
+  StoreFileRefusal refusal;
+  StoreFileRead read = ReadStoreFile(path, kMaxFileSize, text, refusal);
+  if (read == StoreFileRead::Read) return text;
+  if (read == StoreFileRead::Missing) return std::nullopt;
+  switch (refusal.fault) {
+    case StoreFileFault::Stat:
+    case StoreFileFault::NotRegular:
+      problem = "not a regular file";
+      break;
+    case StoreFileFault::TooLarge:
+      problem = "larger than " + std::to_string(kMaxFileSize) + " bytes";
+      break;
+    default:
+      problem = std::strerror(refusal.error);
   }
-  ::close(fd);
-  if (!problem.empty()) return std::nullopt;
-  return text;
+  return std::nullopt;
 }
 
 // Parses the records; false at the first line that is not one of ours.
@@ -188,65 +179,37 @@ std::string Serialize(const ServiceState& s) {
   return out;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
+const char* StepName(ReplaceStep step) {
+  switch (step) {
+    case ReplaceStep::Write:
+      return "write";
+    case ReplaceStep::Sync:
+      return "sync";
+    case ReplaceStep::Close:
+      return "close";
+    default:
+      return "rename";
   }
-  return true;
-}
-
-// A fresh temporary file of our own beside `path`: created exclusively and never through a
-// link, so nothing that already lies there is written into.
-int CreateUniqueTemp(const std::string& path, std::string& temp) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temp = path + ".tmp." + std::to_string(::getpid()) + "." +
-           std::to_string(++S().writeCounter) + "." + std::to_string(std::rand() & 0xffff);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-void SyncFolder(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (::fsync(fd) != 0) Log::Warning("cannot sync the folder ", dir, ": ", std::strerror(errno));
-  ::close(fd);
 }
 
 // Replaces the records file so that a crash at any moment leaves the old or the new one.
 bool WriteRecords(ServiceState& s) {
-  std::string path = PlayGamesService::FilePath(), temp;
-  int fd = CreateUniqueTemp(path, temp);
-  if (fd < 0) {
-    Log::Warning("cannot write the play-games records ", path, ": ", std::strerror(errno));
+  std::string path = PlayGamesService::FilePath();
+  // The damaged file is kept aside rather than lost.
+  std::string aside = s.fileDamaged ? path + ".damaged" : std::string();
+  ReplaceReport report;
+  bool written = ReplaceFileAtomically(path, Serialize(s), aside, 0600, report);
+  if (report.backupKept) Log::Warning("the damaged play-games records were kept as ", aside);
+  if (!written && report.failed == ReplaceStep::Create) {
+    Log::Warning("cannot write the play-games records ", path, ": ", std::strerror(report.error));
     return false;
   }
-  std::string error;
-  if (!WriteAll(fd, Serialize(s))) error = std::string("write: ") + std::strerror(errno);
-  if (error.empty() && ::fsync(fd) != 0) error = std::string("sync: ") + std::strerror(errno);
-  if (::close(fd) != 0 && error.empty()) error = std::string("close: ") + std::strerror(errno);
-  if (error.empty() && s.fileDamaged) {
-    // The damaged file is kept aside rather than lost.
-    std::string aside = path + ".damaged";
-    if (::rename(path.c_str(), aside.c_str()) == 0)
-      Log::Warning("the damaged play-games records were kept as ", aside);
-  }
-  if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0)
-    error = std::string("rename: ") + std::strerror(errno);
-  if (!error.empty()) {
-    ::unlink(temp.c_str());
-    Log::Warning("cannot write the play-games records ", path, " (", error,
-                 "); the previous file is kept");
+  if (!written) {
+    Log::Warning("cannot write the play-games records ", path, " (", StepName(report.failed),
+                 ": ", std::strerror(report.error), "); the previous file is kept");
     return false;
   }
   s.fileDamaged = false;
-  SyncFolder(s.dir);
   return true;
 }
 
@@ -591,11 +554,7 @@ std::string PlayGamesService::FilePath() {
   return Device::DataDirectory() + "/" + std::string(kFileName);
 }
 
-void PlayGamesService::Reset() {
-  int counter = S().writeCounter;
-  S() = ServiceState{};
-  S().writeCounter = counter;
-}
+void PlayGamesService::Reset() { S() = ServiceState{}; }
 
 void PlayGamesService::DeliverCompletions() {
   // A completion may report again; what it queues waits for the next frame.

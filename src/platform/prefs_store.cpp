@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/save_store.h"
+#include "platform/store_file.h"
 
 namespace engine {
 namespace {

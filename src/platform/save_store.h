@@ -15,13 +15,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/store_file.h"
+
 namespace engine {
 
 class SaveStore {
  public:
   static constexpr std::string_view kFileName = "a.bin";
   static constexpr std::string_view kBackupSuffix = ".bak";
-  static constexpr std::string_view kTempSuffix = ".tmp";
+  static constexpr std::string_view kTempSuffix = kStoreTempSuffix;
 
   using Value = std::variant<std::int32_t, float, bool, std::string>;
   struct Entry {
@@ -81,33 +83,9 @@ class SaveStore {
   static Parsed Parse(std::string_view contents, std::string_view path);
 };
 
-/// Far above any real store file (the whole progress record is about 21 KB): a larger file
-/// is not one of ours, and reading it is refused rather than filling memory.
-inline constexpr std::size_t kMaxStoreFileBytes = std::size_t{4} << 20;
-
-enum class StoreFileRead { Missing, Unusable, Read };
-
-/// Reads a store file whole. Only a regular file of at most kMaxStoreFileBytes is read: a
-/// symbolic link, a device, a pipe or a folder is refused without waiting on it (the stores
-/// only ever write regular files). When Unusable, `why` says why.
-StoreFileRead ReadStoreFile(const std::string& path, std::string& contents, std::string& why);
-
 /// A log-sized piece of `text`: the start and the length when it is long.
 std::string LogExcerpt(std::string_view text);
 /// "3 keys (A, B, C)", with at most a dozen names.
 std::string LogKeyList(const std::vector<std::string>& keys);
-
-/// Replaces `path` with `contents` so that a crash at any moment leaves either the old or
-/// the new file: a uniquely named temporary file in the same folder, created exclusively
-/// (never through an existing name or link), fsync, rename, fsync of the folder. Two writers
-/// at once each rename a whole file of their own. With a `backupPath`, the file being
-/// replaced is kept there. On failure the old file stays, the temporary file is removed,
-/// `error` says why, and the answer is false.
-bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
-                           const std::string& backupPath, std::string& error);
-
-/// "a.bin.tmp-…": the names of the temporary files a replace of `path` may leave behind when
-/// the process dies between creating and renaming one.
-bool IsTemporaryFileOf(std::string_view name, std::string_view fileName);
 
 }  // namespace engine
