@@ -139,9 +139,12 @@ TEST_F(LevelSelectionTest, LevelButtonsStoreTheirNumberAndLoadTheBusScene) {
 }
 
 TEST_F(LevelSelectionTest, EveryButtonOfTheFamilyStoresItsOwnNumber) {
+  LevelSelection& chooser = *levels;
   for (int n = 1; n <= LevelSelection::kButtons; ++n) {
-    (levels->*LevelSelection::kDayButtons[size_t(n - 1)])();
-    (levels->*LevelSelection::kNightButtons[size_t(n - 1)])();
+    const LevelSelection::Handler day = LevelSelection::kDayButtons[size_t(n - 1)];
+    const LevelSelection::Handler night = LevelSelection::kNightButtons[size_t(n - 1)];
+    (chooser.*day)();
+    (chooser.*night)();
     EXPECT_EQ(PrefsStore::GetInt("LevelD"), n);
     EXPECT_EQ(PrefsStore::GetInt("LevelN"), n);
   }
