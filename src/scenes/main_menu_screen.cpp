@@ -139,7 +139,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   for (Button* b : {musicOff, musicOn, soundOff, soundOn, normal, high, low, steering, arrows})
     b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
 
-  Button* done = MenuButton("CloseSettings", "DONE", p, {0.5f, 0}, {360, 110}, {0, 95}, palette::kSteel);
+  Button* done = MenuButton("CloseSettings", "DONE", p, {0.5f, 0}, {360, 110}, {0, 30}, palette::kSteel);
   done->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
   done->onClick.AddSetActive(&shade, false);
   BackKey(*done, menu);

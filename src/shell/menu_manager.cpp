@@ -8,6 +8,12 @@ MenuManager::MenuManager() {
   Expose("OnInitialize", &MenuManager::OnInitialize);
 }
 
+void MenuManager::OnDestroy() {
+  MenuManager* live = Instance();
+  if (!live || live == this) return;
+  if (!live->TopStack && TopStack) live->TopStack = TopStack;
+}
+
 void MenuManager::LoadScene(const std::string& levelName) { StartCoroutine(LoadByName(levelName)); }
 
 void MenuManager::LoadScene(int levelNo) { StartCoroutine(LoadByIndex(levelNo)); }

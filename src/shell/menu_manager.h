@@ -33,6 +33,10 @@ class MenuManager : public Singleton<MenuManager> {
   bool SwitchPreviousMenu(engine::Ref<IMenuController> currentMenu);
   bool IsSubMenu(const engine::Ref<IMenuController>& next) const;
 
+  /// A copy built by a later scene goes at once; when the run's manager still names a top
+  /// screen whose scene is gone, the copy's starting screen takes its place.
+  void OnDestroy() override;
+
   // Entry points for scene wiring; no game code calls them.
   void OnSceneLoading();
   void OnSceneLoaded();

@@ -236,6 +236,15 @@ class MenuManagerLoadTest : public MenuManagerTest {
       newA = MakeScreen<ScreenA>("ScreenA", true);
       newB = MakeScreen<ScreenB>("ScreenB", false);
     });
+    // A scene that brings its own coordinator, starting on its ScreenB, as a scene that can
+    // also be started on its own does.
+    tw.AddScene("LevelWithManager", [this] {
+      ++levelBuilds;
+      newA = MakeScreen<ScreenA>("ScreenA", false);
+      newB = MakeScreen<ScreenB>("ScreenB", true);
+      auto* copy = CreateGameObject("MenuManager").AddComponent<MenuManager>();
+      copy->TopStack = newB;
+    });
     tw.world().LoadFirstScene();
     MenuManagerTest::SetUp();
   }
@@ -276,6 +285,26 @@ TEST_F(MenuManagerLoadTest, AnUnknownSceneIsLoggedAndTheLoadingScreenHidden) {
   EXPECT_FALSE(LoadingShown());
   tw.Frames(2);
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Start");
+}
+
+// The copy goes, but the screen its scene starts on becomes the top of the run's manager once
+// the old top is gone with its scene; a live top stays.
+TEST_F(MenuManagerLoadTest, ALaterScenesStartingScreenReplacesATopThatIsGone) {
+  manager->LoadScene(std::string("LevelWithManager"));
+  while (levelBuilds == 0) tw.Frames(1);
+  tw.Frames(1);
+  EXPECT_EQ(MenuManager::Instance(), manager);
+  EXPECT_EQ(manager->TopStack.Get(), newB);
+
+  // Now the top is alive and persistent: a copy's preset does not replace it.
+  GameObject& keep = CreateGameObject("KeptScreen");
+  DontDestroyOnLoad(&keep);
+  auto* kept = keep.AddComponent<ScreenA>();
+  manager->TopStack = kept;
+  manager->LoadScene(std::string("LevelWithManager"));
+  while (levelBuilds == 1) tw.Frames(1);
+  tw.Frames(1);
+  EXPECT_EQ(manager->TopStack.Get(), kept);
 }
 
 TEST_F(MenuManagerLoadTest, ScreensOfAnUnloadedSceneStillMatchByClass) {
