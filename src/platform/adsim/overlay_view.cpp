@@ -241,12 +241,14 @@ void UpdateBanner(BannerSlot& b) {
     Write(Make("Network", t, {1, 0}, {300, 28}, {-10, 6}), "AdMob", 18, TextAnchor::LowerRight,
           Color(1, 1, 1, 0.6f), false);
     if (tall) {
-      Write(Make("Title", t, {0.5f, 1}, {size.x, 110}, {0, -50}), "GEARLINE", 80,
-            TextAnchor::MiddleCenter, Color::White());
-      Vehicle(*t, {0, 20}, 0.6f, Color::Hex(0xffb300));
-      Write(Make("Headline", t, {0.5f, 0}, {size.x, 70}, {0, 150}), "Try mode 2", 52,
-            TextAnchor::MiddleCenter, Color::White());
-      GameObject& play = Make("Play", t, {0.5f, 0}, {260, 80}, {0, 50});
+      // Laid out for a 250-point rectangle; `k` fits the same picture to this one's height.
+      const float k = size.y / 500.0f;
+      Write(Make("Title", t, {0.5f, 1}, {size.x, 100 * k}, {0, -30 * k}), "GEARLINE",
+            static_cast<int>(72 * k), TextAnchor::MiddleCenter, Color::White());
+      Vehicle(*t, {0, 25 * k}, 0.42f * k, Color::Hex(0xffb300));
+      Write(Make("Headline", t, {0.5f, 0}, {size.x, 60 * k}, {0, 115 * k}), "Try mode 2",
+            static_cast<int>(46 * k), TextAnchor::MiddleCenter, Color::White());
+      GameObject& play = Make("Play", t, {0.5f, 0}, {240 * k, 70 * k}, {0, 35 * k});
       Paint(play, Color::Hex(0x43a047))->raycastTarget = false;
       Write(Fill("Caption", &play.transform()), "PLAY", 40, TextAnchor::MiddleCenter, Color::White());
     } else {
