@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -159,9 +160,27 @@ uint64_t FnvOf(uint64_t h, const T& v) {
 }
 
 struct FrameHash {
-  uint64_t scene = 0;  // the 3D passes alone
-  uint64_t all = 0;    // with every UI list
+  uint64_t scene = 0;   // the 3D passes alone
+  uint64_t all = 0;     // with every UI list
+  uint64_t layout = 0;  // everything but the drawn objects: views, light, particles and UI
 };
+
+uint64_t HashItem(const DrawItem& it) {
+  uint64_t x = 1469598103934665603ull;
+  x = FnvOf(x, it.mesh ? it.mesh->id() : 0);
+  x = FnvOf(x, it.mesh ? it.mesh->version() : 0);
+  if (it.material) {
+    const Material& m = *it.material;
+    x = FnvOf(x, m.id());
+    x = FnvOf(x, m.color);
+    x = FnvOf(x, m.texture);
+    x = FnvOf(x, m.textureScale);
+    x = FnvOf(x, m.emission);
+    x = FnvOf(x, m.unlit);
+    x = FnvOf(x, m.transparent);
+  }
+  return FnvOf(x, it.model);
+}
 
 FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) {
   uint64_t x = 1469598103934665603ull;
@@ -188,32 +207,24 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h)
     x = FnvOf(x, p.light);
     x = FnvOf(x, p.hasLight);
     x = FnvOf(x, p.environment);
-    for (const DrawItem& it : p.items) {
-      x = FnvOf(x, it.mesh ? it.mesh->id() : 0);
-      x = FnvOf(x, it.mesh ? it.mesh->version() : 0);
-      if (it.material) {
-        const Material& m = *it.material;
-        x = FnvOf(x, m.id());
-        x = FnvOf(x, m.color);
-        x = FnvOf(x, m.texture);
-        x = FnvOf(x, m.textureScale);
-        x = FnvOf(x, m.emission);
-        x = FnvOf(x, m.unlit);
-        x = FnvOf(x, m.transparent);
-      }
-      x = FnvOf(x, it.model);
-    }
     for (const ParticleBatch& b : p.particles) {
       x = FnvOf(x, b.additive);
       x = Fnv(x, b.particles.data(), b.particles.size() * sizeof(Particle));
     }
   }
   x = FnvOf(x, f.backgroundWhenNoCamera);
+  uint64_t fixedPart = x;
+  for (const CameraPass& p : f.cameras)
+    for (const DrawItem& it : p.items) x = FnvOf(x, HashItem(it));
   FrameHash result;
   result.scene = x;
   for (const CameraPass& p : f.cameras) ui(p.ui);
   ui(f.overlay);
   result.all = x;
+  x = fixedPart;
+  for (const CameraPass& p : f.cameras) ui(p.ui);
+  ui(f.overlay);
+  result.layout = x;
   return result;
 }
 
@@ -288,6 +299,51 @@ struct LitProgram {
   }
 };
 
+// Where one drawn object lands on the window, in pixels (origin bottom-left, end exclusive).
+struct ItemBox {
+  uint64_t hash = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool known = false;  ///< false when part of it lies behind the camera
+  bool operator<(const ItemBox& o) const { return hash < o.hash; }
+};
+
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool on = false;  ///< drawing is limited to the box
+};
+
+// The union of the boxes of the objects that are not in both frames; `on` is false when the
+// whole window must be drawn.
+PixelBox DirtyBox(const std::vector<ItemBox>& before, const std::vector<ItemBox>& now) {
+  PixelBox d{0, 0, 0, 0, true};
+  bool any = false;
+  auto add = [&](const ItemBox& b) {
+    if (!b.known) d.on = false;
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+    if (!any) {
+      d.x0 = b.x0, d.y0 = b.y0, d.x1 = b.x1, d.y1 = b.y1;
+      any = true;
+      return;
+    }
+    d.x0 = std::min(d.x0, b.x0);
+    d.y0 = std::min(d.y0, b.y0);
+    d.x1 = std::max(d.x1, b.x1);
+    d.y1 = std::max(d.y1, b.y1);
+  };
+  // Both lists are sorted by hash: walk them together, keeping what only one side has.
+  size_t i = 0, j = 0;
+  while (i < before.size() || j < now.size()) {
+    if (j == now.size() || (i < before.size() && before[i].hash < now[j].hash)) {
+      add(before[i++]);
+    } else if (i == before.size() || now[j].hash < before[i].hash) {
+      add(now[j++]);
+    } else {
+      ++i, ++j;
+    }
+  }
+  return d;
+}
+
 class Renderer final : public GLRenderer {
  public:
   explicit Renderer(const ContextInfo& info) : info_(info) {
@@ -353,8 +409,10 @@ class Renderer final : public GLRenderer {
     }
     // Only the UI changed: the 3D picture kept in the offscreen target is still right.
     bool reuseScene = hash.scene == lastSceneHash_ && !forceRedraw_ && target_.fbo;
+    bool sameLayout = hash.layout == lastLayoutHash_ && !forceRedraw_;
     lastHash_ = hash.all;
     lastSceneHash_ = hash.scene;
+    lastLayoutHash_ = hash.layout;
     forceRedraw_ = false;
     stats_ = {};
 
@@ -363,7 +421,10 @@ class Renderer final : public GLRenderer {
     // Without a camera there is nothing to scale or smooth: skip the offscreen pass.
     bool offscreen = !frame.cameras.empty() &&
                      (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
+    std::vector<ItemBox> boxes;
+    if (!offscreen) CollectItemBoxes(frame, boxes);
     if (offscreen) {
+      ReleaseCompose();
       if (target_.width != sw || target_.height != sh ||
           target_.samples != std::min(settings_.msaaSamples, static_cast<int>(maxSamples_)))
         reuseScene = false;
@@ -372,12 +433,19 @@ class Renderer final : public GLRenderer {
     } else {
       reuseScene = false;
       ReleaseTarget();
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      // The full picture is kept in a window-sized buffer so that a frame in which only some
+      // objects moved redraws just the pixels they covered before and cover now.
+      bool kept = compose_.fbo && compose_.width == width_ && compose_.height == height_;
+      EnsureCompose();
+      if (kept && sameLayout) dirty_ = DirtyBox(lastBoxes_, boxes);
+      glBindFramebuffer(GL_FRAMEBUFFER, compose_.fbo ? compose_.fbo : 0);
     }
+    lastBoxes_ = std::move(boxes);
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
+    stats_.partial = dirty_.on;
 
     if (!reuseScene) {
-      glDisable(GL_SCISSOR_TEST);
+      Scissor(false);
       glViewport(0, 0, offscreen ? sw : width_, offscreen ? sh : height_);
       Color bg = frame.backgroundWhenNoCamera;
       glClearColor(bg.r, bg.g, bg.b, 1);
@@ -389,10 +457,20 @@ class Renderer final : public GLRenderer {
     }
 
     if (offscreen) Resolve(sw, sh);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!offscreen && !compose_.fbo) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     for (const CameraPass& pass : frame.cameras) DrawUI(pass.ui);
     DrawUI(frame.overlay);
+    dirty_ = {};
+    if (!offscreen && compose_.fbo) {
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, compose_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     EvictUnused();
   }
 
@@ -420,8 +498,7 @@ class Renderer final : public GLRenderer {
     GLsizei h = static_cast<GLsizei>(std::lround(r.height * scale * height_ / std::max(pass.view.screenHeight, 1)));
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    Scissor(true, x, y, w, h);
     glDepthMask(GL_TRUE);
     if (pass.clearDepthOnly || pass.clearSky) {
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -671,13 +748,12 @@ class Renderer final : public GLRenderer {
     for (const UIDrawCommand& c : list.commands) {
       if (c.indexCount == 0) continue;
       if (c.clip) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(std::floor(c.clipRect.x)),
-                  static_cast<GLint>(std::floor(c.clipRect.y)),
-                  static_cast<GLsizei>(std::ceil(std::max(c.clipRect.width, 0.0f))),
-                  static_cast<GLsizei>(std::ceil(std::max(c.clipRect.height, 0.0f))));
+        Scissor(true, static_cast<GLint>(std::floor(c.clipRect.x)),
+                static_cast<GLint>(std::floor(c.clipRect.y)),
+                static_cast<GLsizei>(std::ceil(std::max(c.clipRect.width, 0.0f))),
+                static_cast<GLsizei>(std::ceil(std::max(c.clipRect.height, 0.0f))));
       } else {
-        glDisable(GL_SCISSOR_TEST);
+        Scissor(false);
       }
       glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture ? *c.texture : *white_, false));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
@@ -773,6 +849,111 @@ class Renderer final : public GLRenderer {
     }
   }
 
+  // The pixel box of every object with its hash, sorted by hash, for the next frame's compare.
+  void CollectItemBoxes(const RenderFrame& frame, std::vector<ItemBox>& boxes) const {
+    for (const CameraPass& pass : frame.cameras) {
+      Rect r = pass.view.PixelRect();
+      float sx = static_cast<float>(width_) / std::max(pass.view.screenWidth, 1);
+      float sy = static_cast<float>(height_) / std::max(pass.view.screenHeight, 1);
+      float vx = std::lround(r.x * sx), vy = std::lround(r.y * sy);
+      float vw = std::lround(r.width * sx), vh = std::lround(r.height * sy);
+      Matrix4x4 vp = pass.view.ViewProjection();
+      for (const DrawItem& it : pass.items) {
+        if (!it.mesh || !it.material || it.mesh->indices.empty()) continue;
+        ItemBox box;
+        box.hash = HashItem(it);
+        Matrix4x4 mvp = vp * it.model;
+        const Bounds& b = it.mesh->bounds();
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        bool known = true;
+        for (int c = 0; c < 8 && known; ++c) {
+          Vector3 p = b.center + Vector3{c & 1 ? b.extents.x : -b.extents.x,
+                                         c & 2 ? b.extents.y : -b.extents.y,
+                                         c & 4 ? b.extents.z : -b.extents.z};
+          float w = mvp.At(3, 0) * p.x + mvp.At(3, 1) * p.y + mvp.At(3, 2) * p.z + mvp.At(3, 3);
+          if (w < 1e-4f) {
+            known = false;
+            break;
+          }
+          Vector3 ndc = mvp.MultiplyPoint(p);
+          minX = std::min(minX, ndc.x);
+          maxX = std::max(maxX, ndc.x);
+          minY = std::min(minY, ndc.y);
+          maxY = std::max(maxY, ndc.y);
+        }
+        box.known = known;
+        if (known) {
+          // A pixel of margin on each side covers rounding at the edges.
+          box.x0 = static_cast<int>(std::floor(vx + (minX * 0.5f + 0.5f) * vw)) - 2;
+          box.x1 = static_cast<int>(std::ceil(vx + (maxX * 0.5f + 0.5f) * vw)) + 2;
+          box.y0 = static_cast<int>(std::floor(vy + (minY * 0.5f + 0.5f) * vh)) - 2;
+          box.y1 = static_cast<int>(std::ceil(vy + (maxY * 0.5f + 0.5f) * vh)) + 2;
+          box.x0 = std::clamp(box.x0, 0, width_);
+          box.x1 = std::clamp(box.x1, 0, width_);
+          box.y0 = std::clamp(box.y0, 0, height_);
+          box.y1 = std::clamp(box.y1, 0, height_);
+        }
+        boxes.push_back(box);
+      }
+    }
+    std::sort(boxes.begin(), boxes.end());
+  }
+
+  // Scissors to the given box (or to the whole target when `on` is false), within the part of
+  // the window this frame redraws.
+  void Scissor(bool on, GLint x = 0, GLint y = 0, GLsizei w = 0, GLsizei h = 0) {
+    if (!dirty_.on) {
+      if (on) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      return;
+    }
+    int x0 = dirty_.x0, y0 = dirty_.y0, x1 = dirty_.x1, y1 = dirty_.y1;
+    if (on) {
+      x0 = std::max(x0, x);
+      y0 = std::max(y0, y);
+      x1 = std::min(x1, x + w);
+      y1 = std::min(y1, y + h);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+  }
+
+  void EnsureCompose() {
+    if (compose_.fbo && compose_.width == width_ && compose_.height == height_) return;
+    ReleaseCompose();
+    compose_.width = width_;
+    compose_.height = height_;
+    glGenFramebuffers(1, &compose_.fbo);
+    glGenRenderbuffers(1, &compose_.color);
+    glGenRenderbuffers(1, &compose_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, compose_.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, compose_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, compose_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, compose_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, compose_.depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      // Drawing straight to the window still works, only without partial redraws.
+      Log::Warning("window-sized render target incomplete");
+      ReleaseCompose();
+    }
+  }
+
+  void ReleaseCompose() {
+    if (compose_.fbo) glDeleteFramebuffers(1, &compose_.fbo);
+    if (compose_.color) glDeleteRenderbuffers(1, &compose_.color);
+    if (compose_.depth) glDeleteRenderbuffers(1, &compose_.depth);
+    compose_ = {};
+    dirty_ = {};
+  }
+
   void EnsureTarget(int w, int h, int samples) {
     samples = std::min(samples, static_cast<int>(maxSamples_));
     if (target_.fbo && target_.width == w && target_.height == h && target_.samples == samples)
@@ -833,6 +1014,7 @@ class Renderer final : public GLRenderer {
 
   void Release() {
     ReleaseTarget();
+    ReleaseCompose();
     for (auto& [id, g] : meshes_) {
       glDeleteVertexArrays(1, &g.vao);
       glDeleteBuffers(1, &g.vbo);
@@ -865,8 +1047,11 @@ class Renderer final : public GLRenderer {
   std::vector<ParticleVertex> spriteVerts_;
   std::vector<uint32_t> spriteIdx_;
   Target target_;
+  Target compose_;  ///< the whole picture at window size, when drawn without the offscreen pass
+  PixelBox dirty_;  ///< this frame redraws only this box of compose_
+  std::vector<ItemBox> lastBoxes_;
   long frameNo_ = 0;
-  uint64_t lastHash_ = 0, lastSceneHash_ = 0;
+  uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
   GLint maxSamples_ = 0;
   bool forceRedraw_ = true;
 };
