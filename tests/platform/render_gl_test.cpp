@@ -167,11 +167,13 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   };
   r.Render(frame);
   EXPECT_FALSE(r.stats().partial) << "the first frame draws everything";
-  const Quaternion turns[] = {Quaternion::Euler(0, 30, 0), Quaternion::Euler(20, 60, 0)};
+  // The second frame of the same layout keeps its picture for the frames after it.
+  const Quaternion turns[] = {Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 30, 0),
+                              Quaternion::Euler(20, 60, 0)};
   for (const Quaternion& turn : turns) {
     frame.cameras[0].items[0].model = Matrix4x4::TRS({-1.0f, -0.3f, 0}, turn, Vector3::One());
     r.Render(frame);
-    EXPECT_TRUE(r.stats().partial);
+    EXPECT_EQ(r.stats().partial, &turn != &turns[0]);
     Pixels part = read();
     r.Invalidate();
     r.Render(frame);
@@ -186,4 +188,29 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   frame.cameras[0].view.position = {0.5f, 0, -6};
   r.Render(frame);
   EXPECT_FALSE(r.stats().partial);
+}
+
+// Textured materials sample a mipmap chain built when the texture is first drawn: a far,
+// small checker face shows the mean of its two greys (a missing level would draw black).
+TEST(RenderGLTextures, FarCheckerShowsTheMeanOfItsLevels) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  QualitySettings::SetQualityLevel(3);
+  auto box = meshes::Box({2, 2, 2});
+  Material checker(Color::White(), ProceduralTexture::Checker);
+  checker.unlit = true;
+  checker.textureScale = 16.0f;
+  RenderFrame frame;
+  CameraPass pass = FacingPass(box.get(), &checker);
+  pass.environment.fog = false;
+  frame.cameras.push_back(pass);
+  win->Renderer().Render(frame);
+  Pixels p;
+  ASSERT_TRUE(win->Renderer().ReadPixels(p.rgba, p.w, p.h));
+  // Checker greys 1.0 and 0.72: their mean is about 219 of 255.
+  for (int x : {150, 160, 170}) {
+    const uint8_t* c = p.At(x, 120);
+    EXPECT_NEAR(c[0], 219, 12) << "at x " << x;
+    EXPECT_EQ(c[0], c[2]);
+  }
 }

@@ -423,6 +423,7 @@ class Renderer final : public GLRenderer {
                      (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     std::vector<ItemBox> boxes;
     if (!offscreen) CollectItemBoxes(frame, boxes);
+    bool toCompose = false;
     if (offscreen) {
       ReleaseCompose();
       if (target_.width != sw || target_.height != sh ||
@@ -435,10 +436,13 @@ class Renderer final : public GLRenderer {
       ReleaseTarget();
       // The full picture is kept in a window-sized buffer so that a frame in which only some
       // objects moved redraws just the pixels they covered before and cover now.
+      // It is made once a frame keeps the layout of the one before: the first frame of a
+      // screen goes straight to the window, sparing the copy the time to its first picture.
       bool kept = compose_.fbo && compose_.width == width_ && compose_.height == height_;
-      EnsureCompose();
+      if (!kept && sameLayout) EnsureCompose();
+      toCompose = compose_.fbo && compose_.width == width_ && compose_.height == height_;
       if (kept && sameLayout) dirty_ = DirtyBox(lastBoxes_, boxes);
-      glBindFramebuffer(GL_FRAMEBUFFER, compose_.fbo ? compose_.fbo : 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, toCompose ? compose_.fbo : 0);
     }
     lastBoxes_ = std::move(boxes);
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
@@ -457,13 +461,13 @@ class Renderer final : public GLRenderer {
     }
 
     if (offscreen) Resolve(sw, sh);
-    if (!offscreen && !compose_.fbo) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!offscreen && !toCompose) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     for (const CameraPass& pass : frame.cameras) DrawUI(pass.ui);
     DrawUI(frame.overlay);
     dirty_ = {};
-    if (!offscreen && compose_.fbo) {
+    if (toCompose) {
       glDisable(GL_SCISSOR_TEST);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, compose_.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -765,6 +769,36 @@ class Renderer final : public GLRenderer {
     glBindVertexArray(0);
   }
 
+  // Each smaller level averages 2 x 2 texels of the one above, built here: the GL's own
+  // mipmap generation costs a software rasteriser most of the first frame's time.
+  static void UploadMipChain(const Texture2D& t, GLenum internal, GLenum format) {
+    int w = t.width(), h = t.height(), ch = t.channels();
+    if (w <= 0 || h <= 0 || ch <= 0 || t.pixels().size() < static_cast<size_t>(w) * h * ch)
+      return;
+    std::vector<uint8_t> cur(t.pixels().begin(),
+                             t.pixels().begin() + static_cast<ptrdiff_t>(static_cast<size_t>(w) * h * ch));
+    std::vector<uint8_t> next;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+      int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      next.assign(static_cast<size_t>(nw) * nh * ch, 0);
+      for (int y = 0; y < nh; ++y) {
+        int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+          int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+          for (int c = 0; c < ch; ++c) {
+            auto at = [&](int px, int py) { return cur[(static_cast<size_t>(py) * w + px) * ch + c]; };
+            int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+            next[(static_cast<size_t>(y) * nw + x) * ch + c] = static_cast<uint8_t>((sum + 2) / 4);
+          }
+        }
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
+      cur.swap(next);
+      w = nw;
+      h = nh;
+    }
+  }
+
   GLuint TextureFor(const Texture2D& t, bool repeat) {
     TextureGpu& g = textures_[t.id()];
     g.lastUsed = frameNo_;
@@ -783,7 +817,7 @@ class Renderer final : public GLRenderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     }
     bool mip = repeat && t.width() > 1;
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip) UploadMipChain(t, single ? GL_R8 : GL_RGBA8, single ? GL_RED : GL_RGBA);
     GLint mag = t.filterLinear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_NEAREST : mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
