@@ -182,21 +182,24 @@ uint64_t HashItem(const DrawItem& it) {
   return FnvOf(x, it.model);
 }
 
-FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) {
+// `itemHashes` gets the hash of every drawn object, pass by pass, for the partial redraw.
+FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
+                    std::vector<uint64_t>& itemHashes) {
   uint64_t x = 1469598103934665603ull;
   x = FnvOf(x, w);
   x = FnvOf(x, h);
   x = FnvOf(x, s.resolutionScale);
   x = FnvOf(x, s.msaaSamples);
   x = FnvOf(x, s.drawDistance);
+  uint64_t u = 1469598103934665603ull;
   auto ui = [&](const UIDrawList& l) {
-    x = Fnv(x, l.vertices.data(), l.vertices.size() * sizeof(UIVertex));
-    x = Fnv(x, l.indices.data(), l.indices.size() * sizeof(uint32_t));
+    u = Fnv(u, l.vertices.data(), l.vertices.size() * sizeof(UIVertex));
+    u = Fnv(u, l.indices.data(), l.indices.size() * sizeof(uint32_t));
     for (const UIDrawCommand& c : l.commands) {
-      x = FnvOf(x, c.texture ? c.texture->id() : 0);
-      x = FnvOf(x, c.texture ? c.texture->version() : 0);
-      x = FnvOf(x, c.clip);
-      x = FnvOf(x, c.clipRect);
+      u = FnvOf(u, c.texture ? c.texture->id() : 0);
+      u = FnvOf(u, c.texture ? c.texture->version() : 0);
+      u = FnvOf(u, c.clip);
+      u = FnvOf(u, c.clipRect);
     }
   };
   for (const CameraPass& p : f.cameras) {
@@ -211,20 +214,21 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h)
       x = FnvOf(x, b.additive);
       x = Fnv(x, b.particles.data(), b.particles.size() * sizeof(Particle));
     }
+    ui(p.ui);
   }
   x = FnvOf(x, f.backgroundWhenNoCamera);
-  uint64_t fixedPart = x;
-  for (const CameraPass& p : f.cameras)
-    for (const DrawItem& it : p.items) x = FnvOf(x, HashItem(it));
+  ui(f.overlay);
   FrameHash result;
+  result.layout = FnvOf(x, u);
+  itemHashes.clear();
+  for (size_t i = 0; i < f.cameras.size(); ++i)
+    for (const DrawItem& it : f.cameras[i].items) {
+      // The pass is part of an object's identity: the same object seen by two cameras is two.
+      itemHashes.push_back(FnvOf(HashItem(it), i));
+      x = FnvOf(x, itemHashes.back());
+    }
   result.scene = x;
-  for (const CameraPass& p : f.cameras) ui(p.ui);
-  ui(f.overlay);
-  result.all = x;
-  x = fixedPart;
-  for (const CameraPass& p : f.cameras) ui(p.ui);
-  ui(f.overlay);
-  result.layout = x;
+  result.all = FnvOf(x, u);
   return result;
 }
 
@@ -298,6 +302,9 @@ struct LitProgram {
     return true;
   }
 };
+
+// Beyond this many objects a frame is not worth comparing object by object.
+constexpr size_t kMaxBoxedItems = 1024;
 
 // Where one drawn object lands on the window, in pixels (origin bottom-left, end exclusive).
 struct ItemBox {
@@ -402,7 +409,7 @@ class Renderer final : public GLRenderer {
 
   void Render(const RenderFrame& frame) override {
     ++frameNo_;
-    FrameHash hash = HashFrame(frame, settings_, width_, height_);
+    FrameHash hash = HashFrame(frame, settings_, width_, height_, itemHashes_);
     if (hash.all == lastHash_ && !forceRedraw_) {
       stats_.skipped = true;
       return;
@@ -422,7 +429,7 @@ class Renderer final : public GLRenderer {
     bool offscreen = !frame.cameras.empty() &&
                      (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     std::vector<ItemBox> boxes;
-    if (!offscreen) CollectItemBoxes(frame, boxes);
+    bool boxesKnown = !offscreen && CollectItemBoxes(frame, boxes);
     bool toCompose = false;
     if (offscreen) {
       ReleaseCompose();
@@ -441,10 +448,11 @@ class Renderer final : public GLRenderer {
       bool kept = compose_.fbo && compose_.width == width_ && compose_.height == height_;
       if (!kept && sameLayout) EnsureCompose();
       toCompose = compose_.fbo && compose_.width == width_ && compose_.height == height_;
-      if (kept && sameLayout) dirty_ = DirtyBox(lastBoxes_, boxes);
+      if (kept && sameLayout && boxesKnown && lastBoxesKnown_) dirty_ = DirtyBox(lastBoxes_, boxes);
       glBindFramebuffer(GL_FRAMEBUFFER, toCompose ? compose_.fbo : 0);
     }
     lastBoxes_ = std::move(boxes);
+    lastBoxesKnown_ = boxesKnown;
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
     stats_.partial = dirty_.on;
 
@@ -884,7 +892,10 @@ class Renderer final : public GLRenderer {
   }
 
   // The pixel box of every object with its hash, sorted by hash, for the next frame's compare.
-  void CollectItemBoxes(const RenderFrame& frame, std::vector<ItemBox>& boxes) const {
+  // False for a crowded scene, which is always drawn whole.
+  bool CollectItemBoxes(const RenderFrame& frame, std::vector<ItemBox>& boxes) const {
+    if (itemHashes_.size() > kMaxBoxedItems) return false;
+    size_t index = 0;
     for (const CameraPass& pass : frame.cameras) {
       Rect r = pass.view.PixelRect();
       float sx = static_cast<float>(width_) / std::max(pass.view.screenWidth, 1);
@@ -893,9 +904,11 @@ class Renderer final : public GLRenderer {
       float vw = std::lround(r.width * sx), vh = std::lround(r.height * sy);
       Matrix4x4 vp = pass.view.ViewProjection();
       for (const DrawItem& it : pass.items) {
+        uint64_t hash = index < itemHashes_.size() ? itemHashes_[index] : 0;
+        ++index;
         if (!it.mesh || !it.material || it.mesh->indices.empty()) continue;
         ItemBox box;
-        box.hash = HashItem(it);
+        box.hash = hash;
         Matrix4x4 mvp = vp * it.model;
         const Bounds& b = it.mesh->bounds();
         float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -931,6 +944,7 @@ class Renderer final : public GLRenderer {
       }
     }
     std::sort(boxes.begin(), boxes.end());
+    return true;
   }
 
   // Scissors to the given box (or to the whole target when `on` is false), within the part of
@@ -1084,6 +1098,8 @@ class Renderer final : public GLRenderer {
   Target compose_;  ///< the whole picture at window size, when drawn without the offscreen pass
   PixelBox dirty_;  ///< this frame redraws only this box of compose_
   std::vector<ItemBox> lastBoxes_;
+  std::vector<uint64_t> itemHashes_;
+  bool lastBoxesKnown_ = false;
   long frameNo_ = 0;
   uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
   GLint maxSamples_ = 0;
