@@ -112,7 +112,8 @@ class Desktop {
     if (ev.quit) engine::Device::Quit();
     // A scene load takes effect at the end of a frame: the frame that loads the menu still
     // draws the scene before it, so the menu is on screen only once a frame began with it.
-    bool menuDrawn = engine::SceneManager::GetActiveSceneName() == "MainMenu";
+    std::string sceneAtStart = engine::SceneManager::GetActiveSceneName();
+    bool menuDrawn = sceneAtStart == "MainMenu";
     session_->Frame(realDelta);
     HandleKeys();
     window_.Present();
@@ -127,6 +128,19 @@ class Desktop {
     if (stats_.Due()) {
       std::string text = stats_.TakeText();
       if (render_) render_->SetStatsText(showStats_ ? text : std::string());
+    }
+    // From a scene change on, frames do not wait for the next 1/60 s until one that is not
+    // the first after the change draws: waiting there only holds back the new scene's first
+    // picture. The start scene counts as a change; at most kUnpacedAfterLoad frames go unpaced.
+    if (engine::SceneManager::GetActiveSceneName() != sceneAtStart) {
+      unpacedFrames_ = kUnpacedAfterLoad;
+    } else if (!window_.Renderer().stats().skipped && unpacedFrames_ < kUnpacedAfterLoad) {
+      unpacedFrames_ = 0;
+    }
+    if (unpacedFrames_ > 0) {
+      --unpacedFrames_;
+      pacer_.Reset();
+      return;
     }
     pacer_.Wait(window_.focused(), window_.visible());
   }
@@ -151,6 +165,10 @@ class Desktop {
   Clock::time_point lastFrameEnd_ = Clock::now();
   bool showStats_ = false;
   bool readyLogged_ = false;
+  /// At most this many frames after a scene change skip the pacer (a scene that never draws
+  /// anything new must not spin the loop).
+  static constexpr int kUnpacedAfterLoad = 8;
+  int unpacedFrames_ = kUnpacedAfterLoad;
 };
 
 }  // namespace

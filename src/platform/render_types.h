@@ -309,6 +309,7 @@ struct RenderStats {
   int uiVertices = 0;
   bool skipped = false;  ///< identical to the frame on screen, not redrawn
   bool sceneReused = false;  ///< only the UI changed: the kept 3D picture was reused
+  bool partial = false;  ///< only the box of the objects that moved was redrawn
 };
 
 /// Draws a RenderFrame; one backend is active at a time.

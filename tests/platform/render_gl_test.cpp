@@ -136,3 +136,81 @@ TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
   ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
   EXPECT_LT(p.At(110, 120)[0], 200) << "the moved box left its old place";
 }
+
+// A frame in which only some objects moved redraws just the box they covered before and cover
+// now, under the UI; the picture must equal a full redraw of the same frame.
+TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  QualitySettings::SetQualityLevel(3);
+  auto box = meshes::Box({1, 1, 1});
+  Material red(Color(1, 0, 0)), blue(Color(0, 0, 1));
+  RenderFrame frame;
+  CameraPass pass = FacingPass(box.get(), &red);
+  pass.items[0].model = Matrix4x4::TRS({-1.5f, 0, 0}, {}, Vector3::One());
+  DrawItem still;
+  still.mesh = box.get();
+  still.material = &blue;
+  still.model = Matrix4x4::TRS({2, 1, 0}, {}, Vector3::One());
+  pass.items.push_back(still);
+  frame.cameras.push_back(pass);
+  // A translucent panel across the whole window, as the menus have.
+  ImageLook panel;
+  panel.color = Color(0, 0, 0, 0.4f);
+  BuildImageGeometry(panel, Rect(0, 0, 320, 240), frame.overlay);
+
+  RenderBackend& r = win->Renderer();
+  auto read = [&] {
+    Pixels p;
+    EXPECT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+    return p;
+  };
+  r.Render(frame);
+  EXPECT_FALSE(r.stats().partial) << "the first frame draws everything";
+  // The second frame of the same layout keeps its picture for the frames after it.
+  const Quaternion turns[] = {Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 30, 0),
+                              Quaternion::Euler(20, 60, 0)};
+  for (const Quaternion& turn : turns) {
+    frame.cameras[0].items[0].model = Matrix4x4::TRS({-1.0f, -0.3f, 0}, turn, Vector3::One());
+    r.Render(frame);
+    EXPECT_EQ(r.stats().partial, &turn != &turns[0]);
+    Pixels part = read();
+    r.Invalidate();
+    r.Render(frame);
+    EXPECT_FALSE(r.stats().partial);
+    Pixels full = read();
+    ASSERT_EQ(part.rgba.size(), full.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < part.rgba.size(); ++i) differing += part.rgba[i] != full.rgba[i];
+    EXPECT_EQ(differing, 0u) << "the partial redraw differs from the full one";
+  }
+  // A moved camera changes every pixel.
+  frame.cameras[0].view.position = {0.5f, 0, -6};
+  r.Render(frame);
+  EXPECT_FALSE(r.stats().partial);
+}
+
+// Textured materials sample a mipmap chain built when the texture is first drawn: a far,
+// small checker face shows the mean of its two greys (a missing level would draw black).
+TEST(RenderGLTextures, FarCheckerShowsTheMeanOfItsLevels) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  QualitySettings::SetQualityLevel(3);
+  auto box = meshes::Box({2, 2, 2});
+  Material checker(Color::White(), ProceduralTexture::Checker);
+  checker.unlit = true;
+  checker.textureScale = 16.0f;
+  RenderFrame frame;
+  CameraPass pass = FacingPass(box.get(), &checker);
+  pass.environment.fog = false;
+  frame.cameras.push_back(pass);
+  win->Renderer().Render(frame);
+  Pixels p;
+  ASSERT_TRUE(win->Renderer().ReadPixels(p.rgba, p.w, p.h));
+  // Checker greys 1.0 and 0.72: their mean is about 219 of 255.
+  for (int x : {150, 160, 170}) {
+    const uint8_t* c = p.At(x, 120);
+    EXPECT_NEAR(c[0], 219, 12) << "at x " << x;
+    EXPECT_EQ(c[0], c[2]);
+  }
+}

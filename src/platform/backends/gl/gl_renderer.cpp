@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -159,25 +160,46 @@ uint64_t FnvOf(uint64_t h, const T& v) {
 }
 
 struct FrameHash {
-  uint64_t scene = 0;  // the 3D passes alone
-  uint64_t all = 0;    // with every UI list
+  uint64_t scene = 0;   // the 3D passes alone
+  uint64_t all = 0;     // with every UI list
+  uint64_t layout = 0;  // everything but the drawn objects: views, light, particles and UI
 };
 
-FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h) {
+uint64_t HashItem(const DrawItem& it) {
+  uint64_t x = 1469598103934665603ull;
+  x = FnvOf(x, it.mesh ? it.mesh->id() : 0);
+  x = FnvOf(x, it.mesh ? it.mesh->version() : 0);
+  if (it.material) {
+    const Material& m = *it.material;
+    x = FnvOf(x, m.id());
+    x = FnvOf(x, m.color);
+    x = FnvOf(x, m.texture);
+    x = FnvOf(x, m.textureScale);
+    x = FnvOf(x, m.emission);
+    x = FnvOf(x, m.unlit);
+    x = FnvOf(x, m.transparent);
+  }
+  return FnvOf(x, it.model);
+}
+
+// `itemHashes` gets the hash of every drawn object, pass by pass, for the partial redraw.
+FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
+                    std::vector<uint64_t>& itemHashes) {
   uint64_t x = 1469598103934665603ull;
   x = FnvOf(x, w);
   x = FnvOf(x, h);
   x = FnvOf(x, s.resolutionScale);
   x = FnvOf(x, s.msaaSamples);
   x = FnvOf(x, s.drawDistance);
+  uint64_t u = 1469598103934665603ull;
   auto ui = [&](const UIDrawList& l) {
-    x = Fnv(x, l.vertices.data(), l.vertices.size() * sizeof(UIVertex));
-    x = Fnv(x, l.indices.data(), l.indices.size() * sizeof(uint32_t));
+    u = Fnv(u, l.vertices.data(), l.vertices.size() * sizeof(UIVertex));
+    u = Fnv(u, l.indices.data(), l.indices.size() * sizeof(uint32_t));
     for (const UIDrawCommand& c : l.commands) {
-      x = FnvOf(x, c.texture ? c.texture->id() : 0);
-      x = FnvOf(x, c.texture ? c.texture->version() : 0);
-      x = FnvOf(x, c.clip);
-      x = FnvOf(x, c.clipRect);
+      u = FnvOf(u, c.texture ? c.texture->id() : 0);
+      u = FnvOf(u, c.texture ? c.texture->version() : 0);
+      u = FnvOf(u, c.clip);
+      u = FnvOf(u, c.clipRect);
     }
   };
   for (const CameraPass& p : f.cameras) {
@@ -188,32 +210,25 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h)
     x = FnvOf(x, p.light);
     x = FnvOf(x, p.hasLight);
     x = FnvOf(x, p.environment);
-    for (const DrawItem& it : p.items) {
-      x = FnvOf(x, it.mesh ? it.mesh->id() : 0);
-      x = FnvOf(x, it.mesh ? it.mesh->version() : 0);
-      if (it.material) {
-        const Material& m = *it.material;
-        x = FnvOf(x, m.id());
-        x = FnvOf(x, m.color);
-        x = FnvOf(x, m.texture);
-        x = FnvOf(x, m.textureScale);
-        x = FnvOf(x, m.emission);
-        x = FnvOf(x, m.unlit);
-        x = FnvOf(x, m.transparent);
-      }
-      x = FnvOf(x, it.model);
-    }
     for (const ParticleBatch& b : p.particles) {
       x = FnvOf(x, b.additive);
       x = Fnv(x, b.particles.data(), b.particles.size() * sizeof(Particle));
     }
+    ui(p.ui);
   }
   x = FnvOf(x, f.backgroundWhenNoCamera);
-  FrameHash result;
-  result.scene = x;
-  for (const CameraPass& p : f.cameras) ui(p.ui);
   ui(f.overlay);
-  result.all = x;
+  FrameHash result;
+  result.layout = FnvOf(x, u);
+  itemHashes.clear();
+  for (size_t i = 0; i < f.cameras.size(); ++i)
+    for (const DrawItem& it : f.cameras[i].items) {
+      // The pass is part of an object's identity: the same object seen by two cameras is two.
+      itemHashes.push_back(FnvOf(HashItem(it), i));
+      x = FnvOf(x, itemHashes.back());
+    }
+  result.scene = x;
+  result.all = FnvOf(x, u);
   return result;
 }
 
@@ -288,6 +303,54 @@ struct LitProgram {
   }
 };
 
+// Beyond this many objects a frame is not worth comparing object by object.
+constexpr size_t kMaxBoxedItems = 1024;
+
+// Where one drawn object lands on the window, in pixels (origin bottom-left, end exclusive).
+struct ItemBox {
+  uint64_t hash = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool known = false;  ///< false when part of it lies behind the camera
+  bool operator<(const ItemBox& o) const { return hash < o.hash; }
+};
+
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool on = false;  ///< drawing is limited to the box
+};
+
+// The union of the boxes of the objects that are not in both frames; `on` is false when the
+// whole window must be drawn.
+PixelBox DirtyBox(const std::vector<ItemBox>& before, const std::vector<ItemBox>& now) {
+  PixelBox d{0, 0, 0, 0, true};
+  bool any = false;
+  auto add = [&](const ItemBox& b) {
+    if (!b.known) d.on = false;
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+    if (!any) {
+      d.x0 = b.x0, d.y0 = b.y0, d.x1 = b.x1, d.y1 = b.y1;
+      any = true;
+      return;
+    }
+    d.x0 = std::min(d.x0, b.x0);
+    d.y0 = std::min(d.y0, b.y0);
+    d.x1 = std::max(d.x1, b.x1);
+    d.y1 = std::max(d.y1, b.y1);
+  };
+  // Both lists are sorted by hash: walk them together, keeping what only one side has.
+  size_t i = 0, j = 0;
+  while (i < before.size() || j < now.size()) {
+    if (j == now.size() || (i < before.size() && before[i].hash < now[j].hash)) {
+      add(before[i++]);
+    } else if (i == before.size() || now[j].hash < before[i].hash) {
+      add(now[j++]);
+    } else {
+      ++i, ++j;
+    }
+  }
+  return d;
+}
+
 class Renderer final : public GLRenderer {
  public:
   explicit Renderer(const ContextInfo& info) : info_(info) {
@@ -346,15 +409,17 @@ class Renderer final : public GLRenderer {
 
   void Render(const RenderFrame& frame) override {
     ++frameNo_;
-    FrameHash hash = HashFrame(frame, settings_, width_, height_);
+    FrameHash hash = HashFrame(frame, settings_, width_, height_, itemHashes_);
     if (hash.all == lastHash_ && !forceRedraw_) {
       stats_.skipped = true;
       return;
     }
     // Only the UI changed: the 3D picture kept in the offscreen target is still right.
     bool reuseScene = hash.scene == lastSceneHash_ && !forceRedraw_ && target_.fbo;
+    bool sameLayout = hash.layout == lastLayoutHash_ && !forceRedraw_;
     lastHash_ = hash.all;
     lastSceneHash_ = hash.scene;
+    lastLayoutHash_ = hash.layout;
     forceRedraw_ = false;
     stats_ = {};
 
@@ -363,7 +428,11 @@ class Renderer final : public GLRenderer {
     // Without a camera there is nothing to scale or smooth: skip the offscreen pass.
     bool offscreen = !frame.cameras.empty() &&
                      (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
+    std::vector<ItemBox> boxes;
+    bool boxesKnown = !offscreen && CollectItemBoxes(frame, boxes);
+    bool toCompose = false;
     if (offscreen) {
+      ReleaseCompose();
       if (target_.width != sw || target_.height != sh ||
           target_.samples != std::min(settings_.msaaSamples, static_cast<int>(maxSamples_)))
         reuseScene = false;
@@ -372,12 +441,23 @@ class Renderer final : public GLRenderer {
     } else {
       reuseScene = false;
       ReleaseTarget();
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      // The full picture is kept in a window-sized buffer so that a frame in which only some
+      // objects moved redraws just the pixels they covered before and cover now.
+      // It is made once a frame keeps the layout of the one before: the first frame of a
+      // screen goes straight to the window, sparing the copy the time to its first picture.
+      bool kept = compose_.fbo && compose_.width == width_ && compose_.height == height_;
+      if (!kept && sameLayout) EnsureCompose();
+      toCompose = compose_.fbo && compose_.width == width_ && compose_.height == height_;
+      if (kept && sameLayout && boxesKnown && lastBoxesKnown_) dirty_ = DirtyBox(lastBoxes_, boxes);
+      glBindFramebuffer(GL_FRAMEBUFFER, toCompose ? compose_.fbo : 0);
     }
+    lastBoxes_ = std::move(boxes);
+    lastBoxesKnown_ = boxesKnown;
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
+    stats_.partial = dirty_.on;
 
     if (!reuseScene) {
-      glDisable(GL_SCISSOR_TEST);
+      Scissor(false);
       glViewport(0, 0, offscreen ? sw : width_, offscreen ? sh : height_);
       Color bg = frame.backgroundWhenNoCamera;
       glClearColor(bg.r, bg.g, bg.b, 1);
@@ -389,10 +469,20 @@ class Renderer final : public GLRenderer {
     }
 
     if (offscreen) Resolve(sw, sh);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!offscreen && !toCompose) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     for (const CameraPass& pass : frame.cameras) DrawUI(pass.ui);
     DrawUI(frame.overlay);
+    dirty_ = {};
+    if (toCompose) {
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, compose_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     EvictUnused();
   }
 
@@ -420,8 +510,7 @@ class Renderer final : public GLRenderer {
     GLsizei h = static_cast<GLsizei>(std::lround(r.height * scale * height_ / std::max(pass.view.screenHeight, 1)));
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    Scissor(true, x, y, w, h);
     glDepthMask(GL_TRUE);
     if (pass.clearDepthOnly || pass.clearSky) {
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -671,13 +760,12 @@ class Renderer final : public GLRenderer {
     for (const UIDrawCommand& c : list.commands) {
       if (c.indexCount == 0) continue;
       if (c.clip) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(std::floor(c.clipRect.x)),
-                  static_cast<GLint>(std::floor(c.clipRect.y)),
-                  static_cast<GLsizei>(std::ceil(std::max(c.clipRect.width, 0.0f))),
-                  static_cast<GLsizei>(std::ceil(std::max(c.clipRect.height, 0.0f))));
+        Scissor(true, static_cast<GLint>(std::floor(c.clipRect.x)),
+                static_cast<GLint>(std::floor(c.clipRect.y)),
+                static_cast<GLsizei>(std::ceil(std::max(c.clipRect.width, 0.0f))),
+                static_cast<GLsizei>(std::ceil(std::max(c.clipRect.height, 0.0f))));
       } else {
-        glDisable(GL_SCISSOR_TEST);
+        Scissor(false);
       }
       glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture ? *c.texture : *white_, false));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
@@ -687,6 +775,36 @@ class Renderer final : public GLRenderer {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+  }
+
+  // Each smaller level averages 2 x 2 texels of the one above, built here: the GL's own
+  // mipmap generation costs a software rasteriser most of the first frame's time.
+  static void UploadMipChain(const Texture2D& t, GLenum internal, GLenum format) {
+    int w = t.width(), h = t.height(), ch = t.channels();
+    if (w <= 0 || h <= 0 || ch <= 0 || t.pixels().size() < static_cast<size_t>(w) * h * ch)
+      return;
+    std::vector<uint8_t> cur(t.pixels().begin(),
+                             t.pixels().begin() + static_cast<ptrdiff_t>(static_cast<size_t>(w) * h * ch));
+    std::vector<uint8_t> next;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+      int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+      next.assign(static_cast<size_t>(nw) * nh * ch, 0);
+      for (int y = 0; y < nh; ++y) {
+        int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+          int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+          for (int c = 0; c < ch; ++c) {
+            auto at = [&](int px, int py) { return cur[(static_cast<size_t>(py) * w + px) * ch + c]; };
+            int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+            next[(static_cast<size_t>(y) * nw + x) * ch + c] = static_cast<uint8_t>((sum + 2) / 4);
+          }
+        }
+      }
+      glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
+      cur.swap(next);
+      w = nw;
+      h = nh;
+    }
   }
 
   GLuint TextureFor(const Texture2D& t, bool repeat) {
@@ -707,7 +825,7 @@ class Renderer final : public GLRenderer {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     }
     bool mip = repeat && t.width() > 1;
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mip) UploadMipChain(t, single ? GL_R8 : GL_RGBA8, single ? GL_RED : GL_RGBA);
     GLint mag = t.filterLinear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_NEAREST : mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
@@ -773,6 +891,117 @@ class Renderer final : public GLRenderer {
     }
   }
 
+  // The pixel box of every object with its hash, sorted by hash, for the next frame's compare.
+  // False for a crowded scene, which is always drawn whole.
+  bool CollectItemBoxes(const RenderFrame& frame, std::vector<ItemBox>& boxes) const {
+    if (itemHashes_.size() > kMaxBoxedItems) return false;
+    size_t index = 0;
+    for (const CameraPass& pass : frame.cameras) {
+      Rect r = pass.view.PixelRect();
+      float sx = static_cast<float>(width_) / std::max(pass.view.screenWidth, 1);
+      float sy = static_cast<float>(height_) / std::max(pass.view.screenHeight, 1);
+      float vx = std::lround(r.x * sx), vy = std::lround(r.y * sy);
+      float vw = std::lround(r.width * sx), vh = std::lround(r.height * sy);
+      Matrix4x4 vp = pass.view.ViewProjection();
+      for (const DrawItem& it : pass.items) {
+        uint64_t hash = index < itemHashes_.size() ? itemHashes_[index] : 0;
+        ++index;
+        if (!it.mesh || !it.material || it.mesh->indices.empty()) continue;
+        ItemBox box;
+        box.hash = hash;
+        Matrix4x4 mvp = vp * it.model;
+        const Bounds& b = it.mesh->bounds();
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        bool known = true;
+        for (int c = 0; c < 8 && known; ++c) {
+          Vector3 p = b.center + Vector3{c & 1 ? b.extents.x : -b.extents.x,
+                                         c & 2 ? b.extents.y : -b.extents.y,
+                                         c & 4 ? b.extents.z : -b.extents.z};
+          float w = mvp.At(3, 0) * p.x + mvp.At(3, 1) * p.y + mvp.At(3, 2) * p.z + mvp.At(3, 3);
+          if (w < 1e-4f) {
+            known = false;
+            break;
+          }
+          Vector3 ndc = mvp.MultiplyPoint(p);
+          minX = std::min(minX, ndc.x);
+          maxX = std::max(maxX, ndc.x);
+          minY = std::min(minY, ndc.y);
+          maxY = std::max(maxY, ndc.y);
+        }
+        box.known = known;
+        if (known) {
+          // A pixel of margin on each side covers rounding at the edges.
+          box.x0 = static_cast<int>(std::floor(vx + (minX * 0.5f + 0.5f) * vw)) - 2;
+          box.x1 = static_cast<int>(std::ceil(vx + (maxX * 0.5f + 0.5f) * vw)) + 2;
+          box.y0 = static_cast<int>(std::floor(vy + (minY * 0.5f + 0.5f) * vh)) - 2;
+          box.y1 = static_cast<int>(std::ceil(vy + (maxY * 0.5f + 0.5f) * vh)) + 2;
+          box.x0 = std::clamp(box.x0, 0, width_);
+          box.x1 = std::clamp(box.x1, 0, width_);
+          box.y0 = std::clamp(box.y0, 0, height_);
+          box.y1 = std::clamp(box.y1, 0, height_);
+        }
+        boxes.push_back(box);
+      }
+    }
+    std::sort(boxes.begin(), boxes.end());
+    return true;
+  }
+
+  // Scissors to the given box (or to the whole target when `on` is false), within the part of
+  // the window this frame redraws.
+  void Scissor(bool on, GLint x = 0, GLint y = 0, GLsizei w = 0, GLsizei h = 0) {
+    if (!dirty_.on) {
+      if (on) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      return;
+    }
+    int x0 = dirty_.x0, y0 = dirty_.y0, x1 = dirty_.x1, y1 = dirty_.y1;
+    if (on) {
+      x0 = std::max(x0, x);
+      y0 = std::max(y0, y);
+      x1 = std::min(x1, x + w);
+      y1 = std::min(y1, y + h);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+  }
+
+  void EnsureCompose() {
+    if (compose_.fbo && compose_.width == width_ && compose_.height == height_) return;
+    ReleaseCompose();
+    compose_.width = width_;
+    compose_.height = height_;
+    glGenFramebuffers(1, &compose_.fbo);
+    glGenRenderbuffers(1, &compose_.color);
+    glGenRenderbuffers(1, &compose_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, compose_.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, compose_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, compose_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, compose_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, compose_.depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      // Drawing straight to the window still works, only without partial redraws.
+      Log::Warning("window-sized render target incomplete");
+      ReleaseCompose();
+    }
+  }
+
+  void ReleaseCompose() {
+    if (compose_.fbo) glDeleteFramebuffers(1, &compose_.fbo);
+    if (compose_.color) glDeleteRenderbuffers(1, &compose_.color);
+    if (compose_.depth) glDeleteRenderbuffers(1, &compose_.depth);
+    compose_ = {};
+    dirty_ = {};
+  }
+
   void EnsureTarget(int w, int h, int samples) {
     samples = std::min(samples, static_cast<int>(maxSamples_));
     if (target_.fbo && target_.width == w && target_.height == h && target_.samples == samples)
@@ -833,6 +1062,7 @@ class Renderer final : public GLRenderer {
 
   void Release() {
     ReleaseTarget();
+    ReleaseCompose();
     for (auto& [id, g] : meshes_) {
       glDeleteVertexArrays(1, &g.vao);
       glDeleteBuffers(1, &g.vbo);
@@ -865,8 +1095,13 @@ class Renderer final : public GLRenderer {
   std::vector<ParticleVertex> spriteVerts_;
   std::vector<uint32_t> spriteIdx_;
   Target target_;
+  Target compose_;  ///< the whole picture at window size, when drawn without the offscreen pass
+  PixelBox dirty_;  ///< this frame redraws only this box of compose_
+  std::vector<ItemBox> lastBoxes_;
+  std::vector<uint64_t> itemHashes_;
+  bool lastBoxesKnown_ = false;
   long frameNo_ = 0;
-  uint64_t lastHash_ = 0, lastSceneHash_ = 0;
+  uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
   GLint maxSamples_ = 0;
   bool forceRedraw_ = true;
 };
