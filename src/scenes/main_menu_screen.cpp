@@ -6,6 +6,7 @@
 #include "scenes/front_widgets.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
+#include "services/marketing_icon_script.h"
 #include "shell/back_key_button.h"
 #include "shell/main_menu_controller.h"
 #include "shell/settings_menu_controller.h"
@@ -158,18 +159,24 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   return shade;
 }
 
+// The links to the maker's other apps, hidden until the release date has come (the
+// marketing icons' script shows them when the menu first runs).
 void StoreLinksStrip(MainMenuController* menu, Transform& ui) {
-  Label(Widget("MoreGamesCaption", ui, {1, 0}, {740, 44}, {-60, 310}), "MORE GAMES", 26,
+  GameObject& icons = widgets::Stretched("MarketingIcons", ui);
+  Transform& strip = icons.transform();
+  Label(Widget("MoreGamesCaption", strip, {1, 0}, {740, 44}, {-60, 310}), "MORE GAMES", 26,
         engine::TextAnchor::MiddleLeft)
       ->color = palette::kMuted;
   const char* names[] = {"OFFROAD", "PARKING", "TRUCK", "BIKE"};
   void (MainMenuController::*links[])() = {&MainMenuController::OtherAppLink1, &MainMenuController::OtherAppLink2,
                                            &MainMenuController::OtherAppLink3, &MainMenuController::OtherAppLink4};
   for (int i = 0; i < 4; ++i) {
-    Button* b = MenuButton("OtherAppLink" + std::to_string(i + 1), names[i], ui, {1, 0}, {170, 100},
+    Button* b = MenuButton("OtherAppLink" + std::to_string(i + 1), names[i], strip, {1, 0}, {170, 100},
                            {-630.0f + 190.0f * i, 200}, palette::kPlate, 28);
     b->onClick.AddCall(menu, links[i]);
   }
+  icons.SetActive(false);
+  menu->gameObject().AddComponent<MarketingIconScript>()->marketingICONS = {engine::Ref<GameObject>(&icons)};
 }
 
 }  // namespace

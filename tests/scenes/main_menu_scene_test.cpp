@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "garage/vehical_selection_controller.h"
 
+#include "platform/device.h"
 #include "platform/ui.h"
 #include "platform/ui_scroll.h"
 #include "progress/data_centre.h"
@@ -126,6 +129,20 @@ TEST_F(MainMenuSceneTest, SavedOffsetsShowTheNextLevelsWhole) {
   view->SetVerticalNormalizedPosition(1.0f);
   tw.Frames(1);
   EXPECT_NEAR(grid->container1->anchoredPosition.y, -1942, 0.5f) << "the top";
+}
+
+// The links to the maker's other apps appear from the configured release date on.
+TEST_F(MainMenuSceneTest, OtherAppLinksWaitForTheReleaseDate) {
+  std::tm before{};
+  before.tm_year = 2019 - 1900;
+  before.tm_mon = 2;
+  before.tm_mday = 14;
+  before.tm_hour = 12;
+  before.tm_isdst = -1;
+  Device::SetNow(std::chrono::system_clock::from_time_t(std::mktime(&before)));
+  Open();
+  EXPECT_EQ(ButtonNamed("OtherAppLink1"), nullptr);
+  EXPECT_NE(ButtonNamed("StartBtn_Click"), nullptr);
 }
 
 // The main menu's garage button opens the garage as a shop; a level button opens it with its
