@@ -47,6 +47,9 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 class Camera final : public Component {
  public:
   float fieldOfView = 60.0f;
+  /// Narrower than this width-to-height ratio, the vertical field widens so that the picture
+  /// keeps the width it has at this ratio (0: the field is always `fieldOfView`).
+  float keepWidthBelowAspect = 0.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   bool orthographic = false;

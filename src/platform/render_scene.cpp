@@ -107,6 +107,13 @@ CameraView Camera::View() const {
   v.viewport = rect;
   v.screenWidth = Screen::width();
   v.screenHeight = Screen::height();
+  const float aspect = v.screenHeight > 0 && rect.height > 0
+                           ? (v.screenWidth * rect.width) / (v.screenHeight * rect.height)
+                           : 0.0f;
+  if (keepWidthBelowAspect > 0 && aspect > 0 && aspect < keepWidthBelowAspect) {
+    const float half = std::tan(fieldOfView * 0.5f * kDeg2Rad) * keepWidthBelowAspect / aspect;
+    v.fieldOfView = std::min(2.0f * std::atan(half) / kDeg2Rad, 170.0f);
+  }
   return v;
 }
 

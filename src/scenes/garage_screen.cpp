@@ -73,6 +73,8 @@ void Stage(Garage& garage, Transform& screen) {
   GameObject& camera = engine::CreateGameObject("OrbitCamera", &stage.transform());
   auto* cam = camera.AddComponent<engine::Camera>();
   cam->fieldOfView = 34.0f;
+  // In a window narrower than 16:9 the turntable keeps its width beside the stat panel.
+  cam->keepWidthBelowAspect = 16.0f / 9.0f;
   cam->depth = 1;  // over the main menu's camera while the garage is shown
   auto* orbit = camera.AddComponent<newcamerarotation>();
   orbit->target = &centre.transform();

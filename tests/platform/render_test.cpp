@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render.h"
 #include "support/test_world.h"
 
@@ -164,6 +166,28 @@ TEST_F(RenderSceneTest, MainCameraLightsAndRenderersReachTheFrame) {
   EXPECT_FLOAT_EQ(render->lastFrame().cameras[1].light.intensity, 2.0f);
   camObj.SetActive(false);
   EXPECT_NE(Camera::main(), cam);
+}
+
+// A camera that keeps its width widens its vertical field in a narrower window, so the
+// half-width it sees (tan of half the horizontal field) stays what it is at its ratio.
+TEST_F(RenderSceneTest, ACameraThatKeepsItsWidthWidensInANarrowWindow) {
+  Camera* cam = CreateGameObject("Cam").AddComponent<Camera>();
+  cam->fieldOfView = 34.0f;
+  auto halfWidth = [&] {
+    CameraView v = cam->View();
+    return std::tan(v.fieldOfView * 0.5f * kDeg2Rad) * v.screenWidth / v.screenHeight;
+  };
+  const float wide = halfWidth();
+  EXPECT_FLOAT_EQ(cam->View().fieldOfView, 34.0f);
+  Screen::SetSize(800, 600);
+  EXPECT_FLOAT_EQ(cam->View().fieldOfView, 34.0f) << "off unless asked for";
+  EXPECT_LT(halfWidth(), wide * 0.8f);
+  cam->keepWidthBelowAspect = 16.0f / 9.0f;
+  EXPECT_GT(cam->View().fieldOfView, 34.0f);
+  EXPECT_NEAR(halfWidth(), wide, 1e-4f);
+  Screen::SetSize(2560, 1080);  // wider than the ratio: the field is the one set
+  EXPECT_FLOAT_EQ(cam->View().fieldOfView, 34.0f);
+  Screen::SetSize(1920, 1080);
 }
 
 TEST_F(RenderSceneTest, ParticlesPlayStopAndFollowTheirObject) {
