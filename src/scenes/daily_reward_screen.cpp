@@ -170,10 +170,7 @@ void Popup(DailyRewardController& screen, Transform& ui) {
 DailyRewardController* BuildDailyRewardScreen() {
   GameObject& screenObject = engine::CreateGameObject("DailyRewardController");
   auto* screen = screenObject.AddComponent<DailyRewardController>();
-  GameObject& canvasObject = engine::CreateGameObject("DailyRewardCanvas", &screenObject.transform());
-  canvasObject.AddComponent<engine::Canvas>();
-  canvasObject.AddComponent<engine::RectTransform>()->Stretch();
-  Transform& ui = canvasObject.transform();
+  Transform& ui = widgets::ScreenCanvas("DailyRewardCanvas", &screenObject.transform());
 
   Stretched("Backdrop", ui).AddComponent<engine::Image>(Color(0.02f, 0.04f, 0.08f, 0.84f));
   CaptionButton("SwitchPreviousMenu", "< BACK", ui, {0, 1}, {250, 100}, {40, -40},

@@ -13,13 +13,6 @@ using widgets::Picture;
 using widgets::Stretched;
 using widgets::Widget;
 
-Transform& ScreenCanvas(GameObject& screen, const std::string& name, int sortingOrder) {
-  GameObject& canvasObject = engine::CreateGameObject(name, &screen.transform());
-  canvasObject.AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-  canvasObject.AddComponent<engine::RectTransform>()->Stretch();
-  return canvasObject.transform();
-}
-
 void ButtonLooks(engine::Button& button) {
   button.colors.normalColor = Color(0.86f, 0.86f, 0.86f, 1);
   button.colors.highlightedColor = Color(1, 1, 1, 1);

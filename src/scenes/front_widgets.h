@@ -23,8 +23,6 @@ constexpr engine::Color kGold = engine::Color::Hex(0xffc928);
 constexpr engine::Color kMuted = engine::Color(1, 1, 1, 0.7f);
 }  // namespace palette
 
-/// A stretched canvas under `screen`, so the screen's UI shows and hides with its object.
-engine::Transform& ScreenCanvas(engine::GameObject& screen, const std::string& name, int sortingOrder = 0);
 
 /// A button: a rounded plate of `color` with a caption, dimmer at rest than under the
 /// pointer, darker pressed, grey while not interactable.

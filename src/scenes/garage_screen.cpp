@@ -318,10 +318,7 @@ VehicalSelectionController* BuildGarageScreen() {
   auto* garage = screen.AddComponent<VehicalSelectionController>();
   Stage(*garage, screen.transform());
 
-  GameObject& canvasObject = engine::CreateGameObject("GarageCanvas", &screen.transform());
-  canvasObject.AddComponent<engine::Canvas>()->sortingOrder = 1;
-  canvasObject.AddComponent<engine::RectTransform>()->Stretch();
-  Transform& ui = canvasObject.transform();
+  Transform& ui = widgets::ScreenCanvas("GarageCanvas", &screen.transform(), 1);
   for (int i = 0; i < Garage::kBrowsable; ++i) StatPanel(*garage, ui, i);
   TopBar(*garage, ui);
   ShopFloor(*garage, ui);

@@ -178,7 +178,7 @@ LevelGridScreen BuildLevelGridScreen() {
   screen.SetActive(false);
   auto* levels = screen.AddComponent<LevelSelectionController>();
   built.controller = levels;
-  Transform& ui = front::ScreenCanvas(screen, "LevelSelectionCanvas");
+  Transform& ui = widgets::ScreenCanvas("LevelSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.55f);
   screen.AddComponent<engine::KeyboardNavigation>();
   front::Totals totals = front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);

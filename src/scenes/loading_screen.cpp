@@ -23,10 +23,8 @@ LoadingScreenParts BuildLoadingScreen(engine::Transform& parent) {
   GameObject& screenObject = engine::CreateGameObject("LoadingScreen", &parent);
   auto* screen = screenObject.AddComponent<LoadingScript>();
 
-  GameObject& canvasObject = engine::CreateGameObject("LoadingCanvas", &screenObject.transform());
-  canvasObject.AddComponent<engine::Canvas>()->sortingOrder = kLoadingSortingOrder;
-  canvasObject.AddComponent<engine::RectTransform>()->Stretch();
-  engine::Transform& ui = canvasObject.transform();
+  engine::Transform& ui =
+      widgets::ScreenCanvas("LoadingCanvas", &screenObject.transform(), kLoadingSortingOrder);
 
   // Opaque and a click target: nothing behind it is seen or pressed while it is up.
   GameObject& backdrop = Stretched("Backdrop", ui);

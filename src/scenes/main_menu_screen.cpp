@@ -186,7 +186,7 @@ MainMenuScreen BuildMainMenuScreen() {
   GameObject& screen = engine::CreateGameObject("MainMenuController");
   auto* menu = screen.AddComponent<MainMenuController>();
   built.controller = menu;
-  Transform& ui = front::ScreenCanvas(screen, "MainMenuCanvas");
+  Transform& ui = widgets::ScreenCanvas("MainMenuCanvas", &screen.transform());
   screen.AddComponent<engine::KeyboardNavigation>();
 
   Label(Widget("GameTitle", ui, {0, 1}, {1100, 200}, {90, -40}), "GEARLINE", 150,

@@ -54,7 +54,7 @@ ModeScreen BuildModeScreen() {
   screen.SetActive(false);
   auto* modes = screen.AddComponent<EvirementSelection>();
   built.controller = modes;
-  Transform& ui = front::ScreenCanvas(screen, "EvirementSelectionCanvas");
+  Transform& ui = widgets::ScreenCanvas("EvirementSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.45f);
   screen.AddComponent<engine::KeyboardNavigation>();
   front::ScreenTitle(ui, "CHOOSE A MODE");

@@ -47,7 +47,7 @@ PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
   GameObject& screen = engine::CreateGameObject("PauseMenuController");
   screen.SetActive(false);
   auto* pause = screen.AddComponent<PauseMenuController>();
-  Transform& ui = front::ScreenCanvas(screen, "PauseCanvas", kPauseSortingOrder);
+  Transform& ui = widgets::ScreenCanvas("PauseCanvas", &screen.transform(), kPauseSortingOrder);
   front::Shade(ui, "Shade", 0.6f);
   GameObject& panel = front::ModalPanel(ui, "PausePanel", {820, 760}, "PAUSED");
   Transform& p = panel.transform();

@@ -10,6 +10,14 @@ engine::GameObject& Widget(const std::string& name, engine::Transform& parent,
   return go;
 }
 
+engine::Transform& ScreenCanvas(const std::string& name, engine::Transform* parent,
+                                int sortingOrder) {
+  engine::GameObject& go = engine::CreateGameObject(name, parent);
+  go.AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+  go.AddComponent<engine::RectTransform>()->Stretch();
+  return go.transform();
+}
+
 engine::GameObject& Stretched(const std::string& name, engine::Transform& parent) {
   engine::GameObject& go = engine::CreateGameObject(name, &parent);
   go.AddComponent<engine::RectTransform>()->Stretch();

@@ -13,6 +13,9 @@ namespace scenes::widgets {
 engine::GameObject& Widget(const std::string& name, engine::Transform& parent,
                            engine::Vector2 anchor, engine::Vector2 size,
                            engine::Vector2 position = {});
+/// A screen-overlay canvas filling the window, under `parent` when given; its transform.
+engine::Transform& ScreenCanvas(const std::string& name, engine::Transform* parent = nullptr,
+                                int sortingOrder = 0);
 /// An object whose rect fills its parent's.
 engine::GameObject& Stretched(const std::string& name, engine::Transform& parent);
 /// A sliced image of the built-in rounded sprite.

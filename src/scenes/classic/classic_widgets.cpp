@@ -26,13 +26,6 @@ GameObject& SkyCamera(Color top, Color horizon) {
   return camera;
 }
 
-Transform& ScreenCanvas(const std::string& name, Transform* parent, int sortingOrder) {
-  GameObject& go = engine::CreateGameObject(name, parent);
-  go.AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-  go.AddComponent<engine::RectTransform>()->Stretch();
-  return go.transform();
-}
-
 engine::Text* Caption(GameObject& go, std::string text, int size, engine::TextAnchor align) {
   engine::Text* label = widgets::Label(go, std::move(text), size, align);
   label->horizontalOverflow = engine::HorizontalWrapMode::Overflow;

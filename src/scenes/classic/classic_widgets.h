@@ -6,6 +6,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/widget_builders.h"
 
 namespace scenes::classic {
 
@@ -18,9 +19,7 @@ inline const engine::Color kPanel = engine::Color(0.07f, 0.09f, 0.14f, 0.92f);
 
 /// A camera with a sky of two colours, so that the screen has a backdrop.
 engine::GameObject& SkyCamera(engine::Color top, engine::Color horizon);
-/// A screen-overlay canvas filling the window, under `parent` when given.
-engine::Transform& ScreenCanvas(const std::string& name, engine::Transform* parent = nullptr,
-                                int sortingOrder = 0);
+using widgets::ScreenCanvas;
 /// A one-line bold label.
 engine::Text* Caption(engine::GameObject& go, std::string text, int size,
                       engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
