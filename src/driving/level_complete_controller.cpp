@@ -13,6 +13,7 @@
 #include "progress/data_centre.h"
 #include "services/gpg_manager.h"
 #include "services/store_links.h"
+#include "shell/ui_sound.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ engine::Routine LevelCompleteController::StarSprite_Enabler() {
       break;
     }
     if (starSprites[index]) starSprites[index]->gameObject().SetActive(true);
-    result_screens::PlaySound("Stars");
+    ui_sound::Play("Stars");
     if (CurrentStatus_Stars >= coinStars) break;
     ++CurrentStatus_Stars;
     co_await engine::wait::nextFrame();
@@ -234,15 +235,15 @@ engine::Routine LevelCompleteController::StarSprite_Enabler() {
 }
 
 void LevelCompleteController::Home() {
-  result_screens::PlaySound("Click");
+  ui_sound::Play("Click");
   engine::Time::timeScale = 1.0f;
   result_screens::LoadScene("MainMenu");
-  result_screens::PlaySound("Click");
+  ui_sound::Play("Click");
   result_screens::ShowSequence(4);
 }
 
 void LevelCompleteController::Restart() {
-  result_screens::PlaySound("Click");
+  ui_sound::Play("Click");
   switch (DataCentre::EnvID) {
     case 1: result_screens::LoadScene(1); break;
     case 2: result_screens::LoadScene(2); break;
@@ -252,7 +253,7 @@ void LevelCompleteController::Restart() {
 }
 
 void LevelCompleteController::NextButton() {
-  result_screens::PlaySound("Click");
+  ui_sound::Play("Click");
   const int level = DataCentre::CurrentLevel;
   const int mode = DataCentre::EnvID;
   if ((mode == 1 && level < 110) || (mode == 2 && level < 50)) {

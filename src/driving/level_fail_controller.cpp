@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
+#include "shell/ui_sound.h"
 
 LevelFailController::LevelFailController() {
   Expose("Home", &LevelFailController::Home);
@@ -34,14 +35,14 @@ void LevelFailController::Update() {
 }
 
 void LevelFailController::Home() {
-  result_screens::PlaySound("Click");
+  ui_sound::Play("Click");
   engine::Time::timeScale = 1.0f;
   result_screens::LoadScene("MainMenu");
   result_screens::ShowSequence(4);
 }
 
 void LevelFailController::Restart() {
-  result_screens::PlaySound("Click");
+  ui_sound::Play("Click");
   switch (DataCentre::EnvID) {
     case 1: result_screens::LoadScene(1); break;
     case 2: result_screens::LoadScene(2); break;

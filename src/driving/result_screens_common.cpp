@@ -8,11 +8,6 @@
 
 namespace result_screens {
 
-void PlaySound(const char* name) {
-  if (engine::GameObject* audio = engine::GameObject::Find("AudioManager"))
-    audio->SendMessage("play", std::string(name));
-}
-
 void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars) {
   if (coins) coins->text = std::to_string(DataCentre::Coins);
   if (score) score->text = std::to_string(DataCentre::Score);

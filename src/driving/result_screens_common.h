@@ -7,8 +7,6 @@
 
 namespace result_screens {
 
-/// Sends "play" with the sound's name to the scene object named "AudioManager".
-void PlaySound(const char* name);
 /// Writes the player's coins, score and stars into the screen's total texts.
 void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars);
 /// Loads a scene through the menu stack, behind the loading screen.

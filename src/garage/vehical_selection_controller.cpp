@@ -8,6 +8,7 @@
 #include "rewards/reward_manager.h"
 #include "services/gpg_manager.h"
 #include "shell/menu_manager.h"
+#include "shell/ui_sound.h"
 
 namespace {
 
@@ -413,7 +414,4 @@ void VehicalSelectionController::PlayButtonFunction() {
   }
 }
 
-void VehicalSelectionController::Play(const char* sound) {
-  if (engine::GameObject* audio = engine::GameObject::Find("AudioManager"))
-    audio->SendMessage("play", std::string(sound));
-}
+void VehicalSelectionController::Play(const char* sound) { ui_sound::Play(sound); }

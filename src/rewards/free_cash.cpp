@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "rewards/reward_manager.h"
+#include "shell/ui_sound.h"
 
 FreeCashOffer::FreeCashOffer(int& counter, int target, int sum, int RewardManager::*armFlag,
                              int rewardType)
@@ -16,8 +17,7 @@ FreeCashOffer::FreeCashOffer(int& counter, int target, int sum, int RewardManage
 void FreeCashOffer::ResetAD() { ad = 0; }
 
 void FreeCashOffer::WatchAd() {
-  if (engine::GameObject* audio = engine::GameObject::Find("AudioManager"))
-    audio->SendMessage("play", std::string("Click"));
+  ui_sound::Click();
   RewardManager* rewards = RewardManager::Instance();
   if (!rewards) {
     engine::Log::Warning("free cash: no reward manager; the offer is not armed");

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "rewards/reward_manager.h"
+#include "shell/ui_sound.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ void FreeTimeController::SkipButton() {
 }
 
 void FreeTimeController::WatchVideo() {
-  if (engine::GameObject* audio = engine::GameObject::Find("AudioManager"))
-    audio->SendMessage("play", std::string("Click"));
+  ui_sound::Click();
   RewardManager* rewards = RewardManager::Instance();
   if (!rewards) {
     engine::Log::Warning("free time: no reward manager; no video is offered");
