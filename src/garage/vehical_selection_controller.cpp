@@ -17,7 +17,7 @@ constexpr int kVehicleCount = static_cast<int>(DataCentre::kVehicles);
 void SetActive(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) { SetActive(go.Get(), on); }
+using engine::SetActive;
 
 template <typename T>
 void SetAllActive(const std::vector<engine::Ref<T>>& list, bool on) {

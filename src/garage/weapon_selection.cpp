@@ -9,9 +9,7 @@ using engine::PrefsStore;
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
+using engine::SetActive;
 
 std::string PurchaseKey(int bus) { return "GunPurchased" + std::to_string(bus); }
 
@@ -63,8 +61,8 @@ void WeaponSelection::Update() {
 void WeaponSelection::ManagingGunWindows() {
   if (gunWindowInt < 0 || gunWindowInt >= kWindows) return;
   const size_t shown = static_cast<size_t>(gunWindowInt);
-  for (size_t i = 0; i < gunWindows.size(); ++i) Show(gunWindows[i], i == shown);
-  for (size_t i = 0; i < BusProperties.size(); ++i) Show(BusProperties[i], i == shown);
+  for (size_t i = 0; i < gunWindows.size(); ++i) SetActive(gunWindows[i], i == shown);
+  for (size_t i = 0; i < BusProperties.size(); ++i) SetActive(BusProperties[i], i == shown);
 }
 
 void WeaponSelection::ShowWindowState() {
@@ -73,8 +71,8 @@ void WeaponSelection::ShowWindowState() {
   if (w == 0) {
     // Read the other way round from the other buses: nothing writes this key, so bus 1
     // shows unlocked while it is 0.
-    if (PrefsStore::GetInt(PurchaseKey(1)) == 0) Show(gunLockedControl, false);
-    Show(playButton, true);
+    if (PrefsStore::GetInt(PurchaseKey(1)) == 0) SetActive(gunLockedControl, false);
+    SetActive(playButton, true);
     ClearPrices();
     SetPriceLine("");
     ShowBuyButtonOf(0);
@@ -82,16 +80,16 @@ void WeaponSelection::ShowWindowState() {
   }
   const int bus = w + 1;
   if (PrefsStore::GetInt(PurchaseKey(bus)) == 1) {
-    Show(gunLockedControl, false);
+    SetActive(gunLockedControl, false);
     ShowBuyButtonOf(0);
-    Show(playButton, true);
+    SetActive(playButton, true);
     ClearPrices();
     SetPriceLine("");
     return;
   }
-  Show(gunLockedControl, true);
+  SetActive(gunLockedControl, true);
   ShowBuyButtonOf(bus);
-  Show(playButton, false);
+  SetActive(playButton, false);
   ClearPrices();
   const size_t entry = static_cast<size_t>(w - 1);
   if (entry < BusesPrice.size()) {
@@ -111,7 +109,7 @@ void WeaponSelection::SetPriceLine(const std::string& text) {
 }
 
 void WeaponSelection::ShowBuyButtonOf(int bus) {
-  for (int b = 2; b <= kWindows; ++b) Show(BuyButton(b), b == bus);
+  for (int b = 2; b <= kWindows; ++b) SetActive(BuyButton(b), b == bus);
 }
 
 engine::Ref<engine::GameObject> WeaponSelection::BuyButton(int bus) const {
@@ -146,13 +144,13 @@ void WeaponSelection::BuyGun6() { BuyGun(6); }
 void WeaponSelection::BuyGun(int bus) {
   const int price = kPrices[size_t(bus - 1)];
   if (DataCentre::Coins < price) {
-    Show(popUp, true);
+    SetActive(popUp, true);
     return;
   }
   DataCentre::Coins -= price;
   DataCentre::Save();
   PrefsStore::SetInt(PurchaseKey(bus), 1);
-  Show(BuyButton(bus), false);
+  SetActive(BuyButton(bus), false);
   UnlockAchievementFor(bus);
   const size_t entry = static_cast<size_t>(bus - 2);
   if (entry < BusesPrice.size()) {
@@ -164,7 +162,7 @@ void WeaponSelection::BuyGun(int bus) {
 }
 
 void WeaponSelection::OkayForPopupClose() {
-  Show(popUp, false);
+  SetActive(popUp, false);
   SwitchNextMenu(freecashPanelAds);
 }
 

@@ -7,7 +7,7 @@
 #include "rewards/daily_reward_logic.h"
 
 using daily_reward::SetText;
-using daily_reward::Show;
+using engine::SetActive;
 
 DailyRewardController::DailyRewardController() {
   Expose("GetDailyReward", &DailyRewardController::GetDailyReward);
@@ -25,12 +25,12 @@ void DailyRewardController::Update() {
   SetText(TotalScoreText, std::to_string(DataCentre::Score));
   if (DataCentre::FirstTimeReward) {
     ShowFirstClaimOpen();
-    Show(EnabledGetReward, true);
-    Show(DisabledGetReward, false);
+    SetActive(EnabledGetReward, true);
+    SetActive(DisabledGetReward, false);
   } else {
     const bool open = Timer1();
-    Show(DisabledGetReward, !open);
-    Show(EnabledGetReward, open);
+    SetActive(DisabledGetReward, !open);
+    SetActive(EnabledGetReward, open);
   }
   if (engine::Input::GetKeyDown(engine::KeyCode::L)) GetDailyReward();
 }

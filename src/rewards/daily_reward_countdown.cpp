@@ -6,9 +6,9 @@
 #include "rewards/daily_reward_logic.h"
 
 using daily_reward::SetText;
-using daily_reward::Show;
+using engine::SetActive;
 
-void DailyRewardCountdown::HidePopup() { Show(RewardPopup, false); }
+void DailyRewardCountdown::HidePopup() { SetActive(RewardPopup, false); }
 
 void DailyRewardCountdown::OnGameStartTime1() {
   daySeconds1 = daily_reward::TimeLeft(daySeconds1, currentDate, difference);
@@ -18,7 +18,7 @@ void DailyRewardCountdown::ShowFirstClaimOpen() {
   SetText(RewardHoursText, "00");
   SetText(RewardMintsText, "00");
   SetText(RewardSecondText, "00");
-  Show(RewardEnabled, true);
+  SetActive(RewardEnabled, true);
 }
 
 bool DailyRewardCountdown::Timer1() {
@@ -32,15 +32,15 @@ bool DailyRewardCountdown::Timer1() {
   SetText(RewardMintsText, std::to_string(min));
   SetText(RewardSecondText, std::to_string(sec));
   const bool open = daily_reward::IsOpen(daySeconds1);
-  Show(RewardEnabled, open);
-  Show(RewardDisabled, !open);
+  SetActive(RewardEnabled, open);
+  SetActive(RewardDisabled, !open);
   return open;
 }
 
 void DailyRewardCountdown::ClaimAndAnnounce(const char* prefix) {
   const int amount = daily_reward::Claim();
   SetText(RewardText, prefix + std::to_string(amount));
-  Show(RewardPopup, true);
+  SetActive(RewardPopup, true);
   daySeconds1 = daily_reward::kDaySeconds;
   OnGameStartTime1();
 }

@@ -40,12 +40,9 @@ inline bool IsOpen(double seconds) { return seconds < 1.0; }
 /// Cash" with the amount, and returns the amount.
 int Claim();
 
-/// Display steps that skip an object the scene did not set.
+/// A display step that skips a text the scene did not set.
 inline void SetText(const engine::Ref<engine::Text>& text, std::string value) {
   if (text) text->text = std::move(value);
-}
-inline void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
 }
 
 }  // namespace daily_reward

@@ -4,7 +4,7 @@
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_logic.h"
 
-using daily_reward::Show;
+using engine::SetActive;
 
 DailyRewardScript::DailyRewardScript() {
   Expose("GetDailyReward", &DailyRewardScript::GetDailyReward);
@@ -20,9 +20,9 @@ void DailyRewardScript::Start() {
 void DailyRewardScript::Update() {
   if (DataCentre::FirstTimeReward) {
     ShowFirstClaimOpen();
-    Show(GetRewardText, true);
+    SetActive(GetRewardText, true);
   } else {
-    Show(GetRewardText, Timer1());
+    SetActive(GetRewardText, Timer1());
   }
   // A claim by the key L shows the amount without the "$".
   if (engine::Input::GetKeyDown(engine::KeyCode::L)) ClaimAndAnnounce("");

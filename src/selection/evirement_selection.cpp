@@ -8,9 +8,7 @@
 #include "shell/ui_sound.h"
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
+using engine::SetActive;
 void SetActive(const engine::Ref<engine::Text>& text, bool on) {
   if (text) text->gameObject().SetActive(on);
 }

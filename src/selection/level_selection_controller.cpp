@@ -11,9 +11,7 @@
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
+using engine::SetActive;
 
 void Write(const engine::Ref<engine::Text>& label, int value) {
   if (!label) return;

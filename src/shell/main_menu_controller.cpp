@@ -36,9 +36,7 @@ MainMenuController::MainMenuController() {
 }
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
+using engine::SetActive;
 }  // namespace
 
 void MainMenuController::OnEnable() {

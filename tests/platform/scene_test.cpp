@@ -154,6 +154,21 @@ TEST_F(SceneRuntime, DestroyedTargetEmptiesRefButKeepsItsClass) {
   EXPECT_TRUE(ref.SameClassAs(other));
 }
 
+TEST_F(SceneRuntime, SetActiveThroughAReferenceSkipsAnEmptyOrDestroyedOne) {
+  GameObject& shown = CreateGameObject("Shown");
+  GameObject& gone = CreateGameObject("Gone");
+  Ref<GameObject> goneRef(&gone);
+  Destroy(&gone);
+  tw.Frames(1);
+  ASSERT_FALSE(goneRef);
+  SetActive(Ref<GameObject>(&shown), false);
+  SetActive(goneRef, true);
+  SetActive(Ref<GameObject>(), true);
+  EXPECT_FALSE(shown.activeSelf());
+  SetActive(Ref<GameObject>(&shown), true);
+  EXPECT_TRUE(shown.activeSelf());
+}
+
 TEST_F(SceneRuntime, GameTimeStandsStillAtScaleZeroWhileRealTimeGoesOn) {
   GameObject& go = CreateGameObject("Waits");
   auto* game = go.AddComponent<Waiter>();

@@ -115,5 +115,8 @@ void Destroy(GameObject* object);
 void Destroy(Component* component);
 /// Keeps the object's whole tree alive across scene loads.
 void DontDestroyOnLoad(GameObject* object);
+/// Shows or hides an object a screen refers to; nothing when the reference is empty (the
+/// scene left it unset, or it has been destroyed).
+void SetActive(const Ref<GameObject>& object, bool active);
 
 }  // namespace engine

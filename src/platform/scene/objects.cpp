@@ -280,4 +280,8 @@ GameObject& World::InstantiatePrefab(const Prefab& prefab, Transform* parent,
   return root;
 }
 
+void SetActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* go = object.Get()) go->SetActive(active);
+}
+
 }  // namespace engine
