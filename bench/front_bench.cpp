@@ -26,7 +26,8 @@ std::unique_ptr<World> MenuWorld() {
   Log::SetStderrEnabled(false);
   Screen::SetSize(1280, 720);
   // The menu reads the progress record when shown: never the player's own.
-  static const std::string dir = (std::filesystem::temp_directory_path() / "gearline-front-bench").string();
+  static const std::string dir =
+      (std::filesystem::temp_directory_path() / "gearline-front-bench").string();
   std::filesystem::create_directories(dir);
   Device::SetDataDirectory(dir);
   DataCentre::ResetToInitialValues();

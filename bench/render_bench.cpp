@@ -10,10 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <thread>
-
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -68,13 +67,15 @@ void BuildCanvas(int buttons) {
   GameObject& canvasObj = CreateGameObject("Canvas");
   canvasObj.AddComponent<Canvas>();
   Transform& c = canvasObj.transform();
-  auto* top = Widget("TopBar", c, {0.5f, 1}, {1920, 140}, {0, 0}).AddComponent<Image>(Color(0, 0, 0, 0.5f));
+  auto* top =
+      Widget("TopBar", c, {0.5f, 1}, {1920, 140}, {0, 0}).AddComponent<Image>(Color(0, 0, 0, 0.5f));
   top->raycastTarget = false;
   const char* totals[] = {"TotalCashText", "TotalScoreText", "TotalStarText"};
   for (int i = 0; i < 3; ++i) {
     Widget(std::string(totals[i]) + "Icon", c, {0, 1}, {80, 80}, {60 + 420.0f * i, -30})
         .AddComponent<Image>(Color(1, 0.8f, 0.1f), sprites::Get(i == 2 ? "Star" : "Coin"));
-    auto* t = Widget(totals[i], c, {0, 1}, {300, 80}, {160 + 420.0f * i, -30}).AddComponent<Text>("123456", 54);
+    auto* t = Widget(totals[i], c, {0, 1}, {300, 80}, {160 + 420.0f * i, -30})
+                  .AddComponent<Text>("123456", 54);
     t->color = Color::White();
   }
   for (int i = 0; i < buttons; ++i) {
@@ -83,10 +84,12 @@ void BuildCanvas(int buttons) {
     auto* img = b.AddComponent<Image>(Color(0.2f, 0.45f, 0.9f), sprites::Get("UISprite"));
     img->type = ImageType::Sliced;
     b.AddComponent<Button>();
-    auto* label = Widget("Label", b.transform(), {0.5f, 0.5f}, {200, 80}, {0, 10}).AddComponent<Text>(std::to_string(i + 1), 48, TextAnchor::MiddleCenter);
+    auto* label = Widget("Label", b.transform(), {0.5f, 0.5f}, {200, 80}, {0, 10})
+                      .AddComponent<Text>(std::to_string(i + 1), 48, TextAnchor::MiddleCenter);
     label->color = Color::White();
     label->fontStyle = FontStyle::Bold;
-    auto* stars = Widget("Stars", b.transform(), {0.5f, 0}, {150, 40}, {0, 25}).AddComponent<Image>(Color(1, 0.85f, 0), sprites::Get("Star"));
+    auto* stars = Widget("Stars", b.transform(), {0.5f, 0}, {150, 40}, {0, 25})
+                      .AddComponent<Image>(Color(1, 0.85f, 0), sprites::Get("Star"));
     stars->type = ImageType::Filled;
     stars->fillMethod = FillMethod::Horizontal;
     stars->fillAmount = (i % 4) / 3.0f;
@@ -103,7 +106,8 @@ void BuildEnvironment() {
   sun.transform().SetRotation(Quaternion::Euler(50, 30, 0));
   sun.AddComponent<Light>();
   CreateGameObject("Ground").AddComponent<MeshRenderer>(
-      meshes::Plane(400, 400, 80), std::make_shared<Material>(Color(0.5f, 0.7f, 0.4f), ProceduralTexture::Noise));
+      meshes::Plane(400, 400, 80),
+      std::make_shared<Material>(Color(0.5f, 0.7f, 0.4f), ProceduralTexture::Noise));
 }
 
 // A vehicle of parts, as the garage shows it.
@@ -192,8 +196,8 @@ void BM_MenuAt60(benchmark::State& state) {
   Image* spinner = nullptr;
   if (state.range(1) == 2) {
     GameObject* canvas = GameObject::Find("Canvas");
-    spinner = Widget("Countdown", canvas->transform(), {0.5f, 0.5f}, {200, 200}, {0, 0}).AddComponent<Image>(
-        Color::White(), sprites::Get("Ring"));
+    spinner = Widget("Countdown", canvas->transform(), {0.5f, 0.5f}, {200, 200}, {0, 0})
+                  .AddComponent<Image>(Color::White(), sprites::Get("Ring"));
     spinner->type = ImageType::Filled;
   }
   double cpu0 = ProcessCpuSeconds();
@@ -210,21 +214,30 @@ void BM_MenuAt60(benchmark::State& state) {
   state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
   state.counters["rss_mib"] = ResidentMiB();
 }
-BENCHMARK(BM_MenuAt60)->Args({1, 1})->Args({3, 1})->Args({5, 1})->Args({3, 2})->Args({3, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuAt60)
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({5, 1})
+    ->Args({3, 2})
+    ->Args({3, 0})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 void BuildTrackScene() {
   BuildEnvironment();
   std::vector<MaterialRef> mats;
   for (int i = 0; i < 8; ++i)
-    mats.push_back(std::make_shared<Material>(Color(0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * i),
-                                              i % 2 ? ProceduralTexture::Checker : ProceduralTexture::None));
+    mats.push_back(
+        std::make_shared<Material>(Color(0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * i),
+                                   i % 2 ? ProceduralTexture::Checker : ProceduralTexture::None));
   auto road = std::make_shared<Material>(Color::White(), ProceduralTexture::Asphalt);
-  std::vector<MeshRef> shapes = {meshes::Box({2, 2, 2}), meshes::Cylinder(0.5f, 3, 16), meshes::Ramp(),
-                                 meshes::Box({1, 4, 1})};
+  std::vector<MeshRef> shapes = {meshes::Box({2, 2, 2}), meshes::Cylinder(0.5f, 3, 16),
+                                 meshes::Ramp(), meshes::Box({1, 4, 1})};
   // Road pieces, props along them, and a field of scenery: about a thousand renderers.
   for (int i = 0; i < 40; ++i) {
     std::vector<Vector3> line;
-    for (int k = 0; k <= 8; ++k) line.push_back({std::sin((i * 8 + k) * 0.05f) * 20, 0.05f, (i * 8 + k) * 2.5f});
+    for (int k = 0; k <= 8; ++k)
+      line.push_back({std::sin((i * 8 + k) * 0.05f) * 20, 0.05f, (i * 8 + k) * 2.5f});
     CreateGameObject("Road").AddComponent<MeshRenderer>(meshes::RoadStrip(line, 10), road);
   }
   for (int i = 0; i < 940; ++i) {
@@ -266,7 +279,12 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["culled"] = s.itemsCulled;
   state.counters["draws"] = s.drawCalls;
 }
-BENCHMARK(BM_GameplayFrame)->Args({1, 1})->Args({3, 1})->Args({5, 1})->Args({3, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrame)
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({5, 1})
+    ->Args({3, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TextLayout(benchmark::State& state) {
   if (!Fonts::Available()) {

@@ -38,20 +38,24 @@ struct GridFixture {
     world->AddSystem<RenderSystem>().SetCollectWhenNull(true);
     GameObject& canvasObj = CreateGameObject("Canvas");
     canvasObj.AddComponent<Canvas>();
-    GameObject& screen = Widget("LevelSelection", canvasObj.transform(), {0.5f, 0.5f}, {1920, 1080});
+    GameObject& screen =
+        Widget("LevelSelection", canvasObj.transform(), {0.5f, 0.5f}, {1920, 1080});
     screen.AddComponent<KeyboardNavigation>();
-    GameObject& view = Widget("EnvironmentMode_01", screen.transform(), {0.5f, 0.5f}, {1500, 760}, {0, -60});
+    GameObject& view =
+        Widget("EnvironmentMode_01", screen.transform(), {0.5f, 0.5f}, {1500, 760}, {0, -60});
     view.AddComponent<Image>(Color(0, 0, 0, 0.35f));
     view.AddComponent<RectMask2D>();
     scroll = view.AddComponent<ScrollRect>();
     scroll->horizontal = false;
     int rows = (kButtons + kColumns - 1) / kColumns;
-    GameObject& c = Widget("container1", view.transform(), {0.5f, 1}, {1500, 40.0f + 190.0f * rows});
+    GameObject& c =
+        Widget("container1", view.transform(), {0.5f, 1}, {1500, 40.0f + 190.0f * rows});
     content = c.GetComponent<RectTransform>();
     scroll->content = content;
     for (int i = 0; i < kButtons; ++i) {
-      GameObject& b = Widget("LevelsMode_01[" + std::to_string(i) + "]", c.transform(), {0, 1}, {260, 160},
-                             {40 + 290.0f * (i % kColumns), -30 - 190.0f * (i / kColumns)});
+      GameObject& b =
+          Widget("LevelsMode_01[" + std::to_string(i) + "]", c.transform(), {0, 1}, {260, 160},
+                 {40 + 290.0f * (i % kColumns), -30 - 190.0f * (i / kColumns)});
       auto* img = b.AddComponent<Image>(Color(0.2f, 0.45f, 0.9f), sprites::Get("UISprite"));
       img->type = ImageType::Sliced;
       b.AddComponent<Button>();
@@ -60,7 +64,8 @@ struct GridFixture {
       label->color = Color::White();
       label->fontStyle = FontStyle::Bold;
       for (int s = 0; s < 3; ++s) {
-        auto* star = Widget("Star" + std::to_string(s), b.transform(), {0.5f, 0}, {40, 40}, {-50 + 50.0f * s, 25})
+        auto* star = Widget("Star" + std::to_string(s), b.transform(), {0.5f, 0}, {40, 40},
+                            {-50 + 50.0f * s, 25})
                          .AddComponent<Image>(Color(1, 0.85f, 0), sprites::Get("Star"));
         star->raycastTarget = false;
       }

@@ -16,11 +16,16 @@ namespace {
 
 std::optional<admob::AdSize> SdkSize(BannerSize size) {
   switch (size) {
-    case BannerSize::Banner: return admob::AdSize::Banner();
-    case BannerSize::MediumRectangle: return admob::AdSize::MediumRectangle();
-    case BannerSize::IABBanner: return admob::AdSize::IABBanner();
-    case BannerSize::Leaderboard: return admob::AdSize::Leaderboard();
-    case BannerSize::SmartBanner: return admob::AdSize::SmartBanner();
+    case BannerSize::Banner:
+      return admob::AdSize::Banner();
+    case BannerSize::MediumRectangle:
+      return admob::AdSize::MediumRectangle();
+    case BannerSize::IABBanner:
+      return admob::AdSize::IABBanner();
+    case BannerSize::Leaderboard:
+      return admob::AdSize::Leaderboard();
+    case BannerSize::SmartBanner:
+      return admob::AdSize::SmartBanner();
   }
   return std::nullopt;
 }
@@ -152,15 +157,24 @@ void AdManager::ShowDefaultFailover(AdNetwork current) {
 
 bool AdManager::showAdNetwork(AdNetwork network) {
   switch (network) {
-    case AdNetwork::ADMOBINTERSTITIAL: return ShowAdmobInterstitial();
-    case AdNetwork::CHARTBOOST: return ShowChartboostInterstitial();
-    case AdNetwork::VENDORADS: return ShowVendorAds();
-    case AdNetwork::FACEBOOKINTERSTITIAL: return ShowFbInterstitial();
-    case AdNetwork::ADMOBREWARDEDVIDEO: return ShowAdmobRewardedVideo();
-    case AdNetwork::VENDORADSREWARDEDVIDEO: return ShowVendorRewardedVideo(vendor::kRewardedPlacement);
-    case AdNetwork::CHARTBOOSTREWARDEDVIDEO: return ShowChartboostRewardedVideo();
-    case AdNetwork::FACEBOOKREWARDEDVIDEO: return ShowFbRewardedVideo();
-    case AdNetwork::EMPTY: break;
+    case AdNetwork::ADMOBINTERSTITIAL:
+      return ShowAdmobInterstitial();
+    case AdNetwork::CHARTBOOST:
+      return ShowChartboostInterstitial();
+    case AdNetwork::VENDORADS:
+      return ShowVendorAds();
+    case AdNetwork::FACEBOOKINTERSTITIAL:
+      return ShowFbInterstitial();
+    case AdNetwork::ADMOBREWARDEDVIDEO:
+      return ShowAdmobRewardedVideo();
+    case AdNetwork::VENDORADSREWARDEDVIDEO:
+      return ShowVendorRewardedVideo(vendor::kRewardedPlacement);
+    case AdNetwork::CHARTBOOSTREWARDEDVIDEO:
+      return ShowChartboostRewardedVideo();
+    case AdNetwork::FACEBOOKREWARDEDVIDEO:
+      return ShowFbRewardedVideo();
+    case AdNetwork::EMPTY:
+      break;
   }
   return true;
 }
@@ -181,7 +195,8 @@ std::optional<std::time_t> AdManager::MidnightOf(int year, int month, int day) {
   std::time_t t = std::mktime(&tm);
   // mktime moves an impossible day (31 April) to another one: that is no release date.
   bool real = year >= 1970 && year <= 9999 && t != static_cast<std::time_t>(-1) &&
-              tm.tm_year == asked.tm_year && tm.tm_mon == asked.tm_mon && tm.tm_mday == asked.tm_mday;
+              tm.tm_year == asked.tm_year && tm.tm_mon == asked.tm_mon &&
+              tm.tm_mday == asked.tm_mday;
   if (!real) {
     Log::Warning("release date ", year, "-", month, "-", day,
                  " is not a day of the calendar; the release-date gate stays closed");

@@ -46,7 +46,8 @@ class AdManager : public engine::Component {
   int currentSeqNum = 0;
   bool initialized = false;
   bool initAdmobBanner = false, initAdmobInterstitial = false;
-  std::string admobBannerID, admobBannerID02, admobInterstitialID, chartboostID, chartboostSignature;
+  std::string admobBannerID, admobBannerID02, admobInterstitialID, chartboostID,
+      chartboostSignature;
   std::string vendorAdsID;
   bool isShowingBanner02 = false, isShowingRectangle = false;
   engine::admob::RewardBasedVideoAd* rewardBasedVideo = nullptr;

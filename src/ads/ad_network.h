@@ -21,4 +21,10 @@ std::string_view AdNetworkName(AdNetwork network);
 std::optional<AdNetwork> AdNetworkFromName(std::string_view name);
 
 /// Mapped one to one onto the AdMob SDK's standard sizes of the same names.
-enum class BannerSize : int { Banner = 0, MediumRectangle = 1, IABBanner = 2, Leaderboard = 3, SmartBanner = 4 };
+enum class BannerSize : int {
+  Banner = 0,
+  MediumRectangle = 1,
+  IABBanner = 2,
+  Leaderboard = 3,
+  SmartBanner = 4
+};

@@ -19,7 +19,8 @@ Step CompileAnswer(Runner&, const Args& a, std::string& error) {
     auto network = ads::NetworkFromWord(a[0].text);
     auto kind = ads::KindFromWord(a[1].text);
     auto answer = ads::AnswerFromWord(a[2].text);
-    if (network && kind && answer && (*kind != ads::Kind::Banner || *network == ads::Network::AdMob)) {
+    if (network && kind && answer &&
+        (*kind != ads::Kind::Banner || *network == ads::Network::AdMob)) {
       ads::Network n = *network;
       ads::Kind k = *kind;
       ads::Answer r = *answer;
@@ -29,8 +30,9 @@ Step CompileAnswer(Runner&, const Args& a, std::string& error) {
       };
     }
   }
-  error = "write `ads admob|chartboost|facebook|vendor interstitial|rewarded fill|nofill|fail`"
-          " (admob also has `banner`)";
+  error =
+      "write `ads admob|chartboost|facebook|vendor interstitial|rewarded fill|nofill|fail`"
+      " (admob also has `banner`)";
   return {};
 }
 
@@ -48,8 +50,8 @@ Step CompileAct(Runner&, const Args& a, std::string& error) {
 }
 
 std::string Describe(const ads::Simulator::Showing& s) {
-  return "a " + std::string(ads::KindWord(s.kind)) + " of " + std::string(ads::NetworkName(s.network)) +
-         " is showing";
+  return "a " + std::string(ads::KindWord(s.kind)) + " of " +
+         std::string(ads::NetworkName(s.network)) + " is showing";
 }
 
 std::optional<Condition> ParseShowing(Runner&, const Args& w, std::string& error) {

@@ -51,8 +51,7 @@ StepResult Click(Runner& runner, const std::string& target) {
   engine::GameObject* top = engine::EventSystem::RaycastTop(centre);
   if (!top) return StepResult::Fail("nothing takes a pointer at the centre of `" + target + "`");
   // A label or icon inside the target is the target's own surface.
-  if (!IsWithin(top, *go))
-    return StepResult::Fail("`" + top->name + "` covers `" + target + "`");
+  if (!IsWithin(top, *go)) return StepResult::Fail("`" + top->name + "` covers `" + target + "`");
   engine::Input::QueueMouseMove(centre);
   engine::Input::QueueMouseButton(0, true);
   runner.RunFrames(1);
@@ -188,7 +187,8 @@ void RegisterDesktopCommands(Runner& runner) {
       const auto& log = engine::Audio::PlayLog();
       size_t from = std::min(*cursor, log.size());
       bool holds = std::find(log.begin() + static_cast<long>(from), log.end(), name) != log.end();
-      std::string found = log.size() > from ? "last played \"" + log.back() + "\"" : "no sound started";
+      std::string found =
+          log.size() > from ? "last played \"" + log.back() + "\"" : "no sound started";
       *cursor = log.size();
       return Verdict{holds, found};
     });

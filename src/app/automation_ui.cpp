@@ -44,14 +44,16 @@ StepResult ScrollAt(Runner& runner, const std::string& target, float dy) {
   if (place.masked) {
     // Aim at the part a mask leaves visible.
     float x0 = std::max(box.x, place.mask.x), y0 = std::max(box.y, place.mask.y);
-    float x1 = std::min(box.xMax(), place.mask.xMax()), y1 = std::min(box.yMax(), place.mask.yMax());
+    float x1 = std::min(box.xMax(), place.mask.xMax()),
+          y1 = std::min(box.yMax(), place.mask.yMax());
     if (x1 <= x0 || y1 <= y0) return StepResult::Fail("`" + target + "` is out of view");
     box = {x0, y0, x1 - x0, y1 - y0};
   }
   engine::Vector2 centre = box.center();
   engine::GameObject* top = engine::EventSystem::RaycastTop(centre);
   engine::ScrollRect* view = engine::ScrollRect::Above(top);
-  if (!view) return StepResult::Fail("no scroll view takes the wheel at the centre of `" + target + "`");
+  if (!view)
+    return StepResult::Fail("no scroll view takes the wheel at the centre of `" + target + "`");
   engine::Input::QueueMouseMove(centre);
   engine::Input::QueueScroll({0, dy});
   runner.RunFrames(1);
@@ -61,14 +63,16 @@ StepResult ScrollAt(Runner& runner, const std::string& target, float dy) {
 Step CompileScroll(Runner& runner, const std::vector<Token>& a, std::string& error) {
   std::optional<float> dy = a.size() == 2 ? Notches(a[1]) : std::nullopt;
   if (!dy) {
-    error = "write `scroll TARGET DY` (notches, up positive, within " + FormatNumber(kMaxNotches) + ")";
+    error =
+        "write `scroll TARGET DY` (notches, up positive, within " + FormatNumber(kMaxNotches) + ")";
     return {};
   }
   if (!Runner::ValidTarget(a[0].text, error)) return {};
   return [&runner, target = a[0].text, dy = *dy] { return ScrollAt(runner, target, dy); };
 }
 
-std::optional<Condition> ParseAnchored(Runner& runner, const std::vector<Token>& w, std::string& error) {
+std::optional<Condition> ParseAnchored(Runner& runner, const std::vector<Token>& w,
+                                       std::string& error) {
   if (w.front().text != "anchored" || w.front().quoted) return std::nullopt;
   std::optional<double> value = w.size() == 5 ? ParseNumber(w[4].text) : std::nullopt;
   if (!value || (w[2].text != "x" && w[2].text != "y") || !IsComparison(w[3].text) ||
@@ -79,13 +83,16 @@ std::optional<Condition> ParseAnchored(Runner& runner, const std::vector<Token>&
   return Condition([&runner, target = w[1].text, axis = w[2].text, op = w[3].text, want = *value] {
     engine::GameObject* go = runner.Resolve(target);
     auto* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rt) return Verdict{false, go ? "`" + target + "` has no rect" : "there is no object `" + target + "`"};
+    if (!rt)
+      return Verdict{false,
+                     go ? "`" + target + "` has no rect" : "there is no object `" + target + "`"};
     double v = axis == "x" ? rt->anchoredPosition.x : rt->anchoredPosition.y;
     return Verdict{CompareNumbers(v, op, want), "anchored " + axis + " is " + FormatNumber(v)};
   });
 }
 
-std::optional<Condition> ParseSelected(Runner& runner, const std::vector<Token>& w, std::string& error) {
+std::optional<Condition> ParseSelected(Runner& runner, const std::vector<Token>& w,
+                                       std::string& error) {
   if (w.front().text != "selected" || w.front().quoted) return std::nullopt;
   if (w.size() != 2 || !Runner::ValidTarget(w[1].text, error)) {
     if (error.empty()) error = "write `selected TARGET`";
@@ -95,7 +102,8 @@ std::optional<Condition> ParseSelected(Runner& runner, const std::vector<Token>&
     engine::GameObject* go = runner.Resolve(target);
     engine::Button* sel = engine::UINavigation::selected();
     bool holds = go && sel && &sel->gameObject() == go;
-    return Verdict{holds, sel ? "`" + sel->gameObject().name + "` is selected" : "nothing is selected"};
+    return Verdict{holds,
+                   sel ? "`" + sel->gameObject().name + "` is selected" : "nothing is selected"};
   });
 }
 

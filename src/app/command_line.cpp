@@ -19,8 +19,8 @@ constexpr float kMaxSlowLoads = 3600.0f;
 bool ParseSeconds(const std::string& text, float& out) {
   float value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      value < 0 || value > kMaxSlowLoads) {
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
+      value > kMaxSlowLoads) {
     return false;
   }
   out = value;

@@ -10,13 +10,13 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::optional<long> frames;       // stop after this many frames
-  std::string dataDir;              // empty: the default data directory
-  std::string script;               // an automation script to run
-  std::string scene;                // start here instead of the start-up scene
-  std::string sceneSet = "main";    // "main", or "classic" for the older scene sets
-  float slowLoads = 0.0f;           // real seconds every asynchronous load takes
-  bool touch = false;               // the mouse acts as one touch
+  std::optional<long> frames;     // stop after this many frames
+  std::string dataDir;            // empty: the default data directory
+  std::string script;             // an automation script to run
+  std::string scene;              // start here instead of the start-up scene
+  std::string sceneSet = "main";  // "main", or "classic" for the older scene sets
+  float slowLoads = 0.0f;         // real seconds every asynchronous load takes
+  bool touch = false;             // the mouse acts as one touch
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;

@@ -34,8 +34,8 @@ class FramePacer {
  public:
   void Wait(bool focused, bool visible) {
     double target = !visible ? 1.0 / 10 : focused ? 1.0 / 60 : 1.0 / 30;
-    Clock::time_point due = last_ + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(target));
+    Clock::time_point due =
+        last_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(target));
     Clock::time_point now = Clock::now();
     // After a long stall start afresh instead of racing to catch up.
     if (now > due + std::chrono::milliseconds(50)) due = now;
@@ -120,8 +120,8 @@ class Desktop {
     Clock::time_point end = Clock::now();
     if (!readyLogged_ && menuDrawn) {
       readyLogged_ = true;
-      engine::Log::Info("MainMenu interactive ", static_cast<int>(Seconds(end - kProcessStart) * 1000),
-                        " ms after start");
+      engine::Log::Info("MainMenu interactive ",
+                        static_cast<int>(Seconds(end - kProcessStart) * 1000), " ms after start");
     }
     stats_.Add(Seconds(end - begin), Seconds(end - lastFrameEnd_));
     lastFrameEnd_ = end;
@@ -153,7 +153,8 @@ class Desktop {
       showStats_ = !showStats_;
       if (render_ && !showStats_) render_->SetStatsText({});
     }
-    if (Input::GetKeyDown(KeyCode::F12) && render_) render_->RequestScreenshot(ScreenshotPath(options_));
+    if (Input::GetKeyDown(KeyCode::F12) && render_)
+      render_->RequestScreenshot(ScreenshotPath(options_));
   }
 
   const Options& options_;

@@ -161,8 +161,7 @@ void GameMaster::ContinueAfterWreck() {
   vehicle_ops::StartEngine(car);
   isFail = false;
   engine::Time::timeScale = 1.0f;
-  engine::Log::Info("revive: the run goes on from ", position.x, " ", position.y, " ",
-                    position.z);
+  engine::Log::Info("revive: the run goes on from ", position.x, " ", position.y, " ", position.z);
 }
 
 void GameMaster::Update() {

@@ -83,5 +83,4 @@ class GameMaster : public engine::Component {
   engine::Ref<engine::GameObject> finishEffects_;
   /// The vehicle this run placed.
   engine::Ref<engine::GameObject> car_;
-
 };

@@ -64,9 +64,8 @@ std::optional<float> LevelCompleteController::GridPageOf(int n) {
     int last;
     float position;
   };
-  static constexpr Page kPages[] = {{14, -1942.0f}, {29, -1371.0f}, {44, -753.0f},
-                                    {59, -169.0f},  {74, 386.0f},   {89, 981.0f},
-                                    {104, 1602.0f}, {110, 1803.0f}};
+  static constexpr Page kPages[] = {{14, -1942.0f}, {29, -1371.0f}, {44, -753.0f},  {59, -169.0f},
+                                    {74, 386.0f},   {89, 981.0f},   {104, 1602.0f}, {110, 1803.0f}};
   if (n < 1) return {};
   for (const Page& page : kPages)
     if (n <= page.last) return page.position;
@@ -95,7 +94,8 @@ void LevelCompleteController::OnEnable() {
     StarSetter_Envirement02();
     if (level >= 0 && level + 1 < static_cast<int>(DataCentre::kLevelsMode02)) {
       DataCentre::LevelsMode_02[static_cast<std::size_t>(level + 1)] = 1;
-      DataCentre::ContainerPos2 = DataCentre::LevelsContainerPos_02[static_cast<std::size_t>(level)];
+      DataCentre::ContainerPos2 =
+          DataCentre::LevelsContainerPos_02[static_cast<std::size_t>(level)];
       DataCentre::Save();
     }
   }
@@ -245,10 +245,17 @@ void LevelCompleteController::Home() {
 void LevelCompleteController::Restart() {
   ui_sound::Play("Click");
   switch (DataCentre::EnvID) {
-    case 1: result_screens::LoadScene(1); break;
-    case 2: result_screens::LoadScene(2); break;
-    case 3: result_screens::LoadScene(3); break;
-    default: break;
+    case 1:
+      result_screens::LoadScene(1);
+      break;
+    case 2:
+      result_screens::LoadScene(2);
+      break;
+    case 3:
+      result_screens::LoadScene(3);
+      break;
+    default:
+      break;
   }
 }
 

@@ -44,9 +44,16 @@ void LevelFailController::Home() {
 void LevelFailController::Restart() {
   ui_sound::Play("Click");
   switch (DataCentre::EnvID) {
-    case 1: result_screens::LoadScene(1); break;
-    case 2: result_screens::LoadScene(2); break;
-    case 3: result_screens::LoadScene(4); break;
-    default: engine::Log::Warning("level failed: no scene to restart for mode ", DataCentre::EnvID);
+    case 1:
+      result_screens::LoadScene(1);
+      break;
+    case 2:
+      result_screens::LoadScene(2);
+      break;
+    case 3:
+      result_screens::LoadScene(4);
+      break;
+    default:
+      engine::Log::Warning("level failed: no scene to restart for mode ", DataCentre::EnvID);
   }
 }

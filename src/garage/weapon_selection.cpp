@@ -17,12 +17,23 @@ void UnlockAchievementFor(int bus) {
   GPGManager* gpg = GPGManager::Instance();
   if (!gpg) return;
   switch (bus) {
-    case 2: gpg->UnlockAchievment07(); break;
-    case 3: gpg->UnlockAchievment08(); break;
-    case 4: gpg->UnlockAchievment09(); break;
-    case 5: gpg->UnlockAchievment10(); break;
-    case 6: gpg->UnlockAchievment11(); break;
-    default: break;
+    case 2:
+      gpg->UnlockAchievment07();
+      break;
+    case 3:
+      gpg->UnlockAchievment08();
+      break;
+    case 4:
+      gpg->UnlockAchievment09();
+      break;
+    case 5:
+      gpg->UnlockAchievment10();
+      break;
+    case 6:
+      gpg->UnlockAchievment11();
+      break;
+    default:
+      break;
   }
 }
 
@@ -114,12 +125,18 @@ void WeaponSelection::ShowBuyButtonOf(int bus) {
 
 engine::Ref<engine::GameObject> WeaponSelection::BuyButton(int bus) const {
   switch (bus) {
-    case 2: return buy2;
-    case 3: return buy3;
-    case 4: return buy4;
-    case 5: return buy5;
-    case 6: return buy6;
-    default: return {};
+    case 2:
+      return buy2;
+    case 3:
+      return buy3;
+    case 4:
+      return buy4;
+    case 5:
+      return buy5;
+    case 6:
+      return buy6;
+    default:
+      return {};
   }
 }
 

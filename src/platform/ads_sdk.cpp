@@ -90,8 +90,11 @@ void ShowFullScreen(const std::shared_ptr<detail::AdState>& state) {
   r.network = Network::AdMob;
   r.kind = state->kind;
   r.opened = Guarded(state, [](detail::AdState& s) { Call(s.events.OnAdOpening); });
-  r.rewarded = Guarded(state, [](detail::AdState& s) { Call(s.events.OnAdRewarded, "coins", 1.0); });
-  r.closed = [g = Guarded(state, [](detail::AdState& s) { Call(s.events.OnAdClosed); })](bool) { g(); };
+  r.rewarded =
+      Guarded(state, [](detail::AdState& s) { Call(s.events.OnAdRewarded, "coins", 1.0); });
+  r.closed = [g = Guarded(state, [](detail::AdState& s) { Call(s.events.OnAdClosed); })](bool) {
+    g();
+  };
   if (!Sim::Get().Show(std::move(r))) {
     Log::Warning("AdMob: another ad is on screen; this one stays loaded");
     return;
@@ -240,7 +243,8 @@ void StartCache(Cache State::*which, Kind kind) {
     cache.load = 0;
     cache.ready = a == Answer::Fill;
     if (!cache.ready)
-      Log::Info("Chartboost: failed to cache (", a == Answer::NoFill ? "no ad found" : "internal error", ")");
+      Log::Info("Chartboost: failed to cache (",
+                a == Answer::NoFill ? "no ad found" : "internal error", ")");
   });
 }
 
@@ -350,11 +354,15 @@ void FbLoad(const std::shared_ptr<detail::FbState>& state) {
     s->valid = a == Answer::Fill;
     std::string error = AnswerMessage(a);
     if (s->kind == Kind::Interstitial) {
-      if (s->valid) Call(s->inter.InterstitialAdDidLoad);
-      else Call(s->inter.InterstitialAdDidFailWithError, error);
+      if (s->valid)
+        Call(s->inter.InterstitialAdDidLoad);
+      else
+        Call(s->inter.InterstitialAdDidFailWithError, error);
     } else {
-      if (s->valid) Call(s->rewarded.RewardedVideoAdDidLoad);
-      else Call(s->rewarded.RewardedVideoAdDidFailWithError, error);
+      if (s->valid)
+        Call(s->rewarded.RewardedVideoAdDidLoad);
+      else
+        Call(s->rewarded.RewardedVideoAdDidFailWithError, error);
     }
   });
 }
@@ -378,8 +386,10 @@ bool FbShow(const std::shared_ptr<detail::FbState>& state) {
     });
     r.rewarded = Guarded(state, [live](detail::FbState& s) {
       if (!live(s)) return;
-      if (Sim::Get().rewardValidated) Call(s.rewarded.RewardedVideoAdDidSucceed);
-      else Call(s.rewarded.RewardedVideoAdDidFail);
+      if (Sim::Get().rewardValidated)
+        Call(s.rewarded.RewardedVideoAdDidSucceed);
+      else
+        Call(s.rewarded.RewardedVideoAdDidFail);
     });
     r.closed = [g = Guarded(state, [live](detail::FbState& s) {
                   if (live(s)) Call(s.rewarded.RewardedVideoAdDidClose);
@@ -399,7 +409,8 @@ void FbDispose(detail::FbState& s) {
 }
 }  // namespace
 
-InterstitialAd::InterstitialAd(std::string placementId) : state_(std::make_shared<detail::FbState>()) {
+InterstitialAd::InterstitialAd(std::string placementId)
+    : state_(std::make_shared<detail::FbState>()) {
   state_->placementId = std::move(placementId);
   ++g_live;
 }
@@ -415,7 +426,8 @@ bool InterstitialAd::Show() { return FbShow(state_); }
 void InterstitialAd::Dispose() { FbDispose(*state_); }
 bool InterstitialAd::disposed() const { return state_->released; }
 
-RewardedVideoAd::RewardedVideoAd(std::string placementId) : state_(std::make_shared<detail::FbState>()) {
+RewardedVideoAd::RewardedVideoAd(std::string placementId)
+    : state_(std::make_shared<detail::FbState>()) {
   state_->placementId = std::move(placementId);
   state_->kind = Kind::Rewarded;
   ++g_live;

@@ -52,8 +52,8 @@ class Simulator {
   struct Showing {
     Network network;
     Kind kind;
-    float elapsed = 0;   ///< real seconds on screen
-    float length = 0;    ///< the countdown: close allowed (interstitial) or reward (rewarded)
+    float elapsed = 0;      ///< real seconds on screen
+    float length = 0;       ///< the countdown: close allowed (interstitial) or reward (rewarded)
     bool finished = false;  ///< the countdown ran to its end
     bool closable = false;
   };

@@ -113,12 +113,16 @@ AudioState& A() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> samples)
-    : name_(std::move(name)), sampleRate_(std::max(sampleRate, 1)), samples_(std::move(samples)),
+    : name_(std::move(name)),
+      sampleRate_(std::max(sampleRate, 1)),
+      samples_(std::move(samples)),
       id_(nextClipId.fetch_add(1)) {}
 
 float AudioClip::length() const { return static_cast<float>(samples_.size()) / sampleRate_; }
 
-std::unique_ptr<AudioBackend> CreateNullAudioBackend() { return std::make_unique<NullAudioBackend>(); }
+std::unique_ptr<AudioBackend> CreateNullAudioBackend() {
+  return std::make_unique<NullAudioBackend>();
+}
 
 AudioBackend& Audio::Backend() { return *A().backend; }
 
@@ -163,9 +167,7 @@ void Audio::SetVolume(float v) {
 float Audio::volume() { return A().volume; }
 
 const std::vector<std::string>& Audio::PlayLog() { return A().playLog; }
-void Audio::RecordPlay(const std::string& name) {
-  A().playLog.push_back(name);
-}
+void Audio::RecordPlay(const std::string& name) { A().playLog.push_back(name); }
 void Audio::ClearPlayLog() { A().playLog.clear(); }
 
 void Audio::Update(float dt) { A().backend->Update(dt); }
@@ -174,7 +176,8 @@ uint64_t AudioBackendGeneration() { return A().generation; }
 
 // ---- AudioSource
 
-AudioSource::AudioSource(AudioClipRef c, float v, bool l) : clip(std::move(c)), volume(v), loop(l) {}
+AudioSource::AudioSource(AudioClipRef c, float v, bool l)
+    : clip(std::move(c)), volume(v), loop(l) {}
 
 AudioSource::~AudioSource() {
   std::erase(A().sources, this);

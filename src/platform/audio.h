@@ -96,7 +96,8 @@ class LoopbackAudioBackend : public AudioBackend {
   /// Mixes the next `frames` stereo frames of 16-bit samples into `out`.
   virtual void Render(int16_t* out, int frames) = 0;
 };
-std::unique_ptr<LoopbackAudioBackend> CreateOpenALLoopbackBackend(int sampleRate, std::string* error);
+std::unique_ptr<LoopbackAudioBackend> CreateOpenALLoopbackBackend(int sampleRate,
+                                                                  std::string* error);
 
 /// A sound on a scene object. Field changes (volume, pitch, loop, mute) reach the playing
 /// voice within the frame; the clip changes at the next Play.

@@ -44,9 +44,15 @@ void Note(Buffer& b, float start, float duration, float hz, float gain, int shap
     float phase = 2 * kPi * hz * t;
     float v;
     switch (shape) {
-      case 1: v = std::tanh(3.0f * std::sin(phase)) * 0.6f; break;
-      case 2: v = 0.5f * std::sin(phase) + 0.25f * std::sin(2 * phase) + 0.12f * std::sin(3 * phase); break;
-      default: v = std::sin(phase); break;
+      case 1:
+        v = std::tanh(3.0f * std::sin(phase)) * 0.6f;
+        break;
+      case 2:
+        v = 0.5f * std::sin(phase) + 0.25f * std::sin(2 * phase) + 0.12f * std::sin(3 * phase);
+        break;
+      default:
+        v = std::sin(phase);
+        break;
     }
     float env = std::exp(-t * decay);
     if (i < attack) env *= static_cast<float>(i) / attack;
@@ -78,7 +84,8 @@ AudioClipRef Click(const char* name, float hz, float seconds) {
 
 AudioClipRef Stars() {
   Buffer b(0.9f);
-  for (float hz : {1318.5f, 1975.5f, 2637.0f}) Note(b, 0, 0.9f, hz, hz > 2000 ? 0.3f : 0.5f, 0, 5.0f);
+  for (float hz : {1318.5f, 1975.5f, 2637.0f})
+    Note(b, 0, 0.9f, hz, hz > 2000 ? 0.3f : 0.5f, 0, 5.0f);
   Note(b, 0.06f, 0.8f, 2093.0f, 0.3f, 0, 6.0f);
   return Finish("Stars", b);
 }
@@ -131,7 +138,8 @@ AudioClipRef Engine() {
 AudioClipRef LevelFailed() {
   Buffer b(1.3f);
   const int notes[] = {67, 63, 60, 55};
-  for (int i = 0; i < 4; ++i) Note(b, 0.22f * i, i == 3 ? 0.6f : 0.3f, MidiHz(notes[i]), 0.6f, 2, 3.0f);
+  for (int i = 0; i < 4; ++i)
+    Note(b, 0.22f * i, i == 3 ? 0.6f : 0.3f, MidiHz(notes[i]), 0.6f, 2, 3.0f);
   return Finish("LevelFailed", b);
 }
 
@@ -145,10 +153,10 @@ AudioClipRef Coins() {
 struct Song {
   const char* name;
   float bpm;
-  int root;                      // MIDI note of the key
+  int root;                                // MIDI note of the key
   std::vector<std::array<int, 3>> chords;  // semitones above the root, one chord a bar
   int leadShape;
-  std::vector<int> melody;       // scale steps per eighth, -1 rest
+  std::vector<int> melody;  // scale steps per eighth, -1 rest
 };
 
 AudioClipRef Music(const Song& song) {
@@ -163,7 +171,8 @@ AudioClipRef Music(const Song& song) {
     for (int k = 0; k < 4; ++k)  // bass on the beats
       Note(b, t0 + beat * k, beat * 0.9f, MidiHz(song.root - 12 + ch[0]), 0.35f, 2, 3.0f, true);
     for (int k = 0; k < 8; ++k)  // arpeggio on eighths
-      Note(b, t0 + beat * 0.5f * k, beat * 0.45f, MidiHz(song.root + 12 + ch[k % 3]), 0.12f, 0, 6.0f, true);
+      Note(b, t0 + beat * 0.5f * k, beat * 0.45f, MidiHz(song.root + 12 + ch[k % 3]), 0.12f, 0,
+           6.0f, true);
     for (int k = 0; k < 8; ++k) {
       int step = song.melody[(c * 8 + k) % song.melody.size()];
       if (step < 0) continue;
@@ -198,12 +207,24 @@ const Library& Lib() {
              Nitro(),
              Engine()};
     l.music = {
-        Music({"Music1", 120, 57, {{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}},
-               1, {0, 2, 4, -1, 4, 2, 0, -1, 5, 4, 2, 4, 0, -1, 2, -1}}),
-        Music({"Music2", 138, 62, {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}},
-               2, {4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, -1, 2, 2}}),
-        Music({"Music3", 96, 53, {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
-               0, {7, -1, 6, 4, -1, 2, 4, -1, 0, -1, 2, 4, 5, -1, 4, -1}}),
+        Music({"Music1",
+               120,
+               57,
+               {{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}},
+               1,
+               {0, 2, 4, -1, 4, 2, 0, -1, 5, 4, 2, 4, 0, -1, 2, -1}}),
+        Music({"Music2",
+               138,
+               62,
+               {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}},
+               2,
+               {4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, -1, 2, 2}}),
+        Music({"Music3",
+               96,
+               53,
+               {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
+               0,
+               {7, -1, 6, 4, -1, 2, 4, -1, 0, -1, 2, 4, 5, -1, 4, -1}}),
     };
     l.all.insert(l.all.end(), l.music.begin(), l.music.end());
     return l;

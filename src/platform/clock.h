@@ -15,13 +15,13 @@ class Time {
  public:
   static constexpr std::int64_t kTicksPerSecond = 600000;
 
-  static float time;                 ///< game seconds since start (scaled)
-  static float deltaTime;            ///< game seconds of this frame (scaled)
-  static float unscaledDeltaTime;    ///< real seconds of this frame
-  static float realtimeSinceStartup; ///< real seconds since start
-  static float fixedDeltaTime;       ///< game seconds of one physics step
-  static float timeScale;            ///< 0 pauses, 1 normal, fractions slow motion
-  static long frameCount;            ///< frames begun since start
+  static float time;                  ///< game seconds since start (scaled)
+  static float deltaTime;             ///< game seconds of this frame (scaled)
+  static float unscaledDeltaTime;     ///< real seconds of this frame
+  static float realtimeSinceStartup;  ///< real seconds since start
+  static float fixedDeltaTime;        ///< game seconds of one physics step
+  static float timeScale;             ///< 0 pauses, 1 normal, fractions slow motion
+  static long frameCount;             ///< frames begun since start
 
   static std::int64_t ticks;          ///< game ticks since start: `time` exactly
   static std::int64_t deltaTicks;     ///< game ticks of this frame: `deltaTime` exactly

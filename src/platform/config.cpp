@@ -1,10 +1,10 @@
 #include "platform/config.h"
 
+#include <toml++/toml.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <toml++/toml.h>
 
 #include "platform/device.h"
 #include "platform/log.h"
@@ -108,11 +108,15 @@ bool Config::LoadFromText(std::string_view defaults, std::string_view overrides)
   State& s = S();
   s.merged = toml::table{};
   bool ok = true;
-  if (auto base = ParseText(defaults, "defaults")) s.merged = std::move(*base);
-  else ok = false;
+  if (auto base = ParseText(defaults, "defaults"))
+    s.merged = std::move(*base);
+  else
+    ok = false;
   if (!overrides.empty()) {
-    if (auto over = ParseText(overrides, "overrides")) Merge(s.merged, *over);
-    else ok = false;
+    if (auto over = ParseText(overrides, "overrides"))
+      Merge(s.merged, *over);
+    else
+      ok = false;
   }
   s.loaded = true;
   s.fromText = true;

@@ -31,7 +31,9 @@ class Config {
   static double Float(std::string_view path, double fallback) {
     return Float(path).value_or(fallback);
   }
-  static int64_t Int(std::string_view path, int64_t fallback) { return Int(path).value_or(fallback); }
+  static int64_t Int(std::string_view path, int64_t fallback) {
+    return Int(path).value_or(fallback);
+  }
   static bool Bool(std::string_view path, bool fallback) { return Bool(path).value_or(fallback); }
 
   /// Reads both files again (also done on first use and whenever the data directory changed).

@@ -1,15 +1,15 @@
 #include "platform/device.h"
 
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include "platform/config.h"
 #include "platform/link.h"
 #include "platform/log.h"
-#include "platform/config.h"
 
 namespace engine {
 namespace {

@@ -21,8 +21,18 @@ constexpr float kStickDeadZone = 0.15f;
 // Keyboard axes ramp like a thumb on a stick: 3 units a second, snapping back through zero.
 constexpr float kAxisSensitivity = 3.0f;
 
-enum class EventKind { Key, MouseButton, MouseMove, Scroll, TouchDown, TouchMove, TouchUp,
-                       TouchSet, PadButton, PadAxis };
+enum class EventKind {
+  Key,
+  MouseButton,
+  MouseMove,
+  Scroll,
+  TouchDown,
+  TouchMove,
+  TouchUp,
+  TouchSet,
+  PadButton,
+  PadAxis
+};
 
 struct Event {
   EventKind kind;
@@ -136,33 +146,50 @@ void TouchUp(int id, Vector2 pos) {
 bool Conflicts(const Event& e) {
   State& s = S();
   switch (e.kind) {
-    case EventKind::Key: return s.keys[KeyIndex(static_cast<KeyCode>(e.code))].changed;
-    case EventKind::MouseButton: return s.mouse[e.code].changed;
-    case EventKind::PadButton: return s.pad[e.code].changed;
+    case EventKind::Key:
+      return s.keys[KeyIndex(static_cast<KeyCode>(e.code))].changed;
+    case EventKind::MouseButton:
+      return s.mouse[e.code].changed;
+    case EventKind::PadButton:
+      return s.pad[e.code].changed;
     case EventKind::TouchDown:
-    case EventKind::TouchUp: return TouchChanged(e.code);
+    case EventKind::TouchUp:
+      return TouchChanged(e.code);
     case EventKind::TouchSet:
       for (size_t i = 0; i < std::max(e.set.size(), s.touches.size() + 1); ++i)
         if (TouchChanged(static_cast<int>(i))) return true;
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 void Apply(const Event& e) {
   State& s = S();
   switch (e.kind) {
-    case EventKind::Key: s.keys[KeyIndex(static_cast<KeyCode>(e.code))].Set(e.down); break;
-    case EventKind::MouseButton: s.mouse[e.code].Set(e.down); break;
+    case EventKind::Key:
+      s.keys[KeyIndex(static_cast<KeyCode>(e.code))].Set(e.down);
+      break;
+    case EventKind::MouseButton:
+      s.mouse[e.code].Set(e.down);
+      break;
     case EventKind::MouseMove:
       s.mouseDelta = s.mouseDelta + (e.position - s.mousePos);
       s.mousePos = e.position;
       s.mouseSeen = true;
       break;
-    case EventKind::Scroll: s.scroll = s.scroll + e.position; break;
-    case EventKind::TouchDown: TouchDown(e.code, e.position); break;
-    case EventKind::TouchMove: TouchMove(e.code, e.position); break;
-    case EventKind::TouchUp: TouchUp(e.code, e.position); break;
+    case EventKind::Scroll:
+      s.scroll = s.scroll + e.position;
+      break;
+    case EventKind::TouchDown:
+      TouchDown(e.code, e.position);
+      break;
+    case EventKind::TouchMove:
+      TouchMove(e.code, e.position);
+      break;
+    case EventKind::TouchUp:
+      TouchUp(e.code, e.position);
+      break;
     case EventKind::TouchSet: {
       std::vector<int> ending;
       for (const Touch& t : s.touches)
@@ -174,8 +201,12 @@ void Apply(const Event& e) {
       for (size_t i = 0; i < e.set.size(); ++i) TouchDown(static_cast<int>(i), e.set[i]);
       break;
     }
-    case EventKind::PadButton: s.pad[e.code].Set(e.down); break;
-    case EventKind::PadAxis: s.padAxes[e.code] = e.value; break;
+    case EventKind::PadButton:
+      s.pad[e.code].Set(e.down);
+      break;
+    case EventKind::PadAxis:
+      s.padAxes[e.code] = e.value;
+      break;
   }
 }
 
@@ -192,8 +223,7 @@ void MouseToTouch() {
 
 float DeadZone(float v) {
   if (std::fabs(v) < kStickDeadZone) return 0.0f;
-  return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f,
-                    1.0f);
+  return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f, 1.0f);
 }
 
 float RawHorizontal() {
@@ -225,12 +255,21 @@ struct KeyName {
 };
 
 constexpr KeyName kNamedKeys[] = {
-    {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"},   {KeyCode::Return, "Return"},
-    {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"}, {KeyCode::Up, "Up"},
-    {KeyCode::Down, "Down"},     {KeyCode::Left, "Left"},     {KeyCode::Right, "Right"},
-    {KeyCode::LeftShift, "LeftShift"}, {KeyCode::RightShift, "RightShift"},
-    {KeyCode::LeftControl, "LeftControl"}, {KeyCode::RightControl, "RightControl"},
-    {KeyCode::LeftAlt, "LeftAlt"}, {KeyCode::RightAlt, "RightAlt"},
+    {KeyCode::Escape, "Escape"},
+    {KeyCode::Space, "Space"},
+    {KeyCode::Return, "Return"},
+    {KeyCode::Backspace, "Backspace"},
+    {KeyCode::Tab, "Tab"},
+    {KeyCode::Up, "Up"},
+    {KeyCode::Down, "Down"},
+    {KeyCode::Left, "Left"},
+    {KeyCode::Right, "Right"},
+    {KeyCode::LeftShift, "LeftShift"},
+    {KeyCode::RightShift, "RightShift"},
+    {KeyCode::LeftControl, "LeftControl"},
+    {KeyCode::RightControl, "RightControl"},
+    {KeyCode::LeftAlt, "LeftAlt"},
+    {KeyCode::RightAlt, "RightAlt"},
 };
 
 }  // namespace
@@ -358,7 +397,9 @@ void Input::QueueMouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtons) return;
   S().queue.push_back({EventKind::MouseButton, button, down, {}, 0, {}});
 }
-void Input::QueueMouseMove(Vector2 p) { S().queue.push_back({EventKind::MouseMove, 0, false, p, 0, {}}); }
+void Input::QueueMouseMove(Vector2 p) {
+  S().queue.push_back({EventKind::MouseMove, 0, false, p, 0, {}});
+}
 void Input::QueueScroll(Vector2 d) { S().queue.push_back({EventKind::Scroll, 0, false, d, 0, {}}); }
 void Input::QueueTouchDown(int id, Vector2 p) {
   S().queue.push_back({EventKind::TouchDown, id, true, p, 0, {}});
@@ -408,9 +449,15 @@ void Input::QueueReleaseAll() {
       fingers.emplace_back(t.fingerId, t.position);
   for (const Event& e : s.queue) {
     switch (e.kind) {
-      case EventKind::Key: keys[KeyIndex(static_cast<KeyCode>(e.code))] = e.down; break;
-      case EventKind::MouseButton: mouse[e.code] = e.down; break;
-      case EventKind::PadButton: pad[e.code] = e.down; break;
+      case EventKind::Key:
+        keys[KeyIndex(static_cast<KeyCode>(e.code))] = e.down;
+        break;
+      case EventKind::MouseButton:
+        mouse[e.code] = e.down;
+        break;
+      case EventKind::PadButton:
+        pad[e.code] = e.down;
+        break;
       case EventKind::TouchDown:
       case EventKind::TouchMove:
         if (auto* f = finger(e.code)) {
@@ -427,7 +474,8 @@ void Input::QueueReleaseAll() {
         for (size_t i = 0; i < e.set.size(); ++i)
           fingers.emplace_back(static_cast<int>(i), e.set[i]);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   for (int i = 1; i < kKeyCount; ++i)

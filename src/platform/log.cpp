@@ -23,9 +23,12 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -63,8 +66,9 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() { Log::RemoveSink(id_); }
 
 bool LogCapture::Contains(std::string_view text) const {
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const LogLine& line) { return line.text.find(text) != std::string::npos; });
+  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
+    return line.text.find(text) != std::string::npos;
+  });
 }
 
 std::vector<LogLine> LogCapture::TakeNew() {

@@ -26,11 +26,17 @@ class Log {
   static void Write(LogLevel level, std::string text);
 
   template <typename... Args>
-  static void Info(const Args&... args) { Write(LogLevel::Info, Concat(args...)); }
+  static void Info(const Args&... args) {
+    Write(LogLevel::Info, Concat(args...));
+  }
   template <typename... Args>
-  static void Warning(const Args&... args) { Write(LogLevel::Warning, Concat(args...)); }
+  static void Warning(const Args&... args) {
+    Write(LogLevel::Warning, Concat(args...));
+  }
   template <typename... Args>
-  static void Error(const Args&... args) { Write(LogLevel::Error, Concat(args...)); }
+  static void Error(const Args&... args) {
+    Write(LogLevel::Error, Concat(args...));
+  }
 
   /// Lines at or above this level reach stderr (default Info; scripts raise it to keep quiet).
   static void SetStderrLevel(LogLevel level);

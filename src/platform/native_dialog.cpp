@@ -70,13 +70,20 @@ void Build(GameObject& root, const DialogRequest& r) {
 
 const char* MessageStateName(MessageState state) {
   switch (state) {
-    case MessageState::OK: return "OK";
-    case MessageState::YES: return "YES";
-    case MessageState::NO: return "NO";
-    case MessageState::RATED: return "RATED";
-    case MessageState::REMIND: return "REMIND";
-    case MessageState::DECLINED: return "DECLINED";
-    case MessageState::CLOSED: return "CLOSED";
+    case MessageState::OK:
+      return "OK";
+    case MessageState::YES:
+      return "YES";
+    case MessageState::NO:
+      return "NO";
+    case MessageState::RATED:
+      return "RATED";
+    case MessageState::REMIND:
+      return "REMIND";
+    case MessageState::DECLINED:
+      return "DECLINED";
+    case MessageState::CLOSED:
+      return "CLOSED";
   }
   return "?";
 }

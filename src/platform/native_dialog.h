@@ -11,7 +11,15 @@
 namespace engine {
 
 /// The plugin's answers; a yes/no dialog gives only YES and NO.
-enum class MessageState { OK = 0, YES = 1, NO = 2, RATED = 3, REMIND = 4, DECLINED = 5, CLOSED = 6 };
+enum class MessageState {
+  OK = 0,
+  YES = 1,
+  NO = 2,
+  RATED = 3,
+  REMIND = 4,
+  DECLINED = 5,
+  CLOSED = 6
+};
 const char* MessageStateName(MessageState state);
 
 struct DialogRequest {

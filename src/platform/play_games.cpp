@@ -9,10 +9,10 @@
 #include <map>
 #include <sstream>
 
+#include "platform/config.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/config.h"
 #include "platform/overlay/overlay_widgets.h"
 #include "platform/store_file.h"
 #include "platform/ui.h"
@@ -32,7 +32,7 @@ struct ServiceState {
   std::deque<std::function<void()>> due;
 
   bool loaded = false;
-  std::string dir;  // the data directory the records were read from
+  std::string dir;                       // the data directory the records were read from
   std::vector<LeaderboardEntry> scores;  // best first
   std::map<std::string, AchievementState, std::less<>> achievements;
   bool fileDamaged = false;  // kept aside before the first write replaces it
@@ -47,8 +47,7 @@ ServiceState& S() {
 }
 
 int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(Device::Now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(Device::Now().time_since_epoch()).count();
 }
 
 // Identifiers go into the file as one word, so only these characters are taken.
@@ -205,8 +204,8 @@ bool WriteRecords(ServiceState& s) {
     return false;
   }
   if (!written) {
-    Log::Warning("cannot write the play-games records ", path, " (", StepName(report.failed),
-                 ": ", std::strerror(report.error), "); the previous file is kept");
+    Log::Warning("cannot write the play-games records ", path, " (", StepName(report.failed), ": ",
+                 std::strerror(report.error), "); the previous file is kept");
     return false;
   }
   s.fileDamaged = false;
@@ -256,13 +255,13 @@ constexpr float kContentWidth = 1260;
 
 Transform& ScreenFrame(GameObject& root, const std::string& title, const std::string& subtitle,
                        float height) {
-  GameObject& panel = overlay::Panel("Panel", root.transform(), {0.5f, 0.5f}, {1400, height}, {},
-                                     kPanel);
+  GameObject& panel =
+      overlay::Panel("Panel", root.transform(), {0.5f, 0.5f}, {1400, height}, {}, kPanel);
   Transform& p = panel.transform();
   overlay::Label("Title", p, {0, 1}, {900, 80}, {70, -40}, title, 56, TextAnchor::MiddleLeft,
                  Color::White(), true);
-  overlay::Label("Subtitle", p, {0, 1}, {900, 50}, {70, -118}, subtitle, 32,
-                 TextAnchor::MiddleLeft, kMuted);
+  overlay::Label("Subtitle", p, {0, 1}, {900, 50}, {70, -118}, subtitle, 32, TextAnchor::MiddleLeft,
+                 kMuted);
   overlay::ActionButton("CloseButton", p, {1, 1}, {230, 96}, {-50, -48}, "CLOSE",
                         Color::Hex(0x5b6780))
       ->onClick.AddListener([] { PlayGamesService::CloseScreen(); });
@@ -285,14 +284,14 @@ constexpr Column kColumns[] = {{"Rank", "RANK", 30, 140, TextAnchor::MiddleLeft}
 void TableCell(const Column& c, Transform& parent, float y, float height, std::string text,
                int size, Color color, bool bold, const std::string& name) {
   float x = c.left + c.width / 2 - kContentWidth / 2;
-  overlay::Label(name, parent, {0.5f, 1}, {c.width, height}, {x, y}, std::move(text), size,
-                 c.align, color, bold);
+  overlay::Label(name, parent, {0.5f, 1}, {c.width, height}, {x, y}, std::move(text), size, c.align,
+                 color, bold);
 }
 
 void BuildLeaderboard(GameObject& root) {
   std::vector<LeaderboardEntry> scores = PlayGamesService::Scores();
-  std::string subtitle = scores.empty() ? "No score posted yet"
-                                        : "Your best: " + FormatScore(scores.front().score);
+  std::string subtitle =
+      scores.empty() ? "No score posted yet" : "Your best: " + FormatScore(scores.front().score);
   constexpr float kRow = 64, kFirstRow = kContentTop + 60;
   float height = std::max(560.0f, kFirstRow + kRow * float(scores.size()) + 50);
   Transform& p = ScreenFrame(root, PlayGamesService::LeaderboardTitle(), subtitle, height);
@@ -331,8 +330,9 @@ void BuildAchievementRow(Transform& p, int index, const AchievementInfo& info, f
   GameObject& badge = overlay::Panel("Icon", r, {0, 0.5f}, {icon, icon}, {16, 0},
                                      state.unlocked ? kGold : Color(1, 1, 1, 0.10f), "Knob");
   if (progress) {
-    auto* ring = overlay::Panel("Ring", badge.transform(), {0.5f, 0.5f}, {icon, icon}, {},
-                                kProgress, "Ring").GetComponent<Image>();
+    auto* ring =
+        overlay::Panel("Ring", badge.transform(), {0.5f, 0.5f}, {icon, icon}, {}, kProgress, "Ring")
+            .GetComponent<Image>();
     ring->type = ImageType::Filled;
     ring->fillOrigin = fill_origin::Top360;
     ring->fillAmount = float(state.percent / 100.0);
@@ -356,15 +356,15 @@ void BuildAchievementRow(Transform& p, int index, const AchievementInfo& info, f
   if (progress) {
     overlay::Panel("ProgressTrack", r, {1, 0.5f}, {280, 14}, {-150, 0}, Color(1, 1, 1, 0.12f),
                    "Background");
-    auto* bar = overlay::Panel("ProgressBar", r, {1, 0.5f}, {280, 14}, {-150, 0}, kProgress,
-                               "Background")
-                    .GetComponent<Image>();
+    auto* bar =
+        overlay::Panel("ProgressBar", r, {1, 0.5f}, {280, 14}, {-150, 0}, kProgress, "Background")
+            .GetComponent<Image>();
     bar->type = ImageType::Filled;
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = float(state.percent / 100.0);
   }
-  overlay::Label("State", r, {1, 0.5f}, {progress ? 110.f : 420.f, height - 8}, {-24, 0},
-                 stateText, 28, TextAnchor::MiddleRight, stateColor, true);
+  overlay::Label("State", r, {1, 0.5f}, {progress ? 110.f : 420.f, height - 8}, {-24, 0}, stateText,
+                 28, TextAnchor::MiddleRight, stateColor, true);
 }
 
 void BuildAchievements(GameObject& root) {
@@ -377,10 +377,9 @@ void BuildAchievements(GameObject& root) {
   float rowHeight = std::min(72.0f, 780.0f / float(std::max<size_t>(shown, 1)));
   float top = kContentTop - 10;
   float height = std::max(560.0f, top + rowHeight * float(shown) + (list.size() > kRows ? 90 : 40));
-  Transform& p = ScreenFrame(root, "Achievements",
-                             std::to_string(unlocked) + " of " + std::to_string(list.size()) +
-                                 " unlocked",
-                             height);
+  Transform& p = ScreenFrame(
+      root, "Achievements",
+      std::to_string(unlocked) + " of " + std::to_string(list.size()) + " unlocked", height);
   for (size_t i = 0; i < shown; ++i)
     BuildAchievementRow(p, int(i), list[i], -top - rowHeight * float(i), rowHeight);
   if (list.size() > kRows)
@@ -396,9 +395,8 @@ void OpenScreen(PlayGamesService::Screen screen) {
   PlayGamesService::CloseScreen();
   ServiceState& s = Loaded();
   bool leaderboard = screen == PlayGamesService::Screen::Leaderboard;
-  GameObject& root = overlay::ModalRoot(leaderboard ? "PlayGamesLeaderboard"
-                                                    : "PlayGamesAchievements",
-                                        kScreenSortingOrder);
+  GameObject& root = overlay::ModalRoot(
+      leaderboard ? "PlayGamesLeaderboard" : "PlayGamesAchievements", kScreenSortingOrder);
   if (leaderboard) {
     BuildLeaderboard(root);
   } else {
@@ -420,8 +418,7 @@ void PlayGamesService::Authenticate(Completion done) {
     Complete(done, false);
     return;
   }
-  bool succeeds = s.signInOverride.value_or(
-      Config::Bool("playgames.sign_in_succeeds", true));
+  bool succeeds = s.signInOverride.value_or(Config::Bool("playgames.sign_in_succeeds", true));
   // Signed in once the answer arrives, as with a service across the network.
   s.due.push_back([done, succeeds] {
     if (succeeds) S().authenticated = true;
@@ -431,8 +428,7 @@ void PlayGamesService::Authenticate(Completion done) {
 
 bool PlayGamesService::IsAuthenticated() { return S().authenticated; }
 
-void PlayGamesService::ReportScore(int64_t score, std::string_view leaderboardId,
-                                   Completion done) {
+void PlayGamesService::ReportScore(int64_t score, std::string_view leaderboardId, Completion done) {
   ServiceState& s = Loaded();
   if (!s.authenticated || leaderboardId.empty() || leaderboardId != LeaderboardId()) {
     Complete(done, false);

@@ -222,10 +222,10 @@ PrefsState& Opened() {
   if (primary.cutShort && !s.values.contains(primary.cutShort->first)) {
     s.values.insert(std::move(*primary.cutShort));
   }
-  std::string found =
-      taken.empty() ? (backup.usable ? "its backup " + backupPath + " adds no key"
-                                     : "there is no usable backup " + backupPath)
-                    : "took " + LogKeyList(taken) + " from its backup " + backupPath;
+  std::string found = taken.empty()
+                          ? (backup.usable ? "its backup " + backupPath + " adds no key"
+                                           : "there is no usable backup " + backupPath)
+                          : "took " + LogKeyList(taken) + " from its backup " + backupPath;
   Log::Warning("the settings file ", path, " has ", primary.damaged, " damaged lines; ", found,
                "; the next write rewrites the file and keeps the backup as it is");
   return s;

@@ -43,8 +43,8 @@ class PrefsStore {
   using Table = std::map<std::string, Value, std::less<>>;
   /// What a settings file's bytes hold.
   struct Parsed {
-    Table values;  // the good lines
-    int damaged = 0;  // lines skipped, a missing header, a last line cut short
+    Table values;         // the good lines
+    int damaged = 0;      // lines skipped, a missing header, a last line cut short
     bool usable = false;  // a settings file at all: the header or one good line
     // A last line without its line break that still reads: its value may have lost digits,
     // so it is used only when the backup has nothing better.

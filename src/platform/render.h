@@ -25,7 +25,10 @@ class MeshRenderer final : public Component {
   MeshRef mesh;
   /// The material shared with other renderers; swapping it changes only this renderer.
   const MaterialRef& sharedMaterial() const { return material_; }
-  void SetSharedMaterial(MaterialRef m) { material_ = std::move(m); ownsCopy_ = false; }
+  void SetSharedMaterial(MaterialRef m) {
+    material_ = std::move(m);
+    ownsCopy_ = false;
+  }
   /// This renderer's own material: copied from the shared one on first use, so a colour
   /// change here leaves other renderers alone.
   Material* material();

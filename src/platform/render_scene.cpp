@@ -44,7 +44,8 @@ Matrix4x4 WorldMatrix(const Transform& t) {
 
 // ---- MeshRenderer
 
-MeshRenderer::MeshRenderer(MeshRef m, MaterialRef mat) : mesh(std::move(m)), material_(std::move(mat)) {}
+MeshRenderer::MeshRenderer(MeshRef m, MaterialRef mat)
+    : mesh(std::move(m)), material_(std::move(mat)) {}
 
 Material* MeshRenderer::material() {
   if (!material_) {
@@ -65,8 +66,8 @@ Bounds MeshRenderer::bounds() const {
   Vector3 e;
   // Extents of the transformed box: sum of the absolute axis contributions.
   for (int axis = 0; axis < 3; ++axis) {
-    Vector3 col = m.MultiplyVector({axis == 0 ? b.extents.x : 0, axis == 1 ? b.extents.y : 0,
-                                    axis == 2 ? b.extents.z : 0});
+    Vector3 col = m.MultiplyVector(
+        {axis == 0 ? b.extents.x : 0, axis == 1 ? b.extents.y : 0, axis == 2 ? b.extents.z : 0});
     e += Vector3{std::fabs(col.x), std::fabs(col.y), std::fabs(col.z)};
   }
   return {c, e};
@@ -91,7 +92,8 @@ std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
   for (Camera* c : Registry<Camera>())
     if (c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
@@ -149,7 +151,8 @@ void ParticleSystem::Stop() { playing_ = false; }
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < main.maxParticles; ++i) Spawn();
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < main.maxParticles; ++i)
+    Spawn();
 }
 
 void ParticleSystem::Spawn() {
@@ -265,8 +268,8 @@ void RenderSystem::Build() {
     CameraPass pass;
     pass.view = cam->View();
     pass.clearSky = cam->clearFlags == CameraClearFlags::Skybox;
-    pass.clearDepthOnly = cam->clearFlags == CameraClearFlags::Depth ||
-                          cam->clearFlags == CameraClearFlags::Nothing;
+    pass.clearDepthOnly =
+        cam->clearFlags == CameraClearFlags::Depth || cam->clearFlags == CameraClearFlags::Nothing;
     pass.clearColor = cam->backgroundColor;
     pass.depth = static_cast<int>(cam->depth);
     pass.environment = SceneEnvironment();
@@ -305,8 +308,9 @@ void RenderSystem::Build() {
     look.fillOrigin = static_cast<int>(Time::realtimeSinceStartup * 4) % 4;
     look.color = Color(1, 1, 1, 0.9f);
     float size = 96 * s;
-    BuildImageGeometry(look, {Screen::width() * 0.5f - size / 2, Screen::height() * 0.5f - size / 2, size, size},
-                       frame_.overlay);
+    BuildImageGeometry(
+        look, {Screen::width() * 0.5f - size / 2, Screen::height() * 0.5f - size / 2, size, size},
+        frame_.overlay);
   }
   if (!statsText_.empty()) {
     TextSettings ts;

@@ -106,7 +106,8 @@ enum class ProceduralTexture { None, Checker, Stripes, Noise, Asphalt, Grid, Gra
 /// Surface look shared by many renderers; changes show on the next frame.
 class Material {
  public:
-  explicit Material(Color color = Color::White(), ProceduralTexture texture = ProceduralTexture::None);
+  explicit Material(Color color = Color::White(),
+                    ProceduralTexture texture = ProceduralTexture::None);
 
   std::string name;
   Color color;
@@ -307,9 +308,9 @@ struct RenderStats {
   int itemsCulled = 0;
   int particles = 0;
   int uiVertices = 0;
-  bool skipped = false;  ///< identical to the frame on screen, not redrawn
+  bool skipped = false;      ///< identical to the frame on screen, not redrawn
   bool sceneReused = false;  ///< only the UI changed: the kept 3D picture was reused
-  bool partial = false;  ///< only the box of the objects that moved was redrawn
+  bool partial = false;      ///< only the box of the objects that moved was redrawn
 };
 
 /// Draws a RenderFrame; one backend is active at a time.

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
-#include <cmath>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -197,8 +197,8 @@ bool ConvertValue(std::string_view path, std::string_view key, std::string_view 
     return false;
   }
   if (!ok) {
-    Log::Warning("save file ", path, ": value \"", LogExcerpt(text), "\" of key ",
-                 LogExcerpt(key), " is not a ", type, "; entry skipped");
+    Log::Warning("save file ", path, ": value \"", LogExcerpt(text), "\" of key ", LogExcerpt(key),
+                 " is not a ", type, "; entry skipped");
   }
   return ok;
 }
@@ -254,7 +254,8 @@ void Open(StoreState& s) {
   if (s.entries.empty()) {
     if (!backup.entries.empty()) {
       TakeEntries(s, std::move(backup.entries));
-      Log::Warning("the save file was ", primaryRead == StoreFileRead::Missing ? "missing" : "damaged",
+      Log::Warning("the save file was ",
+                   primaryRead == StoreFileRead::Missing ? "missing" : "damaged",
                    "; read its backup ", backupPath);
     } else if (primaryRead != StoreFileRead::Missing) {
       Log::Warning("the save file ", path,
@@ -281,8 +282,9 @@ void Open(StoreState& s) {
                                                : "there is no usable backup " + backupPath)
           : "took " + LogKeyList(taken) + " from its backup " + backupPath;
   Log::Warning("the save file ", path, " has ", damaged, " damaged entries; ", found,
-               lost.empty() ? "" : "; with no good value anywhere, " + LogKeyList(lost) +
-                                       " start from their first-run values",
+               lost.empty() ? ""
+                            : "; with no good value anywhere, " + LogKeyList(lost) +
+                                  " start from their first-run values",
                "; the next save rewrites the file and keeps the backup as it is");
 }
 
@@ -421,7 +423,8 @@ SaveStore::Parsed SaveStore::Parse(std::string_view contents, std::string_view p
   // A file that went through a tool writing CRLF line ends keeps its last entry's type.
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.empty()) {
-    Log::Warning("the save file ", path, contents.empty() ? " is empty" : ": its first line is empty");
+    Log::Warning("the save file ", path,
+                 contents.empty() ? " is empty" : ": its first line is empty");
     out.damaged = 1;
     return out;
   }

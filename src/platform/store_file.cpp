@@ -17,8 +17,7 @@
 namespace engine {
 namespace {
 
-StoreFileRead Refuse(StoreFileRefusal& refusal, StoreFileFault fault, int error,
-                     std::string why) {
+StoreFileRead Refuse(StoreFileRefusal& refusal, StoreFileFault fault, int error, std::string why) {
   refusal.fault = fault;
   refusal.error = error;
   refusal.why = std::move(why);

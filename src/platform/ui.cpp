@@ -88,7 +88,8 @@ std::vector<SpriteDef> Definitions() {
        0},
       {"Lock",
        [](float x, float y) {
-         float body = RoundedBox(x * 1.0f, y * 1.0f, 0.0f, 0.0f) * Box(x, y, 0.2f, 0.08f, 0.8f, 0.55f);
+         float body =
+             RoundedBox(x * 1.0f, y * 1.0f, 0.0f, 0.0f) * Box(x, y, 0.2f, 0.08f, 0.8f, 0.55f);
          float shackle = Disc(x, y, 0.5f, 0.6f, 0.25f) * (1 - Disc(x, y, 0.5f, 0.6f, 0.15f)) *
                          (y > 0.5f ? 1.0f : 0.0f);
          return std::max(body, shackle);
@@ -124,15 +125,16 @@ SpriteAtlas& Atlas() {
     auto& px = a.texture->pixels();
     std::vector<SpriteDef> defs = Definitions();
     for (size_t i = 0; i < defs.size(); ++i) {
-      int cx = static_cast<int>(i % kCellsPerRow) * kCell, cy = static_cast<int>(i / kCellsPerRow) * kCell;
+      int cx = static_cast<int>(i % kCellsPerRow) * kCell,
+          cy = static_cast<int>(i / kCellsPerRow) * kCell;
       for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x) {
           float cover = 0;
           // Shapes are written with y up, and rows are stored top first.
           for (int sy = 0; sy < 4; ++sy)
             for (int sx = 0; sx < 4; ++sx)
-              cover += defs[i].shape((x + (sx + 0.5f) / 4) / kCell,
-                                     1 - (y + (sy + 0.5f) / 4) / kCell);
+              cover +=
+                  defs[i].shape((x + (sx + 0.5f) / 4) / kCell, 1 - (y + (sy + 0.5f) / 4) / kCell);
           cover /= 16;
           float shade = 1.0f;
           if (std::string_view(defs[i].name) == "Coin") {
@@ -148,7 +150,8 @@ SpriteAtlas& Atlas() {
       s->texture = a.texture;
       // Half a texel in from the cell edge, so filtering never reads the neighbour cell.
       float inset = 0.5f / kAtlasSize;
-      s->uv = {static_cast<float>(cx) / kAtlasSize + inset, static_cast<float>(cy) / kAtlasSize + inset,
+      s->uv = {static_cast<float>(cx) / kAtlasSize + inset,
+               static_cast<float>(cy) / kAtlasSize + inset,
                static_cast<float>(kCell) / kAtlasSize - 2 * inset,
                static_cast<float>(kCell) / kAtlasSize - 2 * inset};
       s->borderLeft = s->borderRight = s->borderTop = s->borderBottom = defs[i].border;
@@ -196,7 +199,8 @@ void AddSliced(const ImageLook& look, Rect r, UIDrawList& out) {
     return;
   }
   float k = look.pixelsPerTexel;
-  float l = s->borderLeft * k, rr = s->borderRight * k, b = s->borderBottom * k, t = s->borderTop * k;
+  float l = s->borderLeft * k, rr = s->borderRight * k, b = s->borderBottom * k,
+        t = s->borderTop * k;
   // Borders shrink together when the rect is smaller than both of them.
   if (l + rr > r.width && l + rr > 0) {
     float f = r.width / (l + rr);
@@ -277,7 +281,9 @@ std::vector<Vector2> FillPolygon(Rect r, FillMethod method, int origin, float am
     range = 90;
     cwStart = starts[origin];
   } else if (method == FillMethod::Radial180) {
-    const Vector2 mids[4] = {{r.center().x, r.y}, {r.x, r.center().y}, {r.center().x, r.yMax()},
+    const Vector2 mids[4] = {{r.center().x, r.y},
+                             {r.x, r.center().y},
+                             {r.center().x, r.yMax()},
                              {r.xMax(), r.center().y}};
     const float starts[4] = {180, 90, 0, 270};
     c = mids[origin];
@@ -301,7 +307,8 @@ std::vector<Vector2> FillPolygon(Rect r, FillMethod method, int origin, float am
     Vector2 d = k - c;
     if (d.Magnitude() < 1e-4f) continue;
     float a = std::atan2(d.y, d.x) * kRad2Deg;
-    float rel = sweep < 0 ? std::fmod(start - a + 720.0f, 360.0f) : std::fmod(a - start + 720.0f, 360.0f);
+    float rel =
+        sweep < 0 ? std::fmod(start - a + 720.0f, 360.0f) : std::fmod(a - start + 720.0f, 360.0f);
     if (rel > 1e-3f && rel < std::fabs(sweep) - 1e-3f) passed.push_back({rel, k});
   }
   std::sort(passed.begin(), passed.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -314,9 +321,14 @@ void BuildImageGeometry(const ImageLook& look, Rect rect, UIDrawList& out) {
   Rect r = Aspect(look, rect);
   if (r.width <= 0 || r.height <= 0 || look.color.a <= 0) return;
   switch (look.type) {
-    case ImageType::Simple: AddSimple(look, r, out); return;
-    case ImageType::Sliced: AddSliced(look, r, out); return;
-    case ImageType::Filled: break;
+    case ImageType::Simple:
+      AddSimple(look, r, out);
+      return;
+    case ImageType::Sliced:
+      AddSliced(look, r, out);
+      return;
+    case ImageType::Filled:
+      break;
   }
   if (look.fillAmount >= 1.0f) {
     AddSimple(look, r, out);

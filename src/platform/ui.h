@@ -20,9 +20,15 @@ namespace engine {
 enum class FontStyle { Normal, Bold };
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 enum class HorizontalWrapMode { Wrap, Overflow };
@@ -60,9 +66,9 @@ class Fonts {
 };
 
 struct TextLayoutResult {
-  int pixelSize = 0;   ///< the size used (after best fit)
+  int pixelSize = 0;  ///< the size used (after best fit)
   int lines = 0;
-  Vector2 size;        ///< pixels covered by the laid-out lines
+  Vector2 size;  ///< pixels covered by the laid-out lines
   bool truncated = false;
 };
 
@@ -81,7 +87,7 @@ struct Sprite {
   TextureRef texture;
   Rect uv{0, 0, 1, 1};
   float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;  ///< texels
-  Vector2 size;  ///< texels
+  Vector2 size;                                                            ///< texels
 };
 using SpriteRef = std::shared_ptr<Sprite>;
 
@@ -135,7 +141,7 @@ class RectTransform final : public Component {
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};
-  Vector2 anchoredPosition;  ///< of the pivot, from the anchors' reference point
+  Vector2 anchoredPosition;     ///< of the pivot, from the anchors' reference point
   Vector2 sizeDelta{100, 100};  ///< size beyond the anchors' span
 
   /// Anchors spanning the whole parent with no margin.

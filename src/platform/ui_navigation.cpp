@@ -33,7 +33,8 @@ NavState& N() {
 // Sibling indices from the root down: draw order compares these lexicographically.
 std::vector<int> TreePath(const GameObject& go) {
   std::vector<int> path;
-  for (const Transform* t = &go.transform(); t; t = t->parent()) path.push_back(t->GetSiblingIndex());
+  for (const Transform* t = &go.transform(); t; t = t->parent())
+    path.push_back(t->GetSiblingIndex());
   std::reverse(path.begin(), path.end());
   return path;
 }
@@ -86,9 +87,11 @@ Vector2 PressedDirection() {
     if (Input::GetKey(w.key) || Input::GetGamepadButton(w.pad)) held = w.dir;
   }
   if (held == Vector2{} && Input::gamepadConnected()) {
-    float x = Input::GetGamepadAxis(GamepadAxis::LeftX), y = Input::GetGamepadAxis(GamepadAxis::LeftY);
+    float x = Input::GetGamepadAxis(GamepadAxis::LeftX),
+          y = Input::GetGamepadAxis(GamepadAxis::LeftY);
     if (std::max(std::fabs(x), std::fabs(y)) >= kStickPush)
-      held = std::fabs(x) > std::fabs(y) ? Vector2{x > 0 ? 1.0f : -1.0f, 0} : Vector2{0, y > 0 ? 1.0f : -1.0f};
+      held = std::fabs(x) > std::fabs(y) ? Vector2{x > 0 ? 1.0f : -1.0f, 0}
+                                         : Vector2{0, y > 0 ? 1.0f : -1.0f};
   }
   if (fresh == Vector2{} && !(held == Vector2{}) && !(held == n.heldDirection)) fresh = held;
   if (!(fresh == Vector2{})) {
@@ -167,7 +170,8 @@ void UINavigation::Select(Button* button) {
     if (!up) break;
     at = &up->gameObject();
   }
-  for (auto it = views.rbegin(); it != views.rend(); ++it) (*it)->ScrollIntoView(button->gameObject());
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    (*it)->ScrollIntoView(button->gameObject());
 }
 
 KeyboardNavigation* UINavigation::ActiveRoot() {
@@ -243,11 +247,13 @@ void UINavigation::Step() {
     current = nullptr;
   }
   if (fresh) {
-    Button* next = current ? FindInDirection(*current, dir, candidates) : StartButton(*root, candidates);
+    Button* next =
+        current ? FindInDirection(*current, dir, candidates) : StartButton(*root, candidates);
     if (next && next != current) Select(next);
     current = selected();
   }
-  if (current && (Input::GetKeyDown(KeyCode::Return) || Input::GetGamepadButtonDown(GamepadButton::South)))
+  if (current &&
+      (Input::GetKeyDown(KeyCode::Return) || Input::GetGamepadButtonDown(GamepadButton::South)))
     current->Press();
 }
 

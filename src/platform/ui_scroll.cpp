@@ -90,8 +90,10 @@ Vector2 ScrollRect::Offset(const Extents& ex, Vector2 delta) const {
       cmax += excess * (1 - ex.pivot[i]);
     }
     float off = 0;
-    if (cmin > ex.vmin[i]) off = ex.vmin[i] - cmin;
-    else if (cmax < ex.vmax[i]) off = ex.vmax[i] - cmax;
+    if (cmin > ex.vmin[i])
+      off = ex.vmin[i] - cmin;
+    else if (cmax < ex.vmax[i])
+      off = ex.vmax[i] - cmax;
     At(out, i) = off / ex.scale;
   }
   return out;
@@ -111,8 +113,10 @@ Vector2 ScrollRect::normalizedPosition() const {
   if (!ex.valid) return out;
   for (int i = 0; i < 2; ++i) {
     float hidden = (ex.cmax[i] - ex.cmin[i]) - (ex.vmax[i] - ex.vmin[i]);
-    if (hidden <= 0.5f) At(out, i) = ex.vmin[i] > ex.cmin[i] + 0.5f ? 1.0f : 0.0f;
-    else At(out, i) = (ex.vmin[i] - ex.cmin[i]) / hidden;
+    if (hidden <= 0.5f)
+      At(out, i) = ex.vmin[i] > ex.cmin[i] + 0.5f ? 1.0f : 0.0f;
+    else
+      At(out, i) = (ex.vmin[i] - ex.cmin[i]) / hidden;
   }
   return out;
 }
@@ -155,8 +159,10 @@ void ScrollRect::ScrollIntoView(const GameObject& item, float margin) {
     float view = ex.vmax[i] - ex.vmin[i];
     float pad = std::min(m, std::max(0.0f, (view - (imax[i] - imin[i])) * 0.5f));
     float move = 0;  // screen pixels the content moves
-    if (imin[i] - pad < ex.vmin[i]) move = ex.vmin[i] + pad - imin[i];
-    else if (imax[i] + pad > ex.vmax[i]) move = ex.vmax[i] - pad - imax[i];
+    if (imin[i] - pad < ex.vmin[i])
+      move = ex.vmin[i] + pad - imin[i];
+    else if (imax[i] + pad > ex.vmax[i])
+      move = ex.vmax[i] - pad - imax[i];
     At(pos, i) += move / ex.scale;
   }
   if (movementType == MovementType::Clamped) pos = pos + Offset(ex, pos - c->anchoredPosition);
@@ -191,7 +197,8 @@ void ScrollRect::Drag(const PointerEventData& e) {
   if (!ex.valid) return;
   // The content follows the pointer from the press on, threshold included.
   Vector2 pos = pressContent_ + (e.position - pressPointer_) / ex.scale;
-  if (movementType == MovementType::Clamped) pos = pos + Offset(ex, pos - content->anchoredPosition);
+  if (movementType == MovementType::Clamped)
+    pos = pos + Offset(ex, pos - content->anchoredPosition);
   MoveContent(pos);
 }
 
@@ -216,7 +223,8 @@ void ScrollRect::Scroll(Vector2 notches) {
     delta = {-notches.x, -notches.y};
   }
   Vector2 pos = c->anchoredPosition + delta * scrollSensitivity;
-  if (movementType == MovementType::Clamped) pos = pos + Offset(Measure(), delta * scrollSensitivity);
+  if (movementType == MovementType::Clamped)
+    pos = pos + Offset(Measure(), delta * scrollSensitivity);
   MoveContent(pos);
   StopMovement();
 }

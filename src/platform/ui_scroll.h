@@ -20,7 +20,9 @@ class RectMask2D final : public Component {};
 /// Runs listeners with the scroll position (normalized, see ScrollRect) when it changed.
 class ScrollEvent {
  public:
-  void AddListener(std::function<void(Vector2)> listener) { listeners_.push_back(std::move(listener)); }
+  void AddListener(std::function<void(Vector2)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
   void RemoveAllListeners() { listeners_.clear(); }
   void Invoke(Vector2 value);
 

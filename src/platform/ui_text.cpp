@@ -23,8 +23,8 @@ constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 300;
 
 struct Glyph {
-  int x = 0, y = 0, w = 0, h = 0;   // atlas texels
-  int xoff = 0, yoff = 0;           // from the pen on the baseline, y down
+  int x = 0, y = 0, w = 0, h = 0;  // atlas texels
+  int xoff = 0, yoff = 0;          // from the pen on the baseline, y down
   float advance = 0;
 };
 
@@ -71,7 +71,8 @@ bool LoadFace(Face& face, const char* path) {
   size_t got = std::fread(face.data.data(), 1, face.data.size(), f);
   std::fclose(f);
   if (got != face.data.size()) return false;
-  if (!stbtt_InitFont(&face.info, face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0)))
+  if (!stbtt_InitFont(&face.info, face.data.data(),
+                      stbtt_GetFontOffsetForIndex(face.data.data(), 0)))
     return false;
   int a, d, g;
   stbtt_GetFontVMetrics(&face.info, &a, &d, &g);
@@ -102,7 +103,9 @@ bool EnsureFonts() {
 
 Face& FaceFor(FontStyle style) { return F().faces[style == FontStyle::Bold ? 1 : 0]; }
 
-float ScaleFor(const Face& face, int px) { return stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(px)); }
+float ScaleFor(const Face& face, int px) {
+  return stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(px));
+}
 
 void ResetAtlas() {
   FontState& s = F();
@@ -314,7 +317,8 @@ Measured Measure(const std::vector<int>& cps, const TextSettings& s, int px, flo
   float scale = ScaleFor(face, px);
   m.lineHeight = (face.ascent - face.descent + face.lineGap) * scale * s.lineSpacing;
   m.lines = Wrap(cps, px, s.fontStyle, maxWidth, s.horizontalOverflow == HorizontalWrapMode::Wrap);
-  for (const Line& l : m.lines) m.width = std::max(m.width, Width(cps, l.first, l.second, px, s.fontStyle));
+  for (const Line& l : m.lines)
+    m.width = std::max(m.width, Width(cps, l.first, l.second, px, s.fontStyle));
   m.height = m.lineHeight * static_cast<float>(m.lines.size());
   return m;
 }
@@ -399,9 +403,15 @@ TextLayoutResult BuildTextGeometry(std::string_view utf8, const TextSettings& s,
   float blockHeight = m.lineHeight * static_cast<float>(lineCount);
   float top;
   switch (VerticalIndex(s.alignment)) {
-    case 0: top = rect.yMax(); break;
-    case 1: top = rect.y + (rect.height + blockHeight) * 0.5f; break;
-    default: top = rect.y + blockHeight; break;
+    case 0:
+      top = rect.yMax();
+      break;
+    case 1:
+      top = rect.y + (rect.height + blockHeight) * 0.5f;
+      break;
+    default:
+      top = rect.y + blockHeight;
+      break;
   }
   // Measuring rasterised every glyph already, so the atlas size is final for this text.
   const Texture2D* atlas = F().atlas.get();
@@ -413,9 +423,15 @@ TextLayoutResult BuildTextGeometry(std::string_view utf8, const TextSettings& s,
     float width = Width(cps, line.first, line.second, px, s.fontStyle);
     float x;
     switch (HorizontalIndex(s.alignment)) {
-      case 0: x = rect.x; break;
-      case 1: x = rect.x + (rect.width - width) * 0.5f; break;
-      default: x = rect.xMax() - width; break;
+      case 0:
+        x = rect.x;
+        break;
+      case 1:
+        x = rect.x + (rect.width - width) * 0.5f;
+        break;
+      default:
+        x = rect.xMax() - width;
+        break;
     }
     float baseline = std::round(top - m.lineHeight * li - ascent);
     float pen = std::round(x);
@@ -426,8 +442,8 @@ TextLayoutResult BuildTextGeometry(std::string_view utf8, const TextSettings& s,
         float gyTop = baseline - g.yoff;
         Vector2 lo{gx, gyTop - g.h}, hi{gx + g.w, gyTop};
         // Glyph rows are stored top row first: the quad's top takes the first row.
-        out.AddQuad(atlas, lo, hi, {g.x * invW, (g.y + g.h) * invH}, {(g.x + g.w) * invW, g.y * invH},
-                    color);
+        out.AddQuad(atlas, lo, hi, {g.x * invW, (g.y + g.h) * invH},
+                    {(g.x + g.w) * invW, g.y * invH}, color);
       }
       pen += g.advance;
       if (i + 1 < line.second) pen += Kerning(s.fontStyle, px, cps[i], cps[i + 1]);

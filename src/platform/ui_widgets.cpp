@@ -87,20 +87,25 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
   for (const auto& c : child.Components()) {
     if (c->IsBeingDestroyed()) continue;
     const std::type_info& type = typeid(*c);
-    if (!rt && type == typeid(RectTransform)) rt = static_cast<const RectTransform*>(c.get());
-    else if (!group && type == typeid(CanvasGroup)) group = static_cast<const CanvasGroup*>(c.get());
-    else if (!mask && type == typeid(RectMask2D)) mask = static_cast<const RectMask2D*>(c.get());
+    if (!rt && type == typeid(RectTransform))
+      rt = static_cast<const RectTransform*>(c.get());
+    else if (!group && type == typeid(CanvasGroup))
+      group = static_cast<const CanvasGroup*>(c.get());
+    else if (!mask && type == typeid(RectMask2D))
+      mask = static_cast<const RectMask2D*>(c.get());
   }
   Vector3 ls = child.transform().localScale();
   float rotation = child.transform().localEulerAngles().z;
   Vector2 size, pivotUnrot, pivot{0.5f, 0.5f};
   const Rect& P = parent.rect;
   if (rt) {
-    Vector2 span{(rt->anchorMax.x - rt->anchorMin.x) * P.width, (rt->anchorMax.y - rt->anchorMin.y) * P.height};
+    Vector2 span{(rt->anchorMax.x - rt->anchorMin.x) * P.width,
+                 (rt->anchorMax.y - rt->anchorMin.y) * P.height};
     size = span + rt->sizeDelta * parent.scale;
     pivot = rt->pivot;
-    Vector2 anchorPoint = Lerp2({P.x + rt->anchorMin.x * P.width, P.y + rt->anchorMin.y * P.height},
-                                {P.x + rt->anchorMax.x * P.width, P.y + rt->anchorMax.y * P.height}, pivot);
+    Vector2 anchorPoint =
+        Lerp2({P.x + rt->anchorMin.x * P.width, P.y + rt->anchorMin.y * P.height},
+              {P.x + rt->anchorMax.x * P.width, P.y + rt->anchorMax.y * P.height}, pivot);
     pivotUnrot = anchorPoint + rt->anchoredPosition * parent.scale;
   } else {
     size = {P.width, P.height};
@@ -181,16 +186,17 @@ Button* ButtonTinting(const Graphic& g) {
 std::vector<GameObject*> HitsAt(Vector2 point) {
   std::vector<GameObject*> hits;  // bottom first
   for (Canvas* canvas : ActiveCanvases()) {
-    Walk(canvas->gameObject(), RootPlacement(*canvas), [&](GameObject& go, const ScreenPlacement& place) {
-      if (!place.blocksRaycasts) return;
-      // What a mask hides takes no pointer either.
-      if (place.masked && !place.mask.Contains(point)) return;
-      for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->raycastTarget && g->isActiveAndEnabled() && place.Contains(point)) {
-          hits.push_back(&go);
-          break;
-        }
-    });
+    Walk(canvas->gameObject(), RootPlacement(*canvas),
+         [&](GameObject& go, const ScreenPlacement& place) {
+           if (!place.blocksRaycasts) return;
+           // What a mask hides takes no pointer either.
+           if (place.masked && !place.mask.Contains(point)) return;
+           for (Graphic* g : go.GetComponents<Graphic>())
+             if (g->raycastTarget && g->isActiveAndEnabled() && place.Contains(point)) {
+               hits.push_back(&go);
+               break;
+             }
+         });
   }
   return hits;
 }
@@ -214,7 +220,8 @@ void RectTransform::Anchor(Vector2 point, Vector2 size, Vector2 position) {
 
 Rect RectTransform::rect() const {
   ScreenPlacement p = PlacementOf(gameObject());
-  if (!p.valid || p.scale <= 0) return {-sizeDelta.x * pivot.x, -sizeDelta.y * pivot.y, sizeDelta.x, sizeDelta.y};
+  if (!p.valid || p.scale <= 0)
+    return {-sizeDelta.x * pivot.x, -sizeDelta.y * pivot.y, sizeDelta.x, sizeDelta.y};
   float w = p.rect.width / p.scale, h = p.rect.height / p.scale;
   return {-w * pivot.x, -h * pivot.y, w, h};
 }
@@ -228,7 +235,8 @@ float Canvas::scaleFactor() const {
   Rect r = pixelRect();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || r.width <= 0 || r.height <= 0)
     return 1.0f;
-  float lw = std::log2(r.width / referenceResolution.x), lh = std::log2(r.height / referenceResolution.y);
+  float lw = std::log2(r.width / referenceResolution.x),
+        lh = std::log2(r.height / referenceResolution.y);
   return std::pow(2.0f, lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 
@@ -268,7 +276,8 @@ ScreenPlacement PlacementOf(const GameObject& object) {
   Canvas* root = RootCanvasOf(object);
   if (!root) return {};
   std::vector<const GameObject*> chain;
-  for (const Transform* t = &object.transform(); t && &t->gameObject() != &root->gameObject(); t = t->parent())
+  for (const Transform* t = &object.transform(); t && &t->gameObject() != &root->gameObject();
+       t = t->parent())
     chain.push_back(&t->gameObject());
   ScreenPlacement p = RootPlacement(*root);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = ChildPlacement(p, **it);
@@ -376,11 +385,16 @@ SelectionState Button::state() const {
 
 Color Button::CurrentTint() const {
   switch (state()) {
-    case SelectionState::Disabled: return colors.disabledColor;
-    case SelectionState::Pressed: return colors.pressedColor;
-    case SelectionState::Highlighted: return colors.highlightedColor;
-    case SelectionState::Selected: return colors.selectedColor;
-    default: return colors.normalColor;
+    case SelectionState::Disabled:
+      return colors.disabledColor;
+    case SelectionState::Pressed:
+      return colors.pressedColor;
+    case SelectionState::Highlighted:
+      return colors.highlightedColor;
+    case SelectionState::Selected:
+      return colors.selectedColor;
+    default:
+      return colors.normalColor;
   }
 }
 
@@ -463,7 +477,8 @@ void UISystem::BeforeUpdate() {
   Vector2 wheel = Input::mouseScrollDelta();
   if (wheel.x != 0 || wheel.y != 0) {
     Vector3 m = Input::mousePosition();
-    if (ScrollRect* scroll = ScrollRect::Above(EventSystem::RaycastTop({m.x, m.y}))) scroll->Scroll(wheel);
+    if (ScrollRect* scroll = ScrollRect::Above(EventSystem::RaycastTop({m.x, m.y})))
+      scroll->Scroll(wheel);
   }
   UINavigation::Step();
 }
@@ -534,7 +549,8 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
       if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->Drag(e);
       return;
     }
-    if (p.dragging && (delta.x != 0 || delta.y != 0)) Deliver(press, [&](Component& c) { c.OnDrag(e); });
+    if (p.dragging && (delta.x != 0 || delta.y != 0))
+      Deliver(press, [&](Component& c) { c.OnDrag(e); });
     return;
   }
   if (wentUp && p.down) {
@@ -558,25 +574,27 @@ void BuildCanvases(UIDrawList& overlay, const std::function<UIDrawList*(Camera&)
     UIDrawList* out = &overlay;
     if (Camera* cam = canvas->drawingCamera())
       if (UIDrawList* l = cameraList(*cam)) out = l;
-    Walk(canvas->gameObject(), RootPlacement(*canvas), [&](GameObject& go, const ScreenPlacement& place) {
-      if (place.alpha <= 0) return;
-      if (place.masked) {
-        // Whatever a mask hides whole costs nothing; the rest is cut by the clip rect.
-        Rect box = ScreenBoxOf(place);
-        if (place.mask.width <= 0 || place.mask.height <= 0 || box.x >= place.mask.xMax() ||
-            box.xMax() <= place.mask.x || box.y >= place.mask.yMax() || box.yMax() <= place.mask.y)
-          return;
-      }
-      out->SetClip(place.masked, place.mask);
-      for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (!g->isActiveAndEnabled()) continue;
-        Color tint = Color::White();
-        Button* b = ButtonTinting(*g);
-        if (b) tint = b->CurrentTint();
-        BuildGraphic(*g, place, tint, *out);
-        if (b && b->state() == SelectionState::Selected) AddSelectionFrame(*b, place, *out);
-      }
-    });
+    Walk(canvas->gameObject(), RootPlacement(*canvas),
+         [&](GameObject& go, const ScreenPlacement& place) {
+           if (place.alpha <= 0) return;
+           if (place.masked) {
+             // Whatever a mask hides whole costs nothing; the rest is cut by the clip rect.
+             Rect box = ScreenBoxOf(place);
+             if (place.mask.width <= 0 || place.mask.height <= 0 || box.x >= place.mask.xMax() ||
+                 box.xMax() <= place.mask.x || box.y >= place.mask.yMax() ||
+                 box.yMax() <= place.mask.y)
+               return;
+           }
+           out->SetClip(place.masked, place.mask);
+           for (Graphic* g : go.GetComponents<Graphic>()) {
+             if (!g->isActiveAndEnabled()) continue;
+             Color tint = Color::White();
+             Button* b = ButtonTinting(*g);
+             if (b) tint = b->CurrentTint();
+             BuildGraphic(*g, place, tint, *out);
+             if (b && b->state() == SelectionState::Selected) AddSelectionFrame(*b, place, *out);
+           }
+         });
     overlay.SetClip(false);
     if (out != &overlay) out->SetClip(false);
   }

@@ -23,8 +23,7 @@ Ticks UnixTicks(system_clock::time_point instant) {
 // The device clock's instant for ticks since 1970, or empty when its count would overflow.
 std::optional<system_clock::time_point> InstantOfUnixTicks(Ticks ticks) {
   using Rep = system_clock::duration::rep;
-  constexpr std::int64_t kClockPerTick =
-      system_clock::duration::period::den / Ticks::period::den;
+  constexpr std::int64_t kClockPerTick = system_clock::duration::period::den / Ticks::period::den;
   static_assert(kClockPerTick >= 1, "the device clock counts at least every 100 ns");
   const std::int64_t limit = std::numeric_limits<Rep>::max() / kClockPerTick;
   if (ticks.count() > limit || ticks.count() < -limit) return std::nullopt;
@@ -55,8 +54,7 @@ std::optional<system_clock::time_point> FromLocal(LocalDateTime local) {
   errno = 0;
   const std::time_t t = std::mktime(&fields);
   if (t == static_cast<std::time_t>(-1) && errno != 0) return std::nullopt;
-  return InstantOfUnixTicks(std::chrono::duration_cast<Ticks>(std::chrono::seconds(t)) +
-                            fraction);
+  return InstantOfUnixTicks(std::chrono::duration_cast<Ticks>(std::chrono::seconds(t)) + fraction);
 }
 
 std::string ToStored(system_clock::time_point instant) {

@@ -19,7 +19,7 @@ constexpr std::size_t kQuotedChars = 40;
 }  // namespace
 
 double TimeLeft(double daySeconds1, claim_time::LocalDateTime& currentDate,
-               claim_time::Ticks& difference) {
+                claim_time::Ticks& difference) {
   std::optional<claim_time::LocalDateTime> now = claim_time::ToLocal(engine::Device::Now());
   std::optional<claim_time::LocalDateTime> last = claim_time::ReadStored(DataCentre::LastDateAd1);
   if (!now || !last) {

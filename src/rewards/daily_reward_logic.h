@@ -19,7 +19,7 @@ inline constexpr double kDaySeconds = 86400.0;
 /// `daySeconds1` less the elapsed time. A stored time that cannot be read (a damaged save)
 /// is logged and opens the claim: the result is 0.
 double TimeLeft(double daySeconds1, claim_time::LocalDateTime& currentDate,
-               claim_time::Ticks& difference);
+                claim_time::Ticks& difference);
 
 /// One frame of the countdown: the time left after `frameSeconds`, cut to 0 below 1 s.
 /// Counted in double: near a day a float steps by 1/64 s, so a 1/60 s frame would take off

@@ -44,9 +44,10 @@ void RewardManager::Awake() {
 void RewardManager::OnDestroy() {}
 
 std::array<int*, 10> RewardManager::VehicleSlots() {
-  return {&RewardTypeVehicle_01, &RewardTypeVehicle_02, &RewardTypeVehicle_03, &RewardTypeVehicle_04,
-          &RewardTypeVehicle_05, &RewardTypeVehicle_06, &RewardTypeVehicle_07, &RewardTypeVehicle_08,
-          &RewardTypeVehicle_09, &RewardTypeVehicle_10};
+  return {&RewardTypeVehicle_01, &RewardTypeVehicle_02, &RewardTypeVehicle_03,
+          &RewardTypeVehicle_04, &RewardTypeVehicle_05, &RewardTypeVehicle_06,
+          &RewardTypeVehicle_07, &RewardTypeVehicle_08, &RewardTypeVehicle_09,
+          &RewardTypeVehicle_10};
 }
 
 void RewardManager::ManageAllRewards() {
@@ -145,7 +146,8 @@ void RewardManager::ManageVehicle(int& slot) {
       DataCentre::Save();
     }
   } else {
-    engine::Log::Warning("vehicle upgrade for vehicle index ", v, ", which does not exist: dropped");
+    engine::Log::Warning("vehicle upgrade for vehicle index ", v,
+                         ", which does not exist: dropped");
   }
   Invoke("ResetRewardTypeVehicle", code == 1 ? 0.1f : 0.2f);
 }

@@ -15,8 +15,8 @@ using engine::Config;
 using engine::admob::AdPosition;
 
 AdPosition Position(const char* key, AdPosition fallback) {
-  static const std::array<const char*, 7> names = {"Top",        "Bottom",      "TopLeft", "TopRight",
-                                                   "BottomLeft", "BottomRight", "Center"};
+  static const std::array<const char*, 7> names = {
+      "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};
   std::optional<std::string> name = Config::String(key);
   if (!name) return fallback;
   for (size_t i = 0; i < names.size(); ++i)
@@ -56,7 +56,8 @@ std::vector<AdSequence> Sequences() {
     if (static_cast<int>(out.size()) <= number) out.resize(static_cast<size_t>(number) + 1);
     AdSequence& s = out[static_cast<size_t>(number)];
     std::string path = "ads.sequences." + key;
-    for (const std::string& name : Config::StringArray(path + ".rotation").value_or(std::vector<std::string>{}))
+    for (const std::string& name :
+         Config::StringArray(path + ".rotation").value_or(std::vector<std::string>{}))
       s.adSequence.push_back(Placement(path + ".rotation", name));
     s.failOver = Placement(path + ".failover", Config::String(path + ".failover", "EMPTY"));
     s.skipFirst = Config::Bool(path + ".skip_first", true);
@@ -75,7 +76,8 @@ void ConfigureAdManager(AdManager& m) {
   m.admobBannerSize = Size("ads.admob_banner_size");
   m.admobBannerPosition = Position("ads.admob_banner_position", AdPosition::Top);
   m.admobBannerPosition02 = Position("ads.admob_banner_position_02", AdPosition::Bottom);
-  m.admobBannerRectanglePosition = Position("ads.admob_banner_rectangle_position", AdPosition::BottomLeft);
+  m.admobBannerRectanglePosition =
+      Position("ads.admob_banner_rectangle_position", AdPosition::BottomLeft);
   m.aSAdmobAppID = Config::String("ads.admob_app_id", "");
   m.aSAdmobBannerID = Config::String("ads.admob_banner_id", "");
   m.aSAdmobBannerID02 = Config::String("ads.admob_banner_id_02", "");

@@ -56,8 +56,8 @@ engine::Button* CaptionButton(const std::string& name, const std::string& captio
   return button;
 }
 
-engine::Image* Icon(const std::string& name, const char* sprite, Transform& parent,
-                    Vector2 anchor, Vector2 size, Vector2 position, Color color) {
+engine::Image* Icon(const std::string& name, const char* sprite, Transform& parent, Vector2 anchor,
+                    Vector2 size, Vector2 position, Color color) {
   auto* image = Widget(name, parent, anchor, size, position)
                     .AddComponent<engine::Image>(color, engine::sprites::Get(sprite));
   image->preserveAspect = true;
@@ -71,13 +71,11 @@ void Totals(DailyRewardController& screen, Transform& ui) {
   Picture(box, kPanel);
   Transform& t = box.transform();
   Icon("CoinIcon", "Coin", t, {0, 1}, {64, 64}, {28, -26}, kGold);
-  screen.TotalCoinsText =
-      Label(Widget("TotalCoinsText", t, {1, 1}, {330, 80}, {-28, -18}), "0", 58,
-            TextAnchor::MiddleRight);
+  screen.TotalCoinsText = Label(Widget("TotalCoinsText", t, {1, 1}, {330, 80}, {-28, -18}), "0", 58,
+                                TextAnchor::MiddleRight);
   Icon("ScoreIcon", "Star", t, {0, 0}, {60, 60}, {30, 28}, Color::Hex(0x8fd3ff));
-  screen.TotalScoreText =
-      Label(Widget("TotalScoreText", t, {1, 0}, {330, 70}, {-28, 22}), "0", 46,
-            TextAnchor::MiddleRight);
+  screen.TotalScoreText = Label(Widget("TotalScoreText", t, {1, 0}, {330, 70}, {-28, 22}), "0", 46,
+                                TextAnchor::MiddleRight);
 }
 
 // What the card shows while the reward can be claimed.
@@ -89,17 +87,16 @@ GameObject& OpenPanel(Transform& card) {
       ->color = kGold;
   const auto& amounts = DataCentre::DailyRewardArray;
   const auto [least, most] = std::minmax_element(amounts.begin(), amounts.end());
-  Label(Widget("ReadyHint", t, {0.5f, 0}, {1000, 60}, {0, 20}),
-        "CLAIM " + std::to_string(*least) + " TO " + std::to_string(*most) +
-            " COINS EVERY 24 HOURS",
-        36)
+  Label(
+      Widget("ReadyHint", t, {0.5f, 0}, {1000, 60}, {0, 20}),
+      "CLAIM " + std::to_string(*least) + " TO " + std::to_string(*most) + " COINS EVERY 24 HOURS",
+      36)
       ->color = kMuted;
   return open;
 }
 
 // One number of the countdown in its box, with its unit under it.
-engine::Text* CountdownBox(const std::string& name, const char* unit, Transform& parent,
-                           float x) {
+engine::Text* CountdownBox(const std::string& name, const char* unit, Transform& parent, float x) {
   GameObject& box = Widget(name + "Box", parent, {0.5f, 0}, {270, 250}, {x, 20});
   Picture(box, Color(0, 0, 0, 0.45f));
   Label(Widget("Unit", box.transform(), {0.5f, 0}, {260, 50}, {0, 14}), unit, 30)->color = kMuted;
@@ -128,14 +125,14 @@ void ClaimButtons(DailyRewardController& screen, Transform& card) {
   TintedButton(enabled, Color::Hex(0x36c25c))
       ->onClick.AddCall(&screen, &DailyRewardController::GetDailyReward);
   Icon("Coin", "Coin", enabled.transform(), {0, 0.5f}, {90, 90}, {40, 0}, kGold);
-  Label(Widget("Caption", enabled.transform(), {0.5f, 0.5f}, {560, 150}, {55, 0}),
-        "CLAIM REWARD", 60);
+  Label(Widget("Caption", enabled.transform(), {0.5f, 0.5f}, {560, 150}, {55, 0}), "CLAIM REWARD",
+        60);
 
   // Not a button: a press lands on it and does nothing.
   GameObject& disabled = Widget("DisabledGetReward", card, {0.5f, 0}, size, place);
   Picture(disabled, Color(0.3f, 0.32f, 0.37f, 0.95f));
-  Label(Stretched("Caption", disabled.transform()), "COME BACK LATER", 52)
-      ->color = Color(1, 1, 1, 0.55f);
+  Label(Stretched("Caption", disabled.transform()), "COME BACK LATER", 52)->color =
+      Color(1, 1, 1, 0.55f);
   disabled.SetActive(false);
 
   screen.EnabledGetReward = &enabled;
@@ -155,8 +152,7 @@ void Popup(DailyRewardController& screen, Transform& ui) {
   Icon("PopupCoin", "Coin", t, {0.5f, 0.5f}, {130, 130}, {-320, 40}, kGold);
   screen.RewardText = Label(Widget("RewardText", t, kCentre, {580, 200}, {75, 40}), "", 150);
   screen.RewardText->color = kGold;
-  Label(Widget("AddedText", t, kCentre, {860, 50}, {0, -90}), "COINS ADDED TO YOUR BALANCE",
-        32)
+  Label(Widget("AddedText", t, kCentre, {860, 50}, {0, -90}), "COINS ADDED TO YOUR BALANCE", 32)
       ->color = kMuted;
   CaptionButton("RewardPopUpClose", "COLLECT", t, {0.5f, 0}, {420, 120}, {0, 40},
                 Color::Hex(0x36c25c), 54)
@@ -175,7 +171,8 @@ DailyRewardController* BuildDailyRewardScreen() {
   Stretched("Backdrop", ui).AddComponent<engine::Image>(Color(0.02f, 0.04f, 0.08f, 0.84f));
   CaptionButton("SwitchPreviousMenu", "< BACK", ui, {0, 1}, {250, 100}, {40, -40},
                 Color(0.22f, 0.26f, 0.34f, 0.95f), 40)
-      ->onClick.AddCall(static_cast<IMenuController*>(screen), &IMenuController::SwitchPreviousMenu);
+      ->onClick.AddCall(static_cast<IMenuController*>(screen),
+                        &IMenuController::SwitchPreviousMenu);
   Label(Widget("Title", ui, {0, 1}, {760, 120}, {330, -30}), "DAILY REWARD", 84,
         TextAnchor::MiddleLeft);
   Totals(*screen, ui);

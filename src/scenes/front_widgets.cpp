@@ -22,7 +22,8 @@ void ButtonLooks(engine::Button& button) {
 }
 
 engine::Button* MenuButton(const std::string& name, const std::string& caption, Transform& parent,
-                           Vector2 anchor, Vector2 size, Vector2 position, Color color, int fontSize) {
+                           Vector2 anchor, Vector2 size, Vector2 position, Color color,
+                           int fontSize) {
   GameObject& go = Widget(name, parent, anchor, size, position);
   Picture(go, color);
   if (!caption.empty()) Label(Stretched("Caption", go.transform()), caption, fontSize);
@@ -32,10 +33,12 @@ engine::Button* MenuButton(const std::string& name, const std::string& caption, 
 }
 
 engine::Button* IconButton(const std::string& name, const char* sprite, const std::string& caption,
-                           Transform& parent, Vector2 anchor, Vector2 position, Color color, float diameter) {
+                           Transform& parent, Vector2 anchor, Vector2 position, Color color,
+                           float diameter) {
   GameObject& go = Widget(name, parent, anchor, {diameter, diameter}, position);
   go.AddComponent<engine::Image>(color, engine::sprites::Get("Knob"));
-  GameObject& icon = Widget("Icon", go.transform(), {0.5f, 0.5f}, {diameter * 0.5f, diameter * 0.5f});
+  GameObject& icon =
+      Widget("Icon", go.transform(), {0.5f, 0.5f}, {diameter * 0.5f, diameter * 0.5f});
   if (engine::SpriteRef picture = engine::sprites::Get(sprite)) {
     auto* image = icon.AddComponent<engine::Image>(Color::White(), picture);
     image->raycastTarget = false;
@@ -59,11 +62,13 @@ constexpr float kPlateWidth = 250;
 // 4:3 window.
 constexpr float kNarrowPlateWidth = 210;
 constexpr float kPlateGap = 12;
-engine::Text* TotalPlate(Transform& parent, const std::string& name, const char* icon, Color iconColor,
-                         Vector2 anchor, float x, const char* caption, float width = kPlateWidth) {
+engine::Text* TotalPlate(Transform& parent, const std::string& name, const char* icon,
+                         Color iconColor, Vector2 anchor, float x, const char* caption,
+                         float width = kPlateWidth) {
   GameObject& plate = Widget(name + "Plate", parent, anchor, {width, 96}, {x, -40});
   Picture(plate, palette::kPlate);
-  GameObject& mark = Widget("Icon", plate.transform(), {0, 0.5f}, {icon ? 64.0f : 100.0f, 64}, {22, 0});
+  GameObject& mark =
+      Widget("Icon", plate.transform(), {0, 0.5f}, {icon ? 64.0f : 100.0f, 64}, {22, 0});
   if (icon) {
     mark.AddComponent<engine::Image>(iconColor, engine::sprites::Get(icon))->raycastTarget = false;
   } else {
@@ -81,12 +86,15 @@ Totals TotalsBar(Transform& parent, const std::string& coinsName, const std::str
   if (clearTopCentre) {
     const float w = kNarrowPlateWidth;
     t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr, w);
-    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - w - kPlateGap, nullptr, w);
+    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - w - kPlateGap,
+                         nullptr, w);
     t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, {0, 1}, 290, "SCORE", w);
   } else {
     t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr);
-    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - kPlateWidth - 16, nullptr);
-    t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, right, -60 - 2 * (kPlateWidth + 16), "SCORE");
+    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - kPlateWidth - 16,
+                         nullptr);
+    t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, right,
+                         -60 - 2 * (kPlateWidth + 16), "SCORE");
   }
   return t;
 }
@@ -97,7 +105,8 @@ GameObject& Shade(Transform& parent, const std::string& name, float alpha) {
   return shade;
 }
 
-GameObject& ModalPanel(Transform& parent, const std::string& name, Vector2 size, const std::string& title) {
+GameObject& ModalPanel(Transform& parent, const std::string& name, Vector2 size,
+                       const std::string& title) {
   GameObject& panel = Widget(name, parent, {0.5f, 0.5f}, size);
   Picture(panel, Color(0.09f, 0.11f, 0.16f, 0.98f));
   GameObject& band = Widget("TitleBand", panel.transform(), {0.5f, 1}, {size.x, 120}, {0, 0});
@@ -110,9 +119,11 @@ engine::Text* ScreenTitle(Transform& parent, const std::string& text) {
   return Label(Widget("Title", parent, {0.5f, 1}, {1400, 96}, {0, -150}), text, 60);
 }
 
-BackButtons BackButtonPair(Transform& parent, const std::string& enabledName, const std::string& disabledName) {
+BackButtons BackButtonPair(Transform& parent, const std::string& enabledName,
+                           const std::string& disabledName) {
   BackButtons b;
-  b.enabled = MenuButton(enabledName, "< BACK", parent, {0, 1}, {220, 96}, {60, -40}, palette::kSteel, 38);
+  b.enabled =
+      MenuButton(enabledName, "< BACK", parent, {0, 1}, {220, 96}, {60, -40}, palette::kSteel, 38);
   GameObject& off = Widget(disabledName, parent, {0, 1}, {220, 96}, {60, -40});
   Picture(off, Color(0.25f, 0.27f, 0.3f, 0.6f));
   Label(Stretched("Caption", off.transform()), "< BACK", 38)->color = Color(1, 1, 1, 0.35f);

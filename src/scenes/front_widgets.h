@@ -23,17 +23,16 @@ constexpr engine::Color kGold = engine::Color::Hex(0xffc928);
 constexpr engine::Color kMuted = engine::Color(1, 1, 1, 0.7f);
 }  // namespace palette
 
-
 /// A button: a rounded plate of `color` with a caption, dimmer at rest than under the
 /// pointer, darker pressed, grey while not interactable.
-engine::Button* MenuButton(const std::string& name, const std::string& caption, engine::Transform& parent,
-                           engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 position,
-                           engine::Color color, int fontSize = 44);
+engine::Button* MenuButton(const std::string& name, const std::string& caption,
+                           engine::Transform& parent, engine::Vector2 anchor, engine::Vector2 size,
+                           engine::Vector2 position, engine::Color color, int fontSize = 44);
 /// A round button with a sprite icon (or, for a name that is no sprite, that text) and a small
 /// caption under it.
 engine::Button* IconButton(const std::string& name, const char* sprite, const std::string& caption,
-                           engine::Transform& parent, engine::Vector2 anchor, engine::Vector2 position,
-                           engine::Color color, float diameter = 130);
+                           engine::Transform& parent, engine::Vector2 anchor,
+                           engine::Vector2 position, engine::Color color, float diameter = 130);
 /// The button looks: rest, hover, pressed, disabled.
 void ButtonLooks(engine::Button& button);
 
@@ -45,14 +44,15 @@ struct Totals {
 /// Coins, score and stars in plates along the top, the icons telling them apart. Screens
 /// that show the top banner keep the top centre clear for it: the score plate then sits on
 /// the left, after the back button.
-Totals TotalsBar(engine::Transform& parent, const std::string& coinsName, const std::string& scoreName,
-                 const std::string& starsName, bool clearTopCentre = false);
+Totals TotalsBar(engine::Transform& parent, const std::string& coinsName,
+                 const std::string& scoreName, const std::string& starsName,
+                 bool clearTopCentre = false);
 
 /// A dark full-screen shade that takes every click meant for what is under it.
 engine::GameObject& Shade(engine::Transform& parent, const std::string& name, float alpha = 0.6f);
 /// A centred panel with a title line.
-engine::GameObject& ModalPanel(engine::Transform& parent, const std::string& name, engine::Vector2 size,
-                               const std::string& title);
+engine::GameObject& ModalPanel(engine::Transform& parent, const std::string& name,
+                               engine::Vector2 size, const std::string& title);
 /// A screen title, centred under the top row.
 engine::Text* ScreenTitle(engine::Transform& parent, const std::string& text);
 

@@ -49,8 +49,8 @@ struct ScrollView {
   engine::ScrollRect* scroll = nullptr;
 };
 
-ScrollView MakeScrollView(Transform& panel, const std::string& contentName, Vector2 view, Vector2 contentSize,
-                          bool vertical, Vector2 at) {
+ScrollView MakeScrollView(Transform& panel, const std::string& contentName, Vector2 view,
+                          Vector2 contentSize, bool vertical, Vector2 at) {
   ScrollView v;
   GameObject& viewport = Widget(contentName + "View", panel, {0.5f, 0.5f}, view, at);
   viewport.AddComponent<engine::Image>(Color(0, 0, 0, 0.28f));
@@ -68,22 +68,27 @@ ScrollView MakeScrollView(Transform& panel, const std::string& contentName, Vect
 
 // One level's button: its number, three star slots with the earned stars over them, and
 // its lock, which darkens the button and lets the pointer through to it (and to the drag).
-Button* LevelButton(Transform& content, const std::string& name, int level, Vector2 size, Vector2 at,
-                    Color color, engine::Ref<GameObject>* lock) {
+Button* LevelButton(Transform& content, const std::string& name, int level, Vector2 size,
+                    Vector2 at, Color color, engine::Ref<GameObject>* lock) {
   Button* button = front::MenuButton(name, "", content, {0.5f, 0.5f}, size, at, color);
   Transform& b = button->gameObject().transform();
   const bool card = size.y > 300;
-  Label(Widget("Number", b, {0.5f, 0.5f}, {size.x, card ? 140.0f : 70.0f}, {0, card ? 40.0f : 30.0f}),
-        std::to_string(level + 1), card ? 110 : 60);
+  Label(
+      Widget("Number", b, {0.5f, 0.5f}, {size.x, card ? 140.0f : 70.0f}, {0, card ? 40.0f : 30.0f}),
+      std::to_string(level + 1), card ? 110 : 60);
   auto* stars = button->gameObject().AddComponent<LevelStarsShowing>();
   stars->levelNo = level;
   const float starSize = card ? 64 : 40;
   for (int s = 0; s < 3; ++s) {
     Vector2 p{(s - 1) * (starSize + 8), (card ? 40.0f : 14.0f) + (s == 1 ? 6 : 0)};
-    GameObject& slot = Widget("StarSlot" + std::to_string(s), b, {0.5f, 0}, {starSize, starSize}, p);
-    slot.AddComponent<engine::Image>(Color(0, 0, 0, 0.35f), engine::sprites::Get("Star"))->raycastTarget = false;
-    GameObject& star = Widget("Star" + std::to_string(s), slot.transform(), {0.5f, 0.5f}, {starSize, starSize});
-    star.AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Star"))->raycastTarget = false;
+    GameObject& slot =
+        Widget("StarSlot" + std::to_string(s), b, {0.5f, 0}, {starSize, starSize}, p);
+    slot.AddComponent<engine::Image>(Color(0, 0, 0, 0.35f), engine::sprites::Get("Star"))
+        ->raycastTarget = false;
+    GameObject& star =
+        Widget("Star" + std::to_string(s), slot.transform(), {0.5f, 0.5f}, {starSize, starSize});
+    star.AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Star"))->raycastTarget =
+        false;
     star.SetActive(false);
     stars->ForegroundStars.emplace_back(&star);
   }
@@ -91,19 +96,22 @@ Button* LevelButton(Transform& content, const std::string& name, int level, Vect
                                     ? "LocksMode_01[" + std::to_string(level) + "]"
                                     : "LocksMode_02[" + std::to_string(level) + "]",
                                 b);
-  auto* shade = cover.AddComponent<engine::Image>(Color(0.05f, 0.06f, 0.08f, 0.55f), engine::sprites::Get("UISprite"));
+  auto* shade = cover.AddComponent<engine::Image>(Color(0.05f, 0.06f, 0.08f, 0.55f),
+                                                  engine::sprites::Get("UISprite"));
   shade->type = engine::ImageType::Sliced;
   shade->raycastTarget = false;
   // In the corner, so the number still reads through the shade.
   const float lockSize = card ? 70 : 44;
   GameObject& padlock = Widget("Lock", cover.transform(), {1, 1}, {lockSize, lockSize}, {-10, -10});
-  padlock.AddComponent<engine::Image>(Color(1, 1, 1, 0.9f), engine::sprites::Get("Lock"))->raycastTarget = false;
+  padlock.AddComponent<engine::Image>(Color(1, 1, 1, 0.9f), engine::sprites::Get("Lock"))
+      ->raycastTarget = false;
   *lock = &cover;
   return button;
 }
 
 // A thin bar beside or under a scroll view that shows where in the grid the view is.
-void ScrollIndicator(Transform& panel, ScrollView& v, Vector2 view, Vector2 content, bool vertical, Vector2 at) {
+void ScrollIndicator(Transform& panel, ScrollView& v, Vector2 view, Vector2 content, bool vertical,
+                     Vector2 at) {
   Vector2 trackSize = vertical ? Vector2{14, view.y} : Vector2{view.x, 14};
   GameObject& track = Widget("ScrollTrack", panel, {0.5f, 0.5f}, trackSize, at);
   Picture(track, Color(1, 1, 1, 0.12f))->raycastTarget = false;
@@ -129,7 +137,8 @@ void Mode1Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen
   front::ScreenTitle(panel.transform(), "MODE 1  -  CHOOSE A LEVEL");
   const int count = static_cast<int>(DataCentre::kLevelsMode01);
   Vector2 contentSize{kView1.x, kView1.y + 2 * kGrid1Travel};
-  ScrollView v = MakeScrollView(panel.transform(), "container1", kView1, contentSize, true, {0, -80});
+  ScrollView v =
+      MakeScrollView(panel.transform(), "container1", kView1, contentSize, true, {0, -80});
   levels->container1 = v.content;
   Transform& c = v.content->gameObject().transform();
   for (int i = 0; i < count; ++i) {
@@ -137,7 +146,8 @@ void Mode1Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen
     Vector2 at{(col - (kColumns1 - 1) * 0.5f) * kColumnPitch1,
                contentSize.y * 0.5f - kTopMargin1 - kButton1.y * 0.5f - kRowPitch1 * row};
     engine::Ref<GameObject> lock;
-    Button* b = LevelButton(c, "LevelsMode_01[" + std::to_string(i) + "]", i, kButton1, at, palette::kBlue, &lock);
+    Button* b = LevelButton(c, "LevelsMode_01[" + std::to_string(i) + "]", i, kButton1, at,
+                            palette::kBlue, &lock);
     b->onClick.AddCall(levels, &LevelSelectionController::LoadLevel, i);
     levels->LevelsMode_01.emplace_back(&b->gameObject());
     levels->LocksMode_01.push_back(lock);
@@ -153,7 +163,8 @@ void Mode2Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen
   front::ScreenTitle(panel.transform(), "MODE 2  -  CHOOSE A LEVEL");
   const int count = static_cast<int>(DataCentre::kLevelsMode02);
   Vector2 contentSize{kView2.x + 2 * kGrid2Travel, kView2.y};
-  ScrollView v = MakeScrollView(panel.transform(), "container2", kView2, contentSize, false, {0, -40});
+  ScrollView v =
+      MakeScrollView(panel.transform(), "container2", kView2, contentSize, false, {0, -40});
   levels->container2 = v.content;
   Transform& c = v.content->gameObject().transform();
   for (int i = 0; i < count; ++i) {
@@ -166,7 +177,8 @@ void Mode2Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen
     levels->LocksMode_02.push_back(lock);
     built.mode2.push_back(b);
   }
-  ScrollIndicator(panel.transform(), v, kView2, contentSize, false, {0, -40 - kView2.y * 0.5f - 30});
+  ScrollIndicator(panel.transform(), v, kView2, contentSize, false,
+                  {0, -40 - kView2.y * 0.5f - 30});
   panel.SetActive(false);
 }
 
@@ -181,7 +193,8 @@ LevelGridScreen BuildLevelGridScreen() {
   Transform& ui = widgets::ScreenCanvas("LevelSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.55f);
   screen.AddComponent<engine::KeyboardNavigation>();
-  front::Totals totals = front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
+  front::Totals totals =
+      front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
   levels->TotalCoinsText = totals.coins;
   levels->TotalScoreText = totals.score;
   levels->TotalStarText = totals.stars;

@@ -32,12 +32,11 @@ LoadingScreenParts BuildLoadingScreen(engine::Transform& parent) {
 
   const Color accent = Color::Hex(0xf2b880);
   Label(Widget("Title", ui, {0.5f, 0.5f}, {1400, 200}, {0, 160}), "GEARLINE", 150);
-  Widget("Underline", ui, {0.5f, 0.5f}, {520, 8}, {0, 40})
-      .AddComponent<engine::Image>(accent);
+  Widget("Underline", ui, {0.5f, 0.5f}, {520, 8}, {0, 40}).AddComponent<engine::Image>(accent);
 
   GameObject& spinner = Widget("Spinner", ui, {0.5f, 0.5f}, {130, 130}, {0, -110});
-  auto* ring = spinner.AddComponent<engine::Image>(Color(1, 1, 1, 0.15f),
-                                                   engine::sprites::Get("Ring"));
+  auto* ring =
+      spinner.AddComponent<engine::Image>(Color(1, 1, 1, 0.15f), engine::sprites::Get("Ring"));
   ring->raycastTarget = false;
   GameObject& arc = Stretched("SpinnerArc", spinner.transform());
   auto* arcImage = arc.AddComponent<engine::Image>(accent, engine::sprites::Get("Ring"));
@@ -51,8 +50,7 @@ LoadingScreenParts BuildLoadingScreen(engine::Transform& parent) {
   // The main-menu marker: shown by the marker component only while the main menu is the
   // active scene, so a run's quick switches (pause, results) show just the name and spinner.
   GameObject& marker = Stretched("Loading", ui);
-  Label(Widget("Caption", marker.transform(), {0.5f, 0.5f}, {900, 70}, {0, -240}), "LOADING",
-        40)
+  Label(Widget("Caption", marker.transform(), {0.5f, 0.5f}, {900, 70}, {0, -240}), "LOADING", 40)
       ->color = Color(1, 1, 1, 0.85f);
   Label(Widget("Tip", marker.transform(), {0.5f, 0}, {1600, 60}, {0, 90}),
         "TIP: NITRO DOES NOT REFILL DURING A RUN - SAVE IT FOR THE LAST STRAIGHT", 28)

@@ -7,15 +7,17 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "progress/data_centre.h"
-#include "scenes/level_grid_screen.h"
-#include "scenes/loading_screen.h"
 #include "rewards/daily_reward_controller.h"
 #include "scenes/daily_reward_screen.h"
 #include "scenes/garage_screen.h"
+#include "scenes/level_grid_screen.h"
+#include "scenes/loading_screen.h"
 #include "scenes/main_menu_screen.h"
 #include "scenes/mode_screen.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
+#include "selection/evirement_selection.h"
+#include "selection/level_selection_controller.h"
 #include "services/gpg_enabler.h"
 #include "shell/game_manager.h"
 #include "shell/loading_disabler.h"
@@ -23,8 +25,6 @@
 #include "shell/main_menu_controller.h"
 #include "shell/menu_manager.h"
 #include "shell/showroom_turntable.h"
-#include "selection/evirement_selection.h"
-#include "selection/level_selection_controller.h"
 
 namespace scenes {
 namespace {
@@ -59,8 +59,9 @@ engine::Transform& Showroom() {
       std::make_shared<engine::Material>(Color::Hex(0x3a3f4b), engine::ProceduralTexture::Checker));
   GameObject& plinth = engine::CreateGameObject("Plinth");
   plinth.transform().SetPosition({0, 0.05f, 0});
-  plinth.AddComponent<engine::MeshRenderer>(engine::meshes::Cylinder(3.2f, 0.1f, 48),
-                                            std::make_shared<engine::Material>(Color::Hex(0x8d95a3)));
+  plinth.AddComponent<engine::MeshRenderer>(
+      engine::meshes::Cylinder(3.2f, 0.1f, 48),
+      std::make_shared<engine::Material>(Color::Hex(0x8d95a3)));
 
   GameObject& turntable = engine::CreateGameObject("Turntable");
   turntable.transform().SetPosition({0, 0.1f, 0});
@@ -71,18 +72,21 @@ engine::Transform& Showroom() {
 // The vehicle the player drives last stands on the turntable.
 void ShowSelectedVehicle(engine::Transform& turntable) {
   int vehicle = std::clamp(DataCentre::SelectedVehicle, 0, vehicles::kVehicleCount - 1);
-  if (engine::Prefab model = vehicles::VehiclePrefab(vehicle, false)) engine::Instantiate(model, &turntable);
+  if (engine::Prefab model = vehicles::VehiclePrefab(vehicle, false))
+    engine::Instantiate(model, &turntable);
 }
 
 // The forward switches of the front screens, and their back buttons.
-void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes, const LevelGridScreen& levels,
-                      DailyRewardController* dailyReward, VehicalSelectionController* garage) {
+void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes,
+                      const LevelGridScreen& levels, DailyRewardController* dailyReward,
+                      VehicalSelectionController* garage) {
   auto forward = [](engine::Button* button, IMenuController* from, IMenuController* to) {
     if (!button || !from || !to) return;
     bool known = false;
     for (const auto& legal : from->LegalMenus) known = known || legal == to;
     if (!known) from->LegalMenus.emplace_back(to);
-    button->onClick.AddCall(from, &IMenuController::SwitchNextMenu, engine::Ref<IMenuController>(to));
+    button->onClick.AddCall(from, &IMenuController::SwitchNextMenu,
+                            engine::Ref<IMenuController>(to));
   };
   auto back = [](engine::Button* button, IMenuController* from) {
     if (button && from) button->onClick.AddCall(from, &IMenuController::SwitchPreviousMenu);

@@ -34,7 +34,8 @@ void BackKey(Button& button, IMenuController* screen) {
 // The start button carries the mode-1 faces: the caption while mode 1 is open, the lock
 // while it is not.
 Button* StartButton(MainMenuController* menu, Transform& ui) {
-  Button* start = MenuButton("StartBtn_Click", "", ui, {0, 0.5f}, {640, 170}, {90, 120}, palette::kGo);
+  Button* start =
+      MenuButton("StartBtn_Click", "", ui, {0, 0.5f}, {640, 170}, {90, 120}, palette::kGo);
   GameObject& open = Stretched("Env01", start->gameObject().transform());
   Label(open, "PLAY", 84);
   GameObject& locked = Stretched("Env01Lock", start->gameObject().transform());
@@ -51,12 +52,13 @@ Button* StartButton(MainMenuController* menu, Transform& ui) {
 
 GameObject& ExitPrompt(MainMenuController* menu, Transform& ui) {
   GameObject& prompt = front::Shade(ui, "ExitPopUp", 0.7f);
-  GameObject& panel = front::ModalPanel(prompt.transform(), "ExitPanel", {900, 460}, "QUIT GEARLINE?");
+  GameObject& panel =
+      front::ModalPanel(prompt.transform(), "ExitPanel", {900, 460}, "QUIT GEARLINE?");
   Label(Widget("Message", panel.transform(), {0.5f, 0.5f}, {800, 90}, {10, 20}),
         "Your progress is saved.", 40)
       ->color = palette::kMuted;
-  Button* yes = MenuButton("YesButton", "QUIT", panel.transform(), {0.5f, 0}, {340, 120}, {-190, 110},
-                           palette::kRed);
+  Button* yes = MenuButton("YesButton", "QUIT", panel.transform(), {0.5f, 0}, {340, 120},
+                           {-190, 110}, palette::kRed);
   yes->onClick.AddCall(menu, &MainMenuController::YesButton);
   Button* no = MenuButton("NoButton", "STAY", panel.transform(), {0.5f, 0}, {340, 120}, {190, 110},
                           palette::kGo);
@@ -81,7 +83,8 @@ GameObject& RowLabel(const SettingRow& row, const std::string& text) {
   return label;
 }
 
-Button* StateButton(const SettingRow& row, const std::string& name, const std::string& caption, Color color) {
+Button* StateButton(const SettingRow& row, const std::string& name, const std::string& caption,
+                    Color color) {
   return MenuButton(name, caption, *row.panel, {0.5f, 0.5f}, {380, 100}, {230, row.y}, color, 40);
 }
 
@@ -93,7 +96,8 @@ void Swap(Button* from, Button* to) {
 GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   GameObject& shade = front::Shade(ui, "settingPanel", 0.7f);
   auto* settings = shade.AddComponent<SettingsMenuController>();
-  GameObject& panel = front::ModalPanel(shade.transform(), "SettingsPanel", {1100, 820}, "SETTINGS");
+  GameObject& panel =
+      front::ModalPanel(shade.transform(), "SettingsPanel", {1100, 820}, "SETTINGS");
   Transform& p = panel.transform();
   const Color on = palette::kGo, off = palette::kSteel;
 
@@ -140,7 +144,8 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   for (Button* b : {musicOff, musicOn, soundOff, soundOn, normal, high, low, steering, arrows})
     b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
 
-  Button* done = MenuButton("CloseSettings", "DONE", p, {0.5f, 0}, {360, 110}, {0, 30}, palette::kSteel);
+  Button* done =
+      MenuButton("CloseSettings", "DONE", p, {0.5f, 0}, {360, 110}, {0, 30}, palette::kSteel);
   done->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
   done->onClick.AddSetActive(&shade, false);
   BackKey(*done, menu);
@@ -168,15 +173,17 @@ void StoreLinksStrip(MainMenuController* menu, Transform& ui) {
         engine::TextAnchor::MiddleLeft)
       ->color = palette::kMuted;
   const char* names[] = {"OFFROAD", "PARKING", "TRUCK", "BIKE"};
-  void (MainMenuController::*links[])() = {&MainMenuController::OtherAppLink1, &MainMenuController::OtherAppLink2,
-                                           &MainMenuController::OtherAppLink3, &MainMenuController::OtherAppLink4};
+  void (MainMenuController::*links[])() = {
+      &MainMenuController::OtherAppLink1, &MainMenuController::OtherAppLink2,
+      &MainMenuController::OtherAppLink3, &MainMenuController::OtherAppLink4};
   for (int i = 0; i < 4; ++i) {
-    Button* b = MenuButton("OtherAppLink" + std::to_string(i + 1), names[i], strip, {1, 0}, {170, 100},
-                           {-630.0f + 190.0f * i, 200}, palette::kPlate, 28);
+    Button* b = MenuButton("OtherAppLink" + std::to_string(i + 1), names[i], strip, {1, 0},
+                           {170, 100}, {-630.0f + 190.0f * i, 200}, palette::kPlate, 28);
     b->onClick.AddCall(menu, links[i]);
   }
   icons.SetActive(false);
-  menu->gameObject().AddComponent<MarketingIconScript>()->marketingICONS = {engine::Ref<GameObject>(&icons)};
+  menu->gameObject().AddComponent<MarketingIconScript>()->marketingICONS = {
+      engine::Ref<GameObject>(&icons)};
 }
 
 }  // namespace
@@ -206,7 +213,8 @@ MainMenuScreen BuildMainMenuScreen() {
   built.dailyReward = MenuButton("DailyRewardButton", "DAILY REWARD", ui, {0, 0.5f}, {310, 115},
                                  {90, -175}, palette::kSteel, 34);
   built.dailyReward->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
-  MenuButton("freecoins_BtnClick", "FREE COINS", ui, {0, 0.5f}, {310, 115}, {420, -175}, palette::kSteel, 34)
+  MenuButton("freecoins_BtnClick", "FREE COINS", ui, {0, 0.5f}, {310, 115}, {420, -175},
+             palette::kSteel, 34)
       ->onClick.AddCall(menu, &MainMenuController::freecoins_BtnClick);
 
   struct Icon {
@@ -214,9 +222,10 @@ MainMenuScreen BuildMainMenuScreen() {
     const char* glyph;
     const char* caption;
   };
-  const Icon icons[] = {{"Setting_BtnClick", "Gear", "SETTINGS"}, {"ShowLeaderboard", "#1", "SCORES"},
-                        {"ShowAhievements", "Star", "AWARDS"},    {"signinbtn_click", "G", "SIGN IN"},
-                        {"RateUs", "Check", "RATE US"},           {"More", "+", "MORE"}};
+  const Icon icons[] = {
+      {"Setting_BtnClick", "Gear", "SETTINGS"}, {"ShowLeaderboard", "#1", "SCORES"},
+      {"ShowAhievements", "Star", "AWARDS"},    {"signinbtn_click", "G", "SIGN IN"},
+      {"RateUs", "Check", "RATE US"},           {"More", "+", "MORE"}};
   Button* iconButtons[6] = {};
   for (int i = 0; i < 6; ++i) {
     iconButtons[i] = IconButton(icons[i].name, icons[i].glyph, icons[i].caption, ui, {0, 0},
@@ -234,11 +243,11 @@ MainMenuScreen BuildMainMenuScreen() {
   iconButtons[5]->onClick.AddCall(menu, &MainMenuController::More);
 
   StoreLinksStrip(menu, ui);
-  MenuButton("QuitGameButton", "QUIT", ui, {1, 0}, {250, 100}, {-60, 60}, Color(0.55f, 0.16f, 0.16f, 0.95f),
-             38)
+  MenuButton("QuitGameButton", "QUIT", ui, {1, 0}, {250, 100}, {-60, 60},
+             Color(0.55f, 0.16f, 0.16f, 0.95f), 38)
       ->onClick.AddCall(menu, &MainMenuController::QuitGameButton);
-  Label(Widget("Hint", ui, {0, 1}, {1100, 44}, {98, -290}), "ARROWS / WASD DRIVE   SPACE NITRO   F11 FULL SCREEN",
-        24, engine::TextAnchor::MiddleLeft)
+  Label(Widget("Hint", ui, {0, 1}, {1100, 44}, {98, -290}),
+        "ARROWS / WASD DRIVE   SPACE NITRO   F11 FULL SCREEN", 24, engine::TextAnchor::MiddleLeft)
       ->color = Color::Hex(0x1d2433, 0.8f);
 
   menu->settingPanel = &SettingsPanel(menu, ui);

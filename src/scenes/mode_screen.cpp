@@ -32,14 +32,17 @@ GameObject& Card(Transform& parent, const std::string& name, float x) {
 }
 
 // The open face of a mode: the whole face is the mode's button.
-Button* OpenFace(Transform& card, const std::string& faceName, const std::string& buttonName, const char* title,
-                 const char* detail, const char* mark, Color color) {
+Button* OpenFace(Transform& card, const std::string& faceName, const std::string& buttonName,
+                 const char* title, const char* detail, const char* mark, Color color) {
   GameObject& face = Stretched(faceName, card);
-  Button* button = front::MenuButton(buttonName, "", face.transform(), {0.5f, 0.5f}, kCardSize, {}, color);
+  Button* button =
+      front::MenuButton(buttonName, "", face.transform(), {0.5f, 0.5f}, kCardSize, {}, color);
   Transform& b = button->gameObject().transform();
   Label(Widget("ModeTitle", b, {0.5f, 1}, {480, 110}, {0, -50}), title, 64);
-  Label(Widget("ModeDetail", b, {0.5f, 1}, {480, 60}, {0, -160}), detail, 34)->color = Color(1, 1, 1, 0.85f);
-  Label(Widget("Mark", b, {0.5f, 0.5f}, {480, 200}, {0, -10}), mark, 150)->color = Color(1, 1, 1, 0.22f);
+  Label(Widget("ModeDetail", b, {0.5f, 1}, {480, 60}, {0, -160}), detail, 34)->color =
+      Color(1, 1, 1, 0.85f);
+  Label(Widget("Mark", b, {0.5f, 0.5f}, {480, 200}, {0, -10}), mark, 150)->color =
+      Color(1, 1, 1, 0.22f);
   GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {400, 90}, {0, 90});
   Picture(tap, Color(0, 0, 0, 0.3f))->raycastTarget = false;
   Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38);
@@ -58,7 +61,8 @@ ModeScreen BuildModeScreen() {
   front::Shade(ui, "Backdrop", 0.45f);
   screen.AddComponent<engine::KeyboardNavigation>();
   front::ScreenTitle(ui, "CHOOSE A MODE");
-  front::Totals totals = front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
+  front::Totals totals =
+      front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
   modes->TotalCoinsText = totals.coins;
   modes->TotalScoreText = totals.score;
   modes->TotalStarText = totals.stars;
@@ -70,7 +74,8 @@ ModeScreen BuildModeScreen() {
 
   // Mode 1.
   GameObject& card1 = Card(ui, "Mode1Card", -570);
-  built.mode1 = OpenFace(card1.transform(), "Env01", "Environment01", "MODE 1", "110 LEVELS", "110", palette::kBlue);
+  built.mode1 = OpenFace(card1.transform(), "Env01", "Environment01", "MODE 1", "110 LEVELS", "110",
+                         palette::kBlue);
   built.mode1->onClick.AddCall(modes, &EvirementSelection::Environment01);
   GameObject& lock1 = Stretched("Env01Lock", card1.transform());
   Label(Widget("Caption", lock1.transform(), {0.5f, 0.5f}, {480, 90}), "LOCKED", 56);
@@ -84,7 +89,8 @@ ModeScreen BuildModeScreen() {
   built.mode2->onClick.AddCall(modes, &EvirementSelection::Environment02);
   GameObject& lock2 = Stretched("Env02Lock", card2.transform());
   Transform& l2 = lock2.transform();
-  Label(Widget("ModeTitle", l2, {0.5f, 1}, {480, 110}, {0, -50}), "MODE 2", 64)->color = Color(1, 1, 1, 0.55f);
+  Label(Widget("ModeTitle", l2, {0.5f, 1}, {480, 110}, {0, -50}), "MODE 2", 64)->color =
+      Color(1, 1, 1, 0.55f);
   Widget("Lock", l2, {0.5f, 0.5f}, {150, 150}, {0, 60})
       .AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Lock"))
       ->raycastTarget = false;
@@ -93,8 +99,8 @@ ModeScreen BuildModeScreen() {
       .AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Star"))
       ->raycastTarget = false;
   modes->GetStar_for_Env02 =
-      Label(Widget("GetStar_for_Env02", needed.transform(), {0.5f, 0.5f}, {140, 80}, {-10, 0}), "0", 60,
-            engine::TextAnchor::MiddleRight);
+      Label(Widget("GetStar_for_Env02", needed.transform(), {0.5f, 0.5f}, {140, 80}, {-10, 0}), "0",
+            60, engine::TextAnchor::MiddleRight);
   Label(Widget("OfNeeded", needed.transform(), {0.5f, 0.5f}, {160, 80}, {140, 0}),
         " / " + std::to_string(EvirementSelection::kEnv02Stars), 60, engine::TextAnchor::MiddleLeft)
       ->color = Color(1, 1, 1, 0.6f);
@@ -114,8 +120,8 @@ ModeScreen BuildModeScreen() {
 
   // Free roam: loads its scene at once.
   GameObject& card3 = Card(ui, "FreeRoamCard", 570);
-  Button* roam = OpenFace(card3.transform(), "Env03", "Environment03", "FREE ROAM", "OPEN MAP, NO CLOCK",
-                          "\u221e", Color::Hex(0x2c8a5a));
+  Button* roam = OpenFace(card3.transform(), "Env03", "Environment03", "FREE ROAM",
+                          "OPEN MAP, NO CLOCK", "\u221e", Color::Hex(0x2c8a5a));
   roam->onClick.AddCall(modes, &EvirementSelection::Environment03);
 
   // Under the first card, pointing up at it.
@@ -123,7 +129,8 @@ ModeScreen BuildModeScreen() {
   Picture(prompt, palette::kAccent)->raycastTarget = false;
   Label(Stretched("Text", prompt.transform()), "START HERE!", 46)->color = palette::kInk;
   GameObject& pointer = Widget("Pointer", prompt.transform(), {0.5f, 1}, {56, 56}, {0, 40});
-  pointer.AddComponent<engine::Image>(palette::kAccent, engine::sprites::Get("Arrow"))->raycastTarget = false;
+  pointer.AddComponent<engine::Image>(palette::kAccent, engine::sprites::Get("Arrow"))
+      ->raycastTarget = false;
   pointer.transform().SetLocalEulerAngles({0, 0, 90});
   prompt.SetActive(false);
   modes->Tutorial_ModeSelection = &prompt;

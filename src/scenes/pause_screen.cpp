@@ -28,8 +28,8 @@ constexpr int kPauseSortingOrder = 20;
 
 // Two bars, the pause sign.
 Button* PauseButton(HUDMenuController& hud) {
-  Button* button = front::MenuButton("PauseButton", "", hud.gameObject().transform(), {0.5f, 1}, {110, 90},
-                                     {-230, -60}, Color(0, 0, 0, 0.55f));
+  Button* button = front::MenuButton("PauseButton", "", hud.gameObject().transform(), {0.5f, 1},
+                                     {110, 90}, {-230, -60}, Color(0, 0, 0, 0.55f));
   for (float x : {-16.0f, 16.0f}) {
     Widget("Bar", button->gameObject().transform(), {0.5f, 0.5f}, {18, 50}, {x, 0})
         .AddComponent<engine::Image>(Color::White())
@@ -56,11 +56,14 @@ PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
   const char* icons[] = {"Coin", nullptr, "Star"};
   engine::Text* totals[3] = {};
   for (int i = 0; i < 3; ++i) {
-    GameObject& plate = Widget(std::string(names[i]) + "Plate", p, {0.5f, 1}, {240, 80}, {-255.0f + 255 * i, -190});
+    GameObject& plate =
+        Widget(std::string(names[i]) + "Plate", p, {0.5f, 1}, {240, 80}, {-255.0f + 255 * i, -190});
     Picture(plate, palette::kPlate);
-    GameObject& mark = Widget("Icon", plate.transform(), {0, 0.5f}, {icons[i] ? 48.0f : 60.0f, 48}, {18, 0});
+    GameObject& mark =
+        Widget("Icon", plate.transform(), {0, 0.5f}, {icons[i] ? 48.0f : 60.0f, 48}, {18, 0});
     if (icons[i]) {
-      mark.AddComponent<engine::Image>(palette::kGold, engine::sprites::Get(icons[i]))->raycastTarget = false;
+      mark.AddComponent<engine::Image>(palette::kGold, engine::sprites::Get(icons[i]))
+          ->raycastTarget = false;
     } else {
       Label(mark, "PTS", 20)->color = palette::kAccent;
     }
@@ -71,13 +74,16 @@ PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
   pause->TotalScoreText = totals[1];
   pause->TotalStarsText = totals[2];
 
-  Button* resume = front::MenuButton("Resume", "RESUME", p, {0.5f, 0.5f}, {560, 120}, {0, 20}, palette::kGo, 50);
+  Button* resume =
+      front::MenuButton("Resume", "RESUME", p, {0.5f, 0.5f}, {560, 120}, {0, 20}, palette::kGo, 50);
   resume->onClick.AddCall(pause, &PauseMenuController::Resume);
-  resume->onClick.AddCall(static_cast<IMenuController*>(pause), &IMenuController::SwitchPreviousMenu);
+  resume->onClick.AddCall(static_cast<IMenuController*>(pause),
+                          &IMenuController::SwitchPreviousMenu);
   Button* restart = front::MenuButton("Restart", "RESTART", p, {0.5f, 0.5f}, {560, 110}, {0, -120},
                                       palette::kBlue, 44);
   restart->onClick.AddCall(pause, &PauseMenuController::Restart);
-  Button* home = front::MenuButton("Home", "HOME", p, {0.5f, 0.5f}, {560, 110}, {0, -250}, palette::kSteel, 44);
+  Button* home = front::MenuButton("Home", "HOME", p, {0.5f, 0.5f}, {560, 110}, {0, -250},
+                                   palette::kSteel, 44);
   home->onClick.AddCall(pause, &PauseMenuController::Home);
   screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = resume;
 

@@ -146,9 +146,7 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
       ->color = kMuted;
 
   // The middle star sits higher and larger, as a podium.
-  const struct {
-    float x, y, size;
-  } stars[] = {{-210, 62, 165}, {0, 80, 200}, {210, 62, 165}};
+  const struct { float x, y, size; } stars[] = {{-210, 62, 165}, {0, 80, 200}, {210, 62, 165}};
   for (int i = 0; i < 3; ++i) {
     const std::string slot = "StarSlot[" + std::to_string(i) + "]";
     engine::Image* dim = Icon(slot.c_str(), k, "Star", {0.5f, 0.5f}, {stars[i].size, stars[i].size},

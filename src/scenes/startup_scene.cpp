@@ -45,8 +45,8 @@ void BuildPersistentServices(bool withMusicPlayer) {
   // The play-games manager lives for the whole run; the main menu's enabler signs in with it.
   auto* gpg = engine::CreateGameObject("GPGManager").AddComponent<GPGManager>();
   gpg->LeaderboardID = engine::Config::String("playgames.leaderboard_id", "");
-  gpg->AchievementIDs = engine::Config::StringArray("playgames.achievement_ids")
-                            .value_or(std::vector<std::string>{});
+  gpg->AchievementIDs =
+      engine::Config::StringArray("playgames.achievement_ids").value_or(std::vector<std::string>{});
 }
 
 void BuildStartupScene() {

@@ -3,8 +3,7 @@
 namespace scenes::widgets {
 
 engine::GameObject& Widget(const std::string& name, engine::Transform& parent,
-                           engine::Vector2 anchor, engine::Vector2 size,
-                           engine::Vector2 position) {
+                           engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 position) {
   engine::GameObject& go = engine::CreateGameObject(name, &parent);
   go.AddComponent<engine::RectTransform>()->Anchor(anchor, size, position);
   return go;
@@ -30,8 +29,7 @@ engine::Image* Picture(engine::GameObject& go, engine::Color color, const char* 
   return image;
 }
 
-engine::Text* Label(engine::GameObject& go, std::string text, int size,
-                    engine::TextAnchor align) {
+engine::Text* Label(engine::GameObject& go, std::string text, int size, engine::TextAnchor align) {
   auto* t = go.AddComponent<engine::Text>(std::move(text), size, align);
   t->color = engine::Color::White();
   t->fontStyle = engine::FontStyle::Bold;
@@ -40,9 +38,8 @@ engine::Text* Label(engine::GameObject& go, std::string text, int size,
 }
 
 engine::Button* MenuButton(const std::string& name, const std::string& caption,
-                           engine::Transform& parent, engine::Vector2 anchor,
-                           engine::Vector2 size, engine::Vector2 position, engine::Color color,
-                           int fontSize) {
+                           engine::Transform& parent, engine::Vector2 anchor, engine::Vector2 size,
+                           engine::Vector2 position, engine::Color color, int fontSize) {
   engine::GameObject& go = Widget(name, parent, anchor, size, position);
   Picture(go, color);
   Label(Stretched("Caption", go.transform()), caption, fontSize);

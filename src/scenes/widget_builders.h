@@ -28,8 +28,7 @@ engine::Text* Label(engine::GameObject& go, std::string text, int size,
 /// A button on a rounded plate with a centred caption, brighter under the pointer and darker
 /// while pressed.
 engine::Button* MenuButton(const std::string& name, const std::string& caption,
-                           engine::Transform& parent, engine::Vector2 anchor,
-                           engine::Vector2 size, engine::Vector2 position, engine::Color color,
-                           int fontSize = 40);
+                           engine::Transform& parent, engine::Vector2 anchor, engine::Vector2 size,
+                           engine::Vector2 position, engine::Color color, int fontSize = 40);
 
 }  // namespace scenes::widgets

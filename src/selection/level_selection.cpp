@@ -8,56 +8,23 @@
 using engine::PrefsStore;
 
 const std::array<LevelSelection::Handler, LevelSelection::kButtons> LevelSelection::kDayButtons = {
-    &LevelSelection::Day1,
-    &LevelSelection::Day2,
-    &LevelSelection::Day3,
-    &LevelSelection::Day4,
-    &LevelSelection::Day5,
-    &LevelSelection::Day6,
-    &LevelSelection::Day7,
-    &LevelSelection::Day8,
-    &LevelSelection::Day9,
-    &LevelSelection::Day10,
-    &LevelSelection::Day11,
-    &LevelSelection::Day12,
-    &LevelSelection::Day13,
-    &LevelSelection::Day14,
-    &LevelSelection::Day15,
-    &LevelSelection::Day16,
-    &LevelSelection::Day17,
-    &LevelSelection::Day18,
-    &LevelSelection::Day19,
-    &LevelSelection::Day20,
-    &LevelSelection::Day21,
-    &LevelSelection::Day22,
-    &LevelSelection::Day23,
-    &LevelSelection::Day24,
+    &LevelSelection::Day1,  &LevelSelection::Day2,  &LevelSelection::Day3,  &LevelSelection::Day4,
+    &LevelSelection::Day5,  &LevelSelection::Day6,  &LevelSelection::Day7,  &LevelSelection::Day8,
+    &LevelSelection::Day9,  &LevelSelection::Day10, &LevelSelection::Day11, &LevelSelection::Day12,
+    &LevelSelection::Day13, &LevelSelection::Day14, &LevelSelection::Day15, &LevelSelection::Day16,
+    &LevelSelection::Day17, &LevelSelection::Day18, &LevelSelection::Day19, &LevelSelection::Day20,
+    &LevelSelection::Day21, &LevelSelection::Day22, &LevelSelection::Day23, &LevelSelection::Day24,
 };
-const std::array<LevelSelection::Handler, LevelSelection::kButtons> LevelSelection::kNightButtons = {
-    &LevelSelection::Night1,
-    &LevelSelection::Night2,
-    &LevelSelection::Night3,
-    &LevelSelection::Night4,
-    &LevelSelection::Night5,
-    &LevelSelection::Night6,
-    &LevelSelection::Night7,
-    &LevelSelection::Night8,
-    &LevelSelection::Night9,
-    &LevelSelection::Night10,
-    &LevelSelection::Night11,
-    &LevelSelection::Night12,
-    &LevelSelection::Night13,
-    &LevelSelection::Night14,
-    &LevelSelection::Night15,
-    &LevelSelection::Night16,
-    &LevelSelection::Night17,
-    &LevelSelection::Night18,
-    &LevelSelection::Night19,
-    &LevelSelection::Night20,
-    &LevelSelection::Night21,
-    &LevelSelection::Night22,
-    &LevelSelection::Night23,
-    &LevelSelection::Night24,
+const std::array<LevelSelection::Handler, LevelSelection::kButtons> LevelSelection::kNightButtons =
+    {
+        &LevelSelection::Night1,  &LevelSelection::Night2,  &LevelSelection::Night3,
+        &LevelSelection::Night4,  &LevelSelection::Night5,  &LevelSelection::Night6,
+        &LevelSelection::Night7,  &LevelSelection::Night8,  &LevelSelection::Night9,
+        &LevelSelection::Night10, &LevelSelection::Night11, &LevelSelection::Night12,
+        &LevelSelection::Night13, &LevelSelection::Night14, &LevelSelection::Night15,
+        &LevelSelection::Night16, &LevelSelection::Night17, &LevelSelection::Night18,
+        &LevelSelection::Night19, &LevelSelection::Night20, &LevelSelection::Night21,
+        &LevelSelection::Night22, &LevelSelection::Night23, &LevelSelection::Night24,
 };
 
 LevelSelection::LevelSelection() {
@@ -94,8 +61,7 @@ void LevelSelection::ManageNightAnimal3() { RefreshLocks(3, false); }
 void LevelSelection::RefreshLocks(int lockSet, bool day) {
   if (PrefsStore::GetInt("index") != lockSet) return;
   const std::vector<engine::Ref<engine::GameObject>>& locks = day ? dayLocks : nightLocks;
-  const std::string prefix =
-      "Animal" + std::to_string(lockSet) + (day ? "DayL" : "NightL");
+  const std::string prefix = "Animal" + std::to_string(lockSet) + (day ? "DayL" : "NightL");
   for (int n = 1; n <= kLocks; ++n) {
     if (static_cast<size_t>(n) > locks.size()) break;
     const engine::Ref<engine::GameObject>& lock = locks[size_t(n - 1)];

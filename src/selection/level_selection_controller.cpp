@@ -21,7 +21,8 @@ void Write(const engine::Ref<engine::Text>& label, int value) {
 
 // A grid built with fewer buttons or locks than its progress array leaves the extra levels
 // out instead of reaching past the lists.
-void ApplyLocks(std::span<const int> progress, const std::vector<engine::Ref<engine::GameObject>>& buttons,
+void ApplyLocks(std::span<const int> progress,
+                const std::vector<engine::Ref<engine::GameObject>>& buttons,
                 const std::vector<engine::Ref<engine::GameObject>>& locks, const char* mode) {
   if (buttons.size() < progress.size() || locks.size() < progress.size()) {
     engine::Log::Warning("level grid of ", mode, " has ", buttons.size(), " buttons and ",

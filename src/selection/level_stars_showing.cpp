@@ -21,5 +21,6 @@ void LevelStarsShowing::OnEnable() {
   // A damaged save may hold any count: no more stars are lit than the button has images.
   int lit = std::clamp(stars, 0, static_cast<int>(ForegroundStars.size()));
   for (int i = 0; i < lit; ++i)
-    if (ForegroundStars[static_cast<size_t>(i)]) ForegroundStars[static_cast<size_t>(i)]->SetActive(true);
+    if (ForegroundStars[static_cast<size_t>(i)])
+      ForegroundStars[static_cast<size_t>(i)]->SetActive(true);
 }

@@ -47,7 +47,8 @@ GPGManager::GPGManager() {
   Expose("ShowLeaderboard", &GPGManager::ShowLeaderboard);
   Expose("ShowAchievement", &GPGManager::ShowAchievement);
   Expose("OnDialogPopUp", &GPGManager::OnDialogPopUp);
-  for (int slot = 1; slot <= kAchievementSlots; ++slot) Expose(UnlockName(slot), kUnlocks[slot - 1]);
+  for (int slot = 1; slot <= kAchievementSlots; ++slot)
+    Expose(UnlockName(slot), kUnlocks[slot - 1]);
 }
 
 GPGManager* GPGManager::Instance() {
@@ -131,15 +132,15 @@ void GPGManager::ReportAchievement(int slot) {
     return;
   }
   const char* ordinal = Ordinal(slot);
-  PlayGamesService::ReportProgress(
-      AchievementIDs[static_cast<size_t>(slot - 1)], 100.0, [ordinal](bool success) {
-        if (!ordinal) return;
-        if (success) {
-          Log::Info(ordinal, " achievement Success");
-        } else {
-          Log::Warning(ordinal, " achievement Failed");
-        }
-      });
+  PlayGamesService::ReportProgress(AchievementIDs[static_cast<size_t>(slot - 1)], 100.0,
+                                   [ordinal](bool success) {
+                                     if (!ordinal) return;
+                                     if (success) {
+                                       Log::Info(ordinal, " achievement Success");
+                                     } else {
+                                       Log::Warning(ordinal, " achievement Failed");
+                                     }
+                                   });
 }
 
 void GPGManager::UnlockAchievment01() { ReportAchievement(1); }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/log.h"
 #include "platform/config.h"
+#include "platform/log.h"
 
 namespace StoreLinks {
 

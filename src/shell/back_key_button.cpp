@@ -14,7 +14,8 @@ bool BackKeyButton::Armed() const {
 
 void BackKeyButton::Update() {
   using engine::Input;
-  if (!Input::GetKeyDown(engine::KeyCode::Escape) && !Input::GetGamepadButtonDown(padButton)) return;
+  if (!Input::GetKeyDown(engine::KeyCode::Escape) && !Input::GetGamepadButtonDown(padButton))
+    return;
   if (!Armed()) return;
   // One press per key stroke: the button's switch may show the screen whose own button
   // would otherwise take the same stroke later in this frame.

@@ -19,8 +19,7 @@ void GameOverScript::Start() { engine::Device::SetKeepAwake(true); }
 void GameOverScript::Update() {
   const int level = PrefsStore::GetInt("Level");
   if (level != 6 && level != 12) return;
-  if (engine::GameObject* next = engine::GameObject::FindWithTag("Next"))
-    next->SetActive(false);
+  if (engine::GameObject* next = engine::GameObject::FindWithTag("Next")) next->SetActive(false);
 }
 
 void GameOverScript::Menu() { StartCoroutine(Load("Menu")); }

@@ -41,8 +41,9 @@ void PauseMenuController::Update() {
   // showing, not every frame.
   if (!searched_) {
     searched_ = true;
-    if (!gamemaster) gamemaster = GameMaster::instance ? GameMaster::instance.Get()
-                                                       : engine::FindObjectOfType<GameMaster>();
+    if (!gamemaster)
+      gamemaster = GameMaster::instance ? GameMaster::instance.Get()
+                                        : engine::FindObjectOfType<GameMaster>();
     if (!freecontroller) freecontroller = engine::FindObjectOfType<freemodeController>();
   }
   ShowCarControls(false);
@@ -52,7 +53,8 @@ void PauseMenuController::Update() {
 }
 
 void PauseMenuController::ShowCarControls(bool on) {
-  if (freecontroller && freecontroller->CarControlsHUD) freecontroller->CarControlsHUD->SetActive(on);
+  if (freecontroller && freecontroller->CarControlsHUD)
+    freecontroller->CarControlsHUD->SetActive(on);
   if (gamemaster && gamemaster->CarControlsHUD) gamemaster->CarControlsHUD->SetActive(on);
 }
 
@@ -74,10 +76,17 @@ void PauseMenuController::Restart() {
   engine::Time::timeScale = 1.0f;
   int buildIndex = 0;
   switch (DataCentre::EnvID) {
-    case 1: buildIndex = 1; break;
-    case 2: buildIndex = 2; break;
-    case 3: buildIndex = 4; break;
-    default: return;
+    case 1:
+      buildIndex = 1;
+      break;
+    case 2:
+      buildIndex = 2;
+      break;
+    case 3:
+      buildIndex = 4;
+      break;
+    default:
+      return;
   }
   if (MenuManager* menus = MenuManager::Instance()) menus->LoadScene(buildIndex);
 }

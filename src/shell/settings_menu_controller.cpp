@@ -8,8 +8,8 @@
 #include "services/store_links.h"
 
 namespace {
-void ShowOne(const engine::Ref<engine::GameObject>& shown, const engine::Ref<engine::GameObject>& hidden,
-             bool first) {
+void ShowOne(const engine::Ref<engine::GameObject>& shown,
+             const engine::Ref<engine::GameObject>& hidden, bool first) {
   if (shown) shown->SetActive(first);
   if (hidden) hidden->SetActive(!first);
 }

@@ -1,6 +1,7 @@
+#include "ads/ad_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "ads/ad_manager.h"
 #include "ads/ads_fixture.h"
 
 using namespace engine;
@@ -16,7 +17,8 @@ class AdManagerTest : public ads_testing::AdsFixture {};
 
 TEST_F(AdManagerTest, ARotationSkipsItsFirstRequestAndFallsOverOnce) {
   AdManager& m = Managers([](AdManager& a) {
-    a.adSequences = {Sequence({AdNetwork::CHARTBOOST, AdNetwork::ADMOBINTERSTITIAL}, AdNetwork::VENDORADS, true)};
+    a.adSequences = {Sequence({AdNetwork::CHARTBOOST, AdNetwork::ADMOBINTERSTITIAL},
+                              AdNetwork::VENDORADS, true)};
   });
   SettleStartup();
   m.ShowSequence(0);  // the first request after launch: nothing, and the rotation stays
@@ -44,7 +46,8 @@ TEST_F(AdManagerTest, ARotationSkipsItsFirstRequestAndFallsOverOnce) {
 
 TEST_F(AdManagerTest, WithoutSkipTheFirstRequestShowsAndEachRequestLogsItsTurn) {
   AdManager& m = Managers([](AdManager& a) {
-    a.adSequences = {Sequence({AdNetwork::FACEBOOKINTERSTITIAL, AdNetwork::EMPTY}, AdNetwork::VENDORADS, false)};
+    a.adSequences = {
+        Sequence({AdNetwork::FACEBOOKINTERSTITIAL, AdNetwork::EMPTY}, AdNetwork::VENDORADS, false)};
   });
   SettleStartup();
   tw.log().Clear();
@@ -61,7 +64,8 @@ TEST_F(AdManagerTest, WithoutSkipTheFirstRequestShowsAndEachRequestLogsItsTurn) 
 
 TEST_F(AdManagerTest, NumbersOutsideTheSequencesAndEmptyRotationsAreIgnored) {
   AdManager& m = Managers([](AdManager& a) {
-    a.adSequences = {Sequence({AdNetwork::ADMOBREWARDEDVIDEO}, AdNetwork::EMPTY, false), Sequence({}, AdNetwork::ADMOBREWARDEDVIDEO, false)};
+    a.adSequences = {Sequence({AdNetwork::ADMOBREWARDEDVIDEO}, AdNetwork::EMPTY, false),
+                     Sequence({}, AdNetwork::ADMOBREWARDEDVIDEO, false)};
   });
   SettleStartup();
   m.ShowSequence(0);
@@ -86,10 +90,12 @@ TEST_F(AdManagerTest, TheAdMobInterstitialStopsForTheRunAfter21Failures) {
   tw.Advance(latency * 3);
   EXPECT_FALSE(m.ShowAdmobInterstitial());
   EXPECT_TRUE(tw.log().Contains("Interstitial already showed"));
-  EXPECT_TRUE(tw.log().Contains("HandleInterstitialFailedToLoad event received with message: Internal error"));
+  EXPECT_TRUE(tw.log().Contains(
+      "HandleInterstitialFailedToLoad event received with message: Internal error"));
 }
 
-TEST_F(AdManagerTest, EveryWrapperRequestCarriesTheBackgroundColourAndBannersAreReleasedWhenReplaced) {
+TEST_F(AdManagerTest,
+       EveryWrapperRequestCarriesTheBackgroundColourAndBannersAreReleasedWhenReplaced) {
   AdManager& m = Managers([](AdManager& a) { a.admobBanner = true; });
   ASSERT_TRUE(m.adMob.bannerView);
   EXPECT_EQ(m.adMob.bannerView->lastRequest().extras().at("color_bg"), "9B30FF");

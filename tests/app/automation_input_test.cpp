@@ -83,9 +83,10 @@ class AutomationInputTest : public testing_support::WorldTest {
 }  // namespace
 
 TEST_F(AutomationInputTest, ClickPressesTheTopMostButtonThroughItsLabel) {
-  EXPECT_EQ(Run("click PlayButton\nexpect text Status == \"clicked\"\nexpect sound \"Click\" played\n"
-                "expect not sound \"Click\" played\n"),
-            0)
+  EXPECT_EQ(
+      Run("click PlayButton\nexpect text Status == \"clicked\"\nexpect sound \"Click\" played\n"
+          "expect not sound \"Click\" played\n"),
+      0)
       << out.str();
   EXPECT_EQ(Run("click HiddenButton\n"), 1);
   EXPECT_NE(out.str().find("`Cover` covers `HiddenButton`"), std::string::npos) << out.str();
@@ -101,7 +102,8 @@ TEST_F(AutomationInputTest, PointerKeysAndTouchesFeedTheGame) {
             0)
       << out.str();
   EXPECT_EQ(Run("press Escape\nexpect text Status == \"back\"\n"), 0) << out.str();
-  EXPECT_EQ(Run("touches 2 100 500 300 500\nframes 1\nexpect text Status == \"pinch\"\ntouches 0\nframes 2\n"),
+  EXPECT_EQ(Run("touches 2 100 500 300 500\nframes 1\nexpect text Status == \"pinch\"\ntouches "
+                "0\nframes 2\n"),
             0)
       << out.str();
   EXPECT_EQ(Input::touchCount(), 0);

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "app/command_line.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <thread>
 
 #include "app/automation/runner.h"
-#include "app/command_line.h"
 #include "support/test_world.h"
 
 namespace {
@@ -25,13 +25,14 @@ struct ProcessRun {
 // Runs the real binary headless with the given arguments and a fresh data directory.
 ProcessRun Gearline(const std::string& args) {
   static testing_support::TempDir dir;
-  std::string command = std::string(GEARLINE_BINARY) + " --headless --data-dir " + dir.path() +
-                        " " + args + " 2>&1";
+  std::string command =
+      std::string(GEARLINE_BINARY) + " --headless --data-dir " + dir.path() + " " + args + " 2>&1";
   ProcessRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    run.output.append(buffer.data(), n);
   int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -145,11 +146,13 @@ TEST(CommandLine, EmptyValuesAreRefusedBeforeTheGameStarts) {
 TEST(CommandLine, ExitStatusTellsTheScriptsVerdict) {
   EXPECT_EQ(Gearline("--frames 10").status, 0);
 
-  ProcessRun failing = Gearline("--script " + WriteScript("fail.gls", "frames 2\nexpect scene == Nowhere\n"));
+  ProcessRun failing =
+      Gearline("--script " + WriteScript("fail.gls", "frames 2\nexpect scene == Nowhere\n"));
   EXPECT_EQ(failing.status, 1);
   EXPECT_EQ(LastLine(failing.output), "0 passed, 1 failed");
 
-  ProcessRun unreadable = Gearline("--script " + WriteScript("bad.gls", "frames 1\n\nteleport home\n"));
+  ProcessRun unreadable =
+      Gearline("--script " + WriteScript("bad.gls", "frames 1\n\nteleport home\n"));
   EXPECT_EQ(unreadable.status, 2);
   EXPECT_NE(unreadable.output.find("error line 3: teleport home"), std::string::npos);
 

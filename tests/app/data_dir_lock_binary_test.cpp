@@ -38,7 +38,8 @@ GameRun RunGearline(const std::string& args) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    run.output.append(buffer.data(), n);
   int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -77,8 +78,7 @@ TEST(DataDirLockBinary, ASecondGameOnTheSameDataDirectoryExitsWith3) {
 
   EXPECT_EQ(second.status, 3);
   EXPECT_EQ(second.output, "gearline: the data directory " + data +
-                               " is in use by another Gearline (process " +
-                               std::to_string(first) +
+                               " is in use by another Gearline (process " + std::to_string(first) +
                                "); close it, or give this one another --data-dir\n");
 
   // The first game's end frees the directory, even killed.

@@ -1,10 +1,11 @@
+#include "app/automation/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
-#include "app/automation/runner.h"
 #include "platform/device.h"
 #include "support/test_world.h"
 
@@ -183,7 +184,9 @@ TEST_F(RunnerTest, LinesOfOnlySpacesOfAnyKindAreBlank) {
       {"", "0 passed, 0 failed"},
       {"expect scene == Menu\r\r\n", "1 passed, 0 failed"},
       {"\f expect scene == Menu \v\r\n\r\r\n", "1 passed, 0 failed"},
-      {"\xEF\xBB\xBF" "expect scene == Menu", "1 passed, 0 failed"},
+      {"\xEF\xBB\xBF"
+       "expect scene == Menu",
+       "1 passed, 0 failed"},
       {"  \t# a comment after spaces\r\n\v# and after a vertical tab\n", "0 passed, 0 failed"},
   };
   for (const auto& [script, last] : cases) {
@@ -329,8 +332,8 @@ TEST_F(RunnerTest, ErrorAndFailLinesQuoteTheLineCutAndEscaped) {
   };
   for (const auto& [script, line] : cases) {
     Run(script);
-    EXPECT_NE(out.str().find(line), std::string::npos)
-        << testing::PrintToString(script) << "\n" << out.str();
+    EXPECT_NE(out.str().find(line), std::string::npos) << testing::PrintToString(script) << "\n"
+                                                       << out.str();
   }
   // The reason is cut too, where it repeats a long word of the line.
   Run(std::string(40000, 'z') + "\n");
@@ -353,11 +356,13 @@ TEST(QuoteText, EscapesControlsAndBrokenUtf8AndCutsByCharacters) {
       {"abc", 3, "abc"},
       {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9…"},
       {"\xE2\x80\x94 \xF0\x9F\x9A\x97", 80, "\xE2\x80\x94 \xF0\x9F\x9A\x97"},
-      {"\xC3", 80, "\\xc3"},                  // cut short
-      {"\xC0\xAF", 80, "\\xc0\\xaf"},         // overlong
-      {"\xED\xA0\x80", 80, "\\xed\\xa0\\x80"},  // a surrogate
+      {"\xC3", 80, "\\xc3"},                             // cut short
+      {"\xC0\xAF", 80, "\\xc0\\xaf"},                    // overlong
+      {"\xED\xA0\x80", 80, "\\xed\\xa0\\x80"},           // a surrogate
       {"\xF4\x90\x80\x80", 80, "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
-      {"\xC2\x9B" "2J", 80, "\\xc2\\x9b2J"},  // a control character above ASCII
+      {"\xC2\x9B"
+       "2J",
+       80, "\\xc2\\x9b2J"},  // a control character above ASCII
       {"\f\f\f", 2, "\\x0c\\x0c…"},
   };
   for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 #include "audio/audio_manager.h"
 #include "audio/bgmusic_script.h"
 #include "audio/sound_script.h"
-#include "platform/audio.h"
 #include "platform/render.h"
 #include "progress/data_centre.h"
 #include "support/test_world.h"
@@ -19,8 +20,8 @@ namespace {
 AudioClipRef Clip(const char* name, float length) {
   // A silent clip of that length; a low sample rate keeps it small.
   constexpr int kRate = 1000;
-  return std::make_shared<AudioClip>(
-      name, kRate, std::vector<int16_t>(static_cast<size_t>(length * kRate), 0));
+  return std::make_shared<AudioClip>(name, kRate,
+                                     std::vector<int16_t>(static_cast<size_t>(length * kRate), 0));
 }
 
 class AudioTest : public WorldTest {

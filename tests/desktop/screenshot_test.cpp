@@ -52,7 +52,9 @@ struct Picture {
     return true;
   }
   // y from the bottom, as the UI places things.
-  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4]; }
+  const uint8_t* At(int x, int y) const {
+    return &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+  }
 };
 
 GameObject& UI(const char* name, Transform& parent, Vector2 anchor, Vector2 size, Vector2 pos) {
@@ -79,23 +81,28 @@ void BuildScene() {
   far.transform().SetPosition({25, 3, 45});
   far.AddComponent<MeshRenderer>(meshes::Box({6, 6, 6}), red);
   GameObject& ground = CreateGameObject("Ground");
-  ground.AddComponent<MeshRenderer>(meshes::Plane(200, 200, 40),
-                                    std::make_shared<Material>(Color(0.4f, 0.6f, 0.3f), ProceduralTexture::Checker));
+  ground.AddComponent<MeshRenderer>(
+      meshes::Plane(200, 200, 40),
+      std::make_shared<Material>(Color(0.4f, 0.6f, 0.3f), ProceduralTexture::Checker));
 
   GameObject& canvasObj = CreateGameObject("Canvas");
   canvasObj.AddComponent<Canvas>();
   Transform& c = canvasObj.transform();
-  auto* title = UI("TotalCashText", c, {0, 1}, {900, 140}, {40, -20}).AddComponent<Text>("Gearline 4267", 96);
+  auto* title =
+      UI("TotalCashText", c, {0, 1}, {900, 140}, {40, -20}).AddComponent<Text>("Gearline 4267", 96);
   title->color = Color::White();
   title->fontStyle = FontStyle::Bold;
-  auto* bar = UI("NitroBar", c, {0, 0}, {600, 60}, {40, 40}).AddComponent<Image>(Color(1, 0.85f, 0));
+  auto* bar =
+      UI("NitroBar", c, {0, 0}, {600, 60}, {40, 40}).AddComponent<Image>(Color(1, 0.85f, 0));
   bar->type = ImageType::Filled;
   bar->fillMethod = FillMethod::Horizontal;
   bar->fillAmount = 0.5f;
   GameObject& button = UI("PlayButton", c, {1, 0}, {360, 120}, {-40, 40});
-  button.AddComponent<Image>(Color(0.1f, 0.3f, 0.95f), sprites::Get("UISprite"))->type = ImageType::Sliced;
+  button.AddComponent<Image>(Color(0.1f, 0.3f, 0.95f), sprites::Get("UISprite"))->type =
+      ImageType::Sliced;
   button.AddComponent<Button>();
-  auto* label = UI("Label", button.transform(), {0.5f, 0.5f}, {340, 100}, {}).AddComponent<Text>("PLAY", 56, TextAnchor::MiddleCenter);
+  auto* label = UI("Label", button.transform(), {0.5f, 0.5f}, {340, 100}, {})
+                    .AddComponent<Text>("PLAY", 56, TextAnchor::MiddleCenter);
   label->color = Color::White();
 }
 
@@ -105,9 +112,10 @@ TEST(DesktopScreenshot, SceneWithTextFillButtonAndLitMeshes) {
   if (!std::getenv(kChildFlag)) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
     std::filesystem::remove("desktop-screenshot.png");
-    int status = UnderXvfb(std::string("env ") + kChildFlag + "=1 " + SelfPath() +
-                           " --gtest_filter=DesktopScreenshot.SceneWithTextFillButtonAndLitMeshes",
-                           "desktop-screenshot.log");
+    int status =
+        UnderXvfb(std::string("env ") + kChildFlag + "=1 " + SelfPath() +
+                      " --gtest_filter=DesktopScreenshot.SceneWithTextFillButtonAndLitMeshes",
+                  "desktop-screenshot.log");
     std::ifstream log("desktop-screenshot.log");
     std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_EQ(status, 0) << text;
@@ -159,7 +167,8 @@ TEST(DesktopScreenshot, SceneWithTextFillButtonAndLitMeshes) {
   EXPECT_FALSE(empty[0] > 220 && empty[1] > 180 && empty[2] < 60);
 
   // The button: blue behind its white label.
-  const uint8_t* edge = p.At(static_cast<int>(1920 * k - 40 * k - 340 * k), static_cast<int>(100 * k));
+  const uint8_t* edge =
+      p.At(static_cast<int>(1920 * k - 40 * k - 340 * k), static_cast<int>(100 * k));
   EXPECT_GT(edge[2], 180);
   EXPECT_LT(edge[0], 80);
   int labelWhite = 0;
@@ -187,8 +196,9 @@ TEST(DesktopScreenshot, GameBinaryRunsAScriptUnderXvfb) {
   std::string script = dir.path() + "/shot.gls";
   std::string png = dir.path() + "/game.png";
   std::ofstream(script) << "frames 3\nscreenshot " << png << "\nframes 1\n";
-  int status = UnderXvfb(std::string(GEARLINE_BINARY) + " --script " + script + " --data-dir " + dir.path(),
-                         dir.path() + "/run.log");
+  int status =
+      UnderXvfb(std::string(GEARLINE_BINARY) + " --script " + script + " --data-dir " + dir.path(),
+                dir.path() + "/run.log");
   EXPECT_EQ(status, 0);
   Picture p;
   ASSERT_TRUE(p.Load(png));
@@ -225,8 +235,8 @@ TEST(DesktopScreenshot, LoadingScreenShowsTheNameCentredAtTwoWindowSizes) {
     auto near = [](const uint8_t* px, int r, int g, int b) {
       return std::abs(px[0] - r) < 12 && std::abs(px[1] - g) < 12 && std::abs(px[2] - b) < 12;
     };
-    for (auto [x, y] : {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3},
-                        std::pair{w - 3, h - 3}})
+    for (auto [x, y] :
+         {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3}, std::pair{w - 3, h - 3}})
       EXPECT_TRUE(near(p.At(x, y), 0x0e, 0x13, 0x1d)) << size << " corner " << x << "," << y;
     // The reference canvas is 1920x1080, scaled by the mean of the two axes' ratios.
     float scale = std::sqrt(w / 1920.0f * (h / 1080.0f));

@@ -1,8 +1,9 @@
+#include "driving/autopilot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "driving/autopilot.h"
 #include "driving/autoplay_driver.h"
 #include "platform/physics.h"
 #include "progress/data_centre.h"

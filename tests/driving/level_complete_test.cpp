@@ -13,10 +13,9 @@ namespace {
 TEST(LevelCompleteRules, RewardTableAndItsWorkedExamples) {
   struct Case {
     int level, stars, coins, score;
-  } cases[] = {{0, 3, 600, 60},      {1, 3, 1200, 120},   {2, 1, 525, 60},
-               {9, 3, 2812, 600},    {60, 1, 1906, 1220}, {73, 3, 6937, 4440},
-               {100, 2, 5687, 3640}, {71, 3, 6750, 4320}, {109, 3, 9375, 6000},
-               {59, 2, 4500, 2400},  {29, 1, 1125, 600},  {3, 2, 1100, 160}};
+  } cases[] = {{0, 3, 600, 60},      {1, 3, 1200, 120},   {2, 1, 525, 60},      {9, 3, 2812, 600},
+               {60, 1, 1906, 1220},  {73, 3, 6937, 4440}, {100, 2, 5687, 3640}, {71, 3, 6750, 4320},
+               {109, 3, 9375, 6000}, {59, 2, 4500, 2400}, {29, 1, 1125, 600},   {3, 2, 1100, 160}};
   for (const Case& c : cases) {
     auto reward = LevelCompleteController::RewardFor(c.level, c.stars);
     ASSERT_TRUE(reward) << c.level;
@@ -41,7 +40,8 @@ TEST(LevelCompleteRules, StarLimitsAndGridPages) {
   } pages[] = {{1, -1942},  {14, -1942}, {15, -1371}, {29, -1371}, {30, -753},
                {45, -169},  {59, -169},  {60, 386},   {75, 981},   {90, 1602},
                {104, 1602}, {105, 1803}, {110, 1803}, {0, {}},     {111, {}}};
-  for (const Page& p : pages) EXPECT_EQ(LevelCompleteController::GridPageOf(p.n), p.position) << p.n;
+  for (const Page& p : pages)
+    EXPECT_EQ(LevelCompleteController::GridPageOf(p.n), p.position) << p.n;
 }
 
 class LevelComplete : public ResultScreens {};
@@ -125,7 +125,8 @@ TEST_F(LevelComplete, ModeTwoAddsStarsOnceMoreWhenTheyBeatTheStoredOnes) {
 TEST_F(LevelComplete, LastLevelsAndBadIndicesWriteNothingOutOfRange) {
   struct Case {
     int mode, level, coins;
-  } cases[] = {{1, 109, 9375}, {2, 29, 3375}, {1, 110, 0}, {1, -4, 0}, {2, 30, 3487}, {2, 77, 7312}};
+  } cases[] = {{1, 109, 9375}, {2, 29, 3375}, {1, 110, 0},
+               {1, -4, 0},     {2, 30, 3487}, {2, 77, 7312}};
   for (const Case& c : cases) {
     DataCentre::ResetToInitialValues();
     DataCentre::EnvID = c.mode;
@@ -177,7 +178,7 @@ TEST_F(LevelComplete, RateUsShowsAtLevelsOneSevenAndFourteenUntilItsButtonIsPres
   struct Case {
     int level;
     bool rateus, shown;
-  } cases[] = {{1, true, true},  {7, true, true}, {14, true, true},
+  } cases[] = {{1, true, true},  {7, true, true},  {14, true, true},
                {2, true, false}, {0, true, false}, {7, false, false}};
   for (const Case& c : cases) {
     DataCentre::ResetToInitialValues();
@@ -268,19 +269,25 @@ TEST_F(LevelComplete, HomeAndRestartLeaveByTheirScenes) {
   struct Case {
     bool completeScreen;
     int mode, scene;
-  } cases[] = {{true, 1, first},   {true, 2, second}, {true, 3, menu},
-               {false, 1, first},  {false, 2, second}, {false, 3, roam}};
+  } cases[] = {{true, 1, first},  {true, 2, second},  {true, 3, menu},
+               {false, 1, first}, {false, 2, second}, {false, 3, roam}};
   for (const Case& c : cases) {
     DataCentre::EnvID = c.mode;
     Build(true, false);
-    if (c.completeScreen) complete->Restart(); else failed->Restart();
+    if (c.completeScreen)
+      complete->Restart();
+    else
+      failed->Restart();
     tw.Advance(2.0f);
     EXPECT_EQ(SceneManager::GetActiveSceneIndex(), c.scene) << c.completeScreen << " " << c.mode;
   }
   for (bool completeScreen : {true, false}) {
     Build(true, false);
     Time::timeScale = 0.2f;
-    if (completeScreen) complete->Home(); else failed->Home();
+    if (completeScreen)
+      complete->Home();
+    else
+      failed->Home();
     EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
     tw.Advance(1.0f);
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "MainMenu");

@@ -240,9 +240,8 @@ TEST_F(LevelRun, GiftSlowsTheClockThenIsCollected) {
 
 TEST_F(LevelRun, TrackWithoutSpawnPointStartsTheVehicleWhereItStands) {
   Build();
-  master->LevelTracks = {[](Transform* parent) -> GameObject& {
-    return CreateGameObject("BareTrack", parent);
-  }};
+  master->LevelTracks = {
+      [](Transform* parent) -> GameObject& { return CreateGameObject("BareTrack", parent); }};
   car->transform().SetPosition({7, 0.3f, 3});
   tw.Frames(1);
   EXPECT_TRUE(master->_LOAD);

@@ -78,7 +78,7 @@ TEST_F(WeaponSelectionTest, GunPurchased1IsReadTheOtherWayRound) {
     bool lockBefore, lockAfter;
   };
   const Case cases[] = {
-      {0, 0, true, false}, {0, 1, true, true}, {0, 1, false, false},
+      {0, 0, true, false}, {0, 1, true, true},  {0, 1, false, false},
       {1, 0, false, true}, {1, 1, true, false},
   };
   for (const Case& c : cases) {

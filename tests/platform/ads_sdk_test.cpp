@@ -1,6 +1,7 @@
+#include "platform/ads_sdk.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ads_sdk.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -148,14 +149,16 @@ TEST_F(AdsSdkTest, OneOverlayAtATime) {
   ASSERT_TRUE(vendorads::IsReady(vendorads::kRewardedPlacement));
   ad->Show();
   std::vector<vendorads::ShowResult> results;
-  vendorads::Show(vendorads::kRewardedPlacement, {[&](vendorads::ShowResult r) { results.push_back(r); }});
+  vendorads::Show(vendorads::kRewardedPlacement,
+                  {[&](vendorads::ShowResult r) { results.push_back(r); }});
   tw.Frames(1);
   EXPECT_EQ(Simulator::Current()->network, Network::AdMob);
   EXPECT_EQ(results, std::vector<vendorads::ShowResult>{vendorads::ShowResult::Failed});
   EXPECT_TRUE(vendorads::IsReady(vendorads::kRewardedPlacement)) << "the refused ad stays ready";
   ASSERT_TRUE(Simulator::Complete());
   tw.Frames(1);
-  vendorads::Show(vendorads::kRewardedPlacement, {[&](vendorads::ShowResult r) { results.push_back(r); }});
+  vendorads::Show(vendorads::kRewardedPlacement,
+                  {[&](vendorads::ShowResult r) { results.push_back(r); }});
   tw.Frames(1);
   ASSERT_TRUE(Simulator::Skip());
   tw.Frames(1);

@@ -1,9 +1,10 @@
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
-#include "platform/audio.h"
 #include "platform/clock.h"
 #include "support/test_world.h"
 
@@ -25,9 +26,9 @@ class AudioSourceTest : public testing_support::WorldTest {
 }  // namespace
 
 TEST(Clips, EveryNamedSoundExistsAndMusicDiffers) {
-  for (const char* n : {"Click", "Click2", "Stars", "LevelComplete1", "LevelComplete2",
-                        "LevelComplete3", "LevelFailed", "Coins", "Nitro", "Engine", "Music1",
-                        "Music2", "Music3"}) {
+  for (const char* n :
+       {"Click", "Click2", "Stars", "LevelComplete1", "LevelComplete2", "LevelComplete3",
+        "LevelFailed", "Coins", "Nitro", "Engine", "Music1", "Music2", "Music3"}) {
     AudioClipRef c = clips::Get(n);
     ASSERT_TRUE(c) << n;
     EXPECT_GT(c->length(), 0.03f) << n;

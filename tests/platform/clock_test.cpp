@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/clock.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -24,9 +24,9 @@ TEST_F(ClockTest, WholeFramesAddUpToExactSecondsAndOneStepEachAtFullSpeed) {
     float realSeconds;
     int fixedSteps;
   } cases[] = {
-      {1.0f, 3600, 60.0f, 60.0f, 3600},   {1.0f, 8400, 140.0f, 140.0f, 8400},
-      {0.2f, 3600, 12.0f, 60.0f, 720},    {0.5f, 60, 0.5f, 1.0f, 30},
-      {0.0f, 600, 0.0f, 10.0f, 0},        {1.0f, 216000, 3600.0f, 3600.0f, 216000},
+      {1.0f, 3600, 60.0f, 60.0f, 3600}, {1.0f, 8400, 140.0f, 140.0f, 8400},
+      {0.2f, 3600, 12.0f, 60.0f, 720},  {0.5f, 60, 0.5f, 1.0f, 30},
+      {0.0f, 600, 0.0f, 10.0f, 0},      {1.0f, 216000, 3600.0f, 3600.0f, 216000},
   };
   for (const Case& c : cases) {
     Time::Reset();

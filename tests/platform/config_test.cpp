@@ -1,8 +1,9 @@
+#include "platform/config.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/config.h"
 #include "support/test_world.h"
 
 using engine::Config;

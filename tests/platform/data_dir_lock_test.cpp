@@ -27,7 +27,8 @@ TEST_F(DataDirLockTest, ASecondLockFailsWhileTheFirstIsHeld) {
   EXPECT_EQ(second.Acquire(dir_, message), DataDirLock::Result::Busy);
   EXPECT_FALSE(second.Held());
   EXPECT_EQ(message, "the data directory " + dir_ + " is in use by another Gearline (process " +
-                         std::to_string(getpid()) + "); close it, or give this one another "
+                         std::to_string(getpid()) +
+                         "); close it, or give this one another "
                          "--data-dir");
   EXPECT_EQ(message.find('\n'), std::string::npos);
 

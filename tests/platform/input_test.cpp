@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/input.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -172,7 +172,8 @@ TEST_F(InputTest, KeyboardAndStickAxes) {
 }
 
 TEST(KeyNames, ScriptNamesRoundTrip) {
-  for (const char* n : {"Escape", "Space", "Return", "Up", "Down", "Left", "Right", "A", "Z", "F11"})
+  for (const char* n :
+       {"Escape", "Space", "Return", "Up", "Down", "Left", "Right", "A", "Z", "F11"})
     EXPECT_EQ(KeyCodeName(KeyCodeFromName(n)), n);
   EXPECT_EQ(KeyCodeFromName("q"), KeyCode::Q);
   EXPECT_EQ(KeyCodeFromName("F13"), KeyCode::None);

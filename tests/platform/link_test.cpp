@@ -1,9 +1,10 @@
 // Links are made safe before they leave the game.
 
+#include "platform/link.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/device.h"
-#include "platform/link.h"
 
 namespace {
 

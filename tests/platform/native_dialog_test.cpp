@@ -1,12 +1,13 @@
 // The native dialog: its answers, the one shared completion event, and the game below it
 // taking no input while it shows.
 
+#include "platform/native_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/input.h"
-#include "platform/native_dialog.h"
 #include "platform/services_fixture.h"
 
 using namespace engine;

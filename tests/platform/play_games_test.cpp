@@ -1,6 +1,8 @@
 // The local play-games service: sign-in, reports, its records file across restarts and
 // damage, and its screens.
 
+#include "platform/play_games.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <optional>
 
 #include "platform/input.h"
-#include "platform/play_games.h"
 #include "platform/services_fixture.h"
 
 using namespace engine;
@@ -174,8 +175,7 @@ TEST_F(PlayGamesTest, ASecondWriteReplacesTheFileWholeAndLeavesNoTemporaryFile) 
   EXPECT_NE(text.find("score 100 "), std::string::npos);
   EXPECT_NE(text.find("achievement ach.three 100 "), std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(tw.dataDir()))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST_F(PlayGamesTest, AWriteThatCannotHappenKeepsWhatIsThereAndTheOldState) {
@@ -189,8 +189,7 @@ TEST_F(PlayGamesTest, AWriteThatCannotHappenKeepsWhatIsThereAndTheOldState) {
   EXPECT_TRUE(std::filesystem::is_directory(RecordsPath() + "/inside"));
   EXPECT_TRUE(tw.log().Contains("cannot write the play-games records"));
   for (const auto& entry : std::filesystem::directory_iterator(tw.dataDir()))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 struct DamagedCase {

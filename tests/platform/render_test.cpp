@@ -1,8 +1,9 @@
+#include "platform/render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/render.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -61,9 +62,10 @@ TEST(CameraMaths, ViewportRectAndFieldOfView) {
 }
 
 TEST(Meshes, TrianglesFaceTheirNormals) {
-  std::vector<MeshRef> all = {meshes::Box({2, 1, 3}), meshes::Cylinder(), meshes::Sphere(),
-                              meshes::Plane(), meshes::Ramp(),
-                              meshes::RoadStrip({{0, 0, 0}, {0, 0, 10}, {5, 1, 20}}, 6)};
+  std::vector<MeshRef> all = {
+      meshes::Box({2, 1, 3}), meshes::Cylinder(),
+      meshes::Sphere(),       meshes::Plane(),
+      meshes::Ramp(),         meshes::RoadStrip({{0, 0, 0}, {0, 0, 10}, {5, 1, 20}}, 6)};
   for (const MeshRef& m : all) {
     ASSERT_FALSE(m->indices.empty()) << m->name;
     ASSERT_EQ(m->indices.size() % 3, 0u);
@@ -72,7 +74,8 @@ TEST(Meshes, TrianglesFaceTheirNormals) {
                    &c = m->vertices[m->indices[i + 2]];
       Vector3 face = Vector3::Cross(b.position - a.position, c.position - a.position);
       if (face.SqrMagnitude() < 1e-12f) continue;
-      EXPECT_GE(Vector3::Dot(face, a.normal + b.normal + c.normal), 0) << m->name << " triangle " << i / 3;
+      EXPECT_GE(Vector3::Dot(face, a.normal + b.normal + c.normal), 0)
+          << m->name << " triangle " << i / 3;
     }
   }
   const Bounds& b = all[0]->bounds();

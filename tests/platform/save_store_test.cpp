@@ -1,8 +1,7 @@
 #include "platform/save_store.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -268,17 +267,25 @@ struct PartDamageCase {
 // backup, and the damaged file never replaces the good backup.
 TEST_F(SaveStoreTest, DamagedKeysComeFromTheBackupWhichTheNextSaveKeeps) {
   const PartDamageCase cases[] = {
-      {"not an int", "Coins : 650 : System.Int32 ; Score : 7x : System.Int32 ; "
-                     "Level : 3 : System.Int32\n", "is not a System.Int32"},
-      {"unknown type", "Coins : 650 : System.Int32 ; Score : 75 : System.Int33 ; "
-                       "Level : 3 : System.Int32\n", "unknown type System.Int33"},
+      {"not an int",
+       "Coins : 650 : System.Int32 ; Score : 7x : System.Int32 ; "
+       "Level : 3 : System.Int32\n",
+       "is not a System.Int32"},
+      {"unknown type",
+       "Coins : 650 : System.Int32 ; Score : 75 : System.Int33 ; "
+       "Level : 3 : System.Int32\n",
+       "unknown type System.Int33"},
       {"fewer parts", "Coins : 650 : System.Int32 ; Score : 75 ; Level : 3 : System.Int32\n",
        "has 2 parts instead of 3"},
-      {"separator damaged", "Coins : 650 : System.Int32 ; Score ; 75 : System.Int32 ; "
-                            "Level : 3 : System.Int32\n", "has 1 parts instead of 3"},
+      {"separator damaged",
+       "Coins : 650 : System.Int32 ; Score ; 75 : System.Int32 ; "
+       "Level : 3 : System.Int32\n",
+       "has 1 parts instead of 3"},
       {"cut short", "Coins : 650 : System.Int32 ; Level : 3 : System.Int32", "was cut short"},
-      {"repeated key", "Coins : 650 : System.Int32 ; Level : 3 : System.Int32 ; "
-                       "Coins : 650 : System.Int32\n", "appears more than once"},
+      {"repeated key",
+       "Coins : 650 : System.Int32 ; Level : 3 : System.Int32 ; "
+       "Coins : 650 : System.Int32\n",
+       "appears more than once"},
   };
   for (const PartDamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,10 +420,12 @@ TEST_F(SaveStoreTest, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
   const WriteFailureCase cases[] = {
       {"disk full", [&](const std::string&) { limit = std::make_unique<FileSizeLimit>(100); },
        "cannot write"},
-      {"a folder in the way", [](const std::string& path) {
+      {"a folder in the way",
+       [](const std::string& path) {
          std::filesystem::remove(path);
          std::filesystem::create_directory(path);
-       }, "cannot rename the temporary file"},
+       },
+       "cannot rename the temporary file"},
   };
   for (const WriteFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,9 +437,9 @@ TEST_F(SaveStoreTest, AFailedReplaceLeavesTheOldFileAndNoTemporaryFile) {
     limit.reset();
     EXPECT_TRUE(error.starts_with(c.error)) << error;
     std::vector<std::string> names = DirNames();
-    EXPECT_TRUE(std::none_of(names.begin(), names.end(),
-                             [](const std::string& n) { return n.find(".tmp") != n.npos; }))
-        << testing::PrintToString(names);
+    EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) {
+      return n.find(".tmp") != n.npos;
+    })) << testing::PrintToString(names);
     if (std::filesystem::is_regular_file(path)) {
       EXPECT_EQ(ReadText(path), "old\n");
     }
@@ -497,8 +506,12 @@ TEST_F(SaveStoreTest, TwoWritersAtOnceNeverTearTheFile) {
 
 TEST_F(SaveStoreTest, TemporaryFileNames) {
   const std::pair<const char*, bool> cases[] = {
-      {"a.bin.tmp-123-abcdefgh", true}, {"a.bin.tmp", true},      {"a.bin", false},
-      {"a.bin.bak", false},             {"a.bin.tmpx", false},    {"b.bin.tmp-1", false},
+      {"a.bin.tmp-123-abcdefgh", true},
+      {"a.bin.tmp", true},
+      {"a.bin", false},
+      {"a.bin.bak", false},
+      {"a.bin.tmpx", false},
+      {"b.bin.tmp-1", false},
       {"a.bin.bak.tmp-1-x", false},  // a temporary file of the backup, not of "a.bin"
   };
   for (auto [name, expected] : cases) {

@@ -1,9 +1,10 @@
+#include "platform/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -19,7 +20,10 @@ class Recorder : public Component {
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
   void Start() override { Note("Start"); }
-  void Update() override { Note("Update"); ++updates; }
+  void Update() override {
+    Note("Update");
+    ++updates;
+  }
   void FixedUpdate() override { ++fixedUpdates; }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
@@ -463,8 +467,8 @@ TEST_F(SceneRuntime, DirectLoadTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "One");
   EXPECT_NE(GameObject::Find("OneRoot"), nullptr);
   tw.Frames(1);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"OneRoot:Update", "OneRoot:OnDisable",
-                                                "OneRoot:OnDestroy"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"OneRoot:Update", "OneRoot:OnDisable", "OneRoot:OnDestroy"}));
   EXPECT_EQ(SceneManager::GetActiveSceneName(), "Two");
   EXPECT_EQ(SceneManager::GetActiveSceneIndex(), 1);
   EXPECT_EQ(GameObject::Find("OneRoot"), nullptr);
@@ -529,10 +533,22 @@ namespace {
 class Scripted : public Recorder {
  public:
   std::function<void()> onAwake, onEnable, onDisable, onDestroy;
-  void Awake() override { Recorder::Awake(); Run(onAwake); }
-  void OnEnable() override { Recorder::OnEnable(); Run(onEnable); }
-  void OnDisable() override { Recorder::OnDisable(); Run(onDisable); }
-  void OnDestroy() override { Recorder::OnDestroy(); Run(onDestroy); }
+  void Awake() override {
+    Recorder::Awake();
+    Run(onAwake);
+  }
+  void OnEnable() override {
+    Recorder::OnEnable();
+    Run(onEnable);
+  }
+  void OnDisable() override {
+    Recorder::OnDisable();
+    Run(onDisable);
+  }
+  void OnDestroy() override {
+    Recorder::OnDestroy();
+    Run(onDestroy);
+  }
 
  private:
   static void Run(const std::function<void()>& action) {
@@ -592,8 +608,8 @@ TEST_F(SceneRuntime, DestroyingAParentRunsTheLastCallsOfItsWholeTree) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"parents first, each component's OnDisable then OnDestroy",
-       [](Tree& t) { Destroy(t.p); }, kTreeGoes},
+      {"parents first, each component's OnDisable then OnDestroy", [](Tree& t) { Destroy(t.p); },
+       kTreeGoes},
       {"a child destroyed in its parent's OnDestroy goes once",
        [](Tree& t) {
          t.ps->onDestroy = [c = t.c] { Destroy(c); };
@@ -602,7 +618,9 @@ TEST_F(SceneRuntime, DestroyingAParentRunsTheLastCallsOfItsWholeTree) {
        kTreeGoes},
       {"a child made in the parent's OnDisable goes with it",
        [](Tree& t) {
-         t.ps->onDisable = [p = t.p] { CreateGameObject("Late", &p->transform()).AddComponent<Recorder>(); };
+         t.ps->onDisable = [p = t.p] {
+           CreateGameObject("Late", &p->transform()).AddComponent<Recorder>();
+         };
          Destroy(t.p);
        },
        Concat({"P:OnDisable", "Late:Awake", "Late:OnEnable", "P:OnDestroy"},
@@ -671,11 +689,11 @@ TEST_F(SceneRuntime, ObjectsMadeWhileTheirSceneGoesGetTheirLastCallsToo) {
     g_events.clear();
   }
   // Both sets go first, then what their last calls made.
-  EXPECT_EQ(Lifecycle(), (std::vector<std::string>{
-                             "Leaving:OnDisable", "Leaving:OnDestroy", "Orphan:Awake",
-                             "Orphan:OnEnable", "Kept:OnDisable", "Kept:OnDestroy", "Late:Awake",
-                             "Late:OnEnable", "Orphan:OnDisable", "Orphan:OnDestroy",
-                             "Late:OnDisable", "Late:OnDestroy"}))
+  EXPECT_EQ(Lifecycle(),
+            (std::vector<std::string>{"Leaving:OnDisable", "Leaving:OnDestroy", "Orphan:Awake",
+                                      "Orphan:OnEnable", "Kept:OnDisable", "Kept:OnDestroy",
+                                      "Late:Awake", "Late:OnEnable", "Orphan:OnDisable",
+                                      "Orphan:OnDestroy", "Late:OnDisable", "Late:OnDestroy"}))
       << "world teardown";
 }
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "platform/config.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/native_dialog.h"
 #include "platform/play_games.h"
-#include "platform/config.h"
 #include "platform/prefs_store.h"
 #include "platform/ui.h"
 #include "support/test_world.h"

@@ -108,7 +108,8 @@ inline const SpecialFileCase kSpecialFiles[] = {
 };
 
 /// Puts `kind` at `path`; an oversize file starts with `goodLine`, so only its size is wrong.
-inline void MakeSpecialFile(SpecialFile kind, const std::string& path, const std::string& goodLine) {
+inline void MakeSpecialFile(SpecialFile kind, const std::string& path,
+                            const std::string& goodLine) {
   std::filesystem::remove_all(path);
   switch (kind) {
     case SpecialFile::LinkToZero:

@@ -25,7 +25,8 @@ std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h) {
   return win;
 }
 
-GameObject& Widget(std::string name, Transform& parent, Vector2 corner, Vector2 size, Vector2 pos = {}) {
+GameObject& Widget(std::string name, Transform& parent, Vector2 corner, Vector2 size,
+                   Vector2 pos = {}) {
   GameObject& go = CreateGameObject(std::move(name), &parent);
   go.AddComponent<RectTransform>()->Anchor(corner, size, pos);
   return go;
@@ -60,8 +61,8 @@ TEST(UIScrollGL, TheMaskCutsButtonsAtTheViewEdges) {
                            {25 + 400.0f * (i % 3), -20 - 230.0f * (i / 3)});
     b.AddComponent<Image>(face, sprites::Get("UISprite"))->type = ImageType::Sliced;
     buttons.push_back(b.AddComponent<Button>());
-    auto* label = Widget("Label", b.transform(), {0.5f, 0.5f}, {300, 120}).AddComponent<Text>(
-        std::to_string(i + 1), 72, TextAnchor::MiddleCenter);
+    auto* label = Widget("Label", b.transform(), {0.5f, 0.5f}, {300, 120})
+                      .AddComponent<Text>(std::to_string(i + 1), 72, TextAnchor::MiddleCenter);
     label->color = Color::White();
   }
   // Scrolled so that row 0 sticks out above the view and row 3 below it.
@@ -83,7 +84,8 @@ TEST(UIScrollGL, TheMaskCutsButtonsAtTheViewEdges) {
     return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
   };
   auto near = [](Color a, Color b) {
-    return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f && std::fabs(a.b - b.b) < 0.03f;
+    return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f &&
+           std::fabs(a.b - b.b) < 0.03f;
   };
   // Row 0 spans y 790..970 (the view's top is 840), row 3 spans 100..280 (its bottom is
   // 240), row 4 lies wholly below; the left column spans x 385..735. The samples keep
@@ -93,12 +95,9 @@ TEST(UIScrollGL, TheMaskCutsButtonsAtTheViewEdges) {
     Color want;
     const char* where;
   } probes[] = {
-      {450, 830, face, "row 0 inside the view"},
-      {450, 860, backdrop, "row 0 above the view"},
-      {450, 260, face, "row 3 inside the view"},
-      {450, 225, backdrop, "row 3 below the view"},
-      {1000, 30, backdrop, "row 4, wholly below"},
-      {370, 600, panel, "the view's own panel"},
+      {450, 830, face, "row 0 inside the view"},   {450, 860, backdrop, "row 0 above the view"},
+      {450, 260, face, "row 3 inside the view"},   {450, 225, backdrop, "row 3 below the view"},
+      {1000, 30, backdrop, "row 4, wholly below"}, {370, 600, panel, "the view's own panel"},
   };
   for (const Probe& p : probes) {
     Color got = at(p.x, p.y);

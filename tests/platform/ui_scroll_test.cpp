@@ -1,3 +1,5 @@
+#include "platform/ui_scroll.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
-#include "platform/ui_scroll.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -37,7 +38,8 @@ class ScrollTest : public testing_support::WorldTest {
     content = c.GetComponent<RectTransform>();
     scroll->content = content;
     for (int i = 0; i < 20; ++i) {
-      GameObject& b = Widget("Item" + std::to_string(i), c.transform(), {0, 1}, {500, 80}, {50, -10.0f - 100 * i});
+      GameObject& b = Widget("Item" + std::to_string(i), c.transform(), {0, 1}, {500, 80},
+                             {50, -10.0f - 100 * i});
       b.AddComponent<Image>(Color::White());
       Button* button = b.AddComponent<Button>();
       button->onClick.AddListener([this, i] { clicks.push_back(i); });
@@ -47,7 +49,8 @@ class ScrollTest : public testing_support::WorldTest {
   }
 
   // Anchors, pivot and position at one corner of the parent.
-  GameObject& Widget(std::string name, Transform& parent, Vector2 corner, Vector2 size, Vector2 pos = {}) {
+  GameObject& Widget(std::string name, Transform& parent, Vector2 corner, Vector2 size,
+                     Vector2 pos = {}) {
     GameObject& go = CreateGameObject(std::move(name), &parent);
     go.AddComponent<RectTransform>()->Anchor(corner, size, pos);
     return go;
@@ -284,8 +287,8 @@ class NavigationTest : public ScrollTest {
     nav = screen->AddComponent<KeyboardNavigation>();
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 4; ++c) {
-        GameObject& b = Widget("Cell" + std::to_string(r) + std::to_string(c), screen->transform(), {0, 0},
-                               {160, 100}, {900 + 200.0f * c, 800 - 150.0f * r});
+        GameObject& b = Widget("Cell" + std::to_string(r) + std::to_string(c), screen->transform(),
+                               {0, 0}, {160, 100}, {900 + 200.0f * c, 800 - 150.0f * r});
         b.AddComponent<Image>(Color::White());
         Button* button = b.AddComponent<Button>();
         button->onClick.AddListener([this, r, c] { pressed.push_back(r * 10 + c); });
@@ -327,7 +330,8 @@ TEST_F(NavigationTest, ArrowsMoveToTheNearestButtonThatWayAndReturnPressesIt) {
                {KeyCode::Right, 2, 2}, {KeyCode::Up, 1, 2},   {KeyCode::Left, 1, 1}};
   for (const Step& s : steps) {
     Key(s.key);
-    EXPECT_EQ(UINavigation::selected(), cell(s.row, s.col)) << KeyCodeName(s.key) << " to " << s.row << s.col;
+    EXPECT_EQ(UINavigation::selected(), cell(s.row, s.col))
+        << KeyCodeName(s.key) << " to " << s.row << s.col;
   }
   EXPECT_NE(cell(0, 0)->state(), SelectionState::Selected);
   Key(KeyCode::Return);

@@ -1,10 +1,11 @@
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/input.h"
 #include "platform/render.h"
-#include "platform/ui.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -53,7 +54,8 @@ class UITest : public testing_support::WorldTest {
 
   GameObject& Widget(std::string name, Transform* parent, Vector2 anchor, Vector2 size,
                      Vector2 pos = {}) {
-    GameObject& go = CreateGameObject(std::move(name), parent ? parent : &canvasObject->transform());
+    GameObject& go =
+        CreateGameObject(std::move(name), parent ? parent : &canvasObject->transform());
     go.AddComponent<RectTransform>()->Anchor(anchor, size, pos);
     return go;
   }
@@ -180,7 +182,8 @@ TEST_F(UITest, ClickReachesTheButtonThroughItsLabel) {
   Vector2 centre{200, 140};
   EXPECT_EQ(EventSystem::RaycastTop(centre), &label);
   Tap(centre);
-  EXPECT_EQ(menu->calls, (std::vector<std::string>{"Play", "Level 3", "Say hi", "Button PlayButton"}));
+  EXPECT_EQ(menu->calls,
+            (std::vector<std::string>{"Play", "Level 3", "Say hi", "Button PlayButton"}));
   EXPECT_EQ(listened, 1);
 
   menu->calls.clear();
@@ -218,7 +221,8 @@ TEST_F(UITest, ButtonLooksFollowItsState) {
   BuildCanvases(list, [](Camera&) { return nullptr; });
   bool dimmed = false;
   for (const UIVertex& v : list.vertices)
-    if (v.position.x >= 1000 && v.position.x <= 1100 && v.color == PackColor(lateButton->colors.disabledColor))
+    if (v.position.x >= 1000 && v.position.x <= 1100 &&
+        v.color == PackColor(lateButton->colors.disabledColor))
       dimmed = true;
   EXPECT_TRUE(dimmed);
 }

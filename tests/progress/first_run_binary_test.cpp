@@ -125,13 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         WayIn{"GamePlay01", "--scene GamePlay01 --frames 10", "", true},
         WayIn{"GamePlay02", "--scene GamePlay02 --frames 10", "", true},
         WayIn{"FreeRoam", "--scene FreeRoam --frames 10", "", true},
-        WayIn{"MainMenuThenPlay", "--scene MainMenu",
-              "frames 2\nclick StartBtn_Click\nuntil active Environment01 within 3\n"
-              "click Environment01\nuntil active LevelsMode_01[2] within 3\nclick LevelsMode_01[2]\n"
-              "until active #VehicalSelectionController/PlayButton within 2\n"
-              "click #VehicalSelectionController/PlayButton\n"
-              "until scene == GamePlay01 within 3\nframes 10\n",
-              true}),
+        WayIn{
+            "MainMenuThenPlay", "--scene MainMenu",
+            "frames 2\nclick StartBtn_Click\nuntil active Environment01 within 3\n"
+            "click Environment01\nuntil active LevelsMode_01[2] within 3\nclick LevelsMode_01[2]\n"
+            "until active #VehicalSelectionController/PlayButton within 2\n"
+            "click #VehicalSelectionController/PlayButton\n"
+            "until scene == GamePlay01 within 3\nframes 10\n",
+            true}),
     [](const ::testing::TestParamInfo<WayIn>& info) { return std::string(info.param.name); });
 
 // The demo chooses level 1 and vehicle 0 and the HUD saves as it comes up; none of it may

@@ -76,8 +76,11 @@ TEST_F(RewardManagerTest, AVehicleUpgradeRaisesTheVehicleOnShowAndItsGateReopens
     int slot, code, onShow, levelBefore;
     bool raised;
     float reopen;
-  } cases[] = {{3, 1, 2, 2, true, 0.1f},  {3, 2, 2, 4, false, 0.2f}, {2, 4, 6, 1, true, 0.2f},
-               {10, 3, 9, 3, true, 0.2f}, {1, 1, 0, 1, true, 0.1f}};
+  } cases[] = {{3, 1, 2, 2, true, 0.1f},
+               {3, 2, 2, 4, false, 0.2f},
+               {2, 4, 6, 1, true, 0.2f},
+               {10, 3, 9, 3, true, 0.2f},
+               {1, 1, 0, 1, true, 0.1f}};
   for (const Case& c : cases) {
     DataCentre::ResetToInitialValues();
     DataCentre::SPEED_IMPOV_DECIMAL.fill(0.05f);
@@ -95,7 +98,8 @@ TEST_F(RewardManagerTest, AVehicleUpgradeRaisesTheVehicleOnShowAndItsGateReopens
     float before = (*values[c.code - 1])[v];
     *r->VehicleSlots()[static_cast<size_t>(c.slot - 1)] = c.code;
     r->ManageAllRewards();
-    EXPECT_FLOAT_EQ((*values[c.code - 1])[v], before + (c.raised ? steps[c.code - 1] : 0.0f)) << c.slot;
+    EXPECT_FLOAT_EQ((*values[c.code - 1])[v], before + (c.raised ? steps[c.code - 1] : 0.0f))
+        << c.slot;
     EXPECT_EQ((*levels[c.code - 1])[v], c.levelBefore + (c.raised ? 1 : 0)) << c.slot;
     EXPECT_EQ(*r->VehicleSlots()[static_cast<size_t>(c.slot - 1)], 0) << "consumed";
     EXPECT_EQ(r->abRewardTypeVehicle, 2);
@@ -142,7 +146,8 @@ TEST_F(RewardManagerTest, TheGiftPaysFiveHundredOnceAndIsSavedAtOnce) {
 }
 
 TEST_F(RewardManagerTest, ARevivePaysThroughTheLivePanelAndIsDroppedWithoutOne) {
-  int level = tw.AddScene("Level", [] { CreateGameObject("RivivePanel").AddComponent<FakeRevivePanel>(); });
+  int level =
+      tw.AddScene("Level", [] { CreateGameObject("RivivePanel").AddComponent<FakeRevivePanel>(); });
   int other = tw.AddScene("Other", [] {});
   SceneManager::LoadScene(level);
   tw.Frames(2);
@@ -179,7 +184,8 @@ TEST_F(RewardManagerTest, ARevivePaysThroughTheLivePanelAndIsDroppedWithoutOne) 
 TEST_F(RewardManagerTest, ARewardedViewThroughTheAdManagerPaysTheRequestOnce) {
   AdManager* ads = AdManager::Instance();
   ASSERT_NE(ads, nullptr);
-  ads->adSequences = {ads_testing::Sequence({AdNetwork::ADMOBREWARDEDVIDEO}, AdNetwork::EMPTY, false)};
+  ads->adSequences = {
+      ads_testing::Sequence({AdNetwork::ADMOBREWARDEDVIDEO}, AdNetwork::EMPTY, false)};
   tw.Advance(latency + 0.1f);
   r->RewardType_Gift = 1;
   ads->ShowSequence(0);

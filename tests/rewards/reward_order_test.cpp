@@ -36,12 +36,14 @@ class RewardOrders : public ads_testing::AdsFixture {
   void SetUp() override {
     latency = 0.05f;
     AdsFixture::SetUp();
-    level = tw.AddScene("Level", [] { CreateGameObject("RivivePanel").AddComponent<CountingRevivePanel>(); });
+    level = tw.AddScene(
+        "Level", [] { CreateGameObject("RivivePanel").AddComponent<CountingRevivePanel>(); });
     menu = tw.AddScene("Menu", [] {});
     Managers([](AdManager& a) {
-      a.adSequences = {ads_testing::Sequence({AdNetwork::ADMOBREWARDEDVIDEO, AdNetwork::CHARTBOOSTREWARDEDVIDEO,
-                                              AdNetwork::FACEBOOKREWARDEDVIDEO, AdNetwork::VENDORADSREWARDEDVIDEO},
-                                             AdNetwork::FACEBOOKREWARDEDVIDEO, false)};
+      a.adSequences = {ads_testing::Sequence(
+          {AdNetwork::ADMOBREWARDEDVIDEO, AdNetwork::CHARTBOOSTREWARDEDVIDEO,
+           AdNetwork::FACEBOOKREWARDEDVIDEO, AdNetwork::VENDORADSREWARDEDVIDEO},
+          AdNetwork::FACEBOOKREWARDEDVIDEO, false)};
     });
     DataCentre::SPEED_IMPOV_DECIMAL.fill(0.01f);
     DataCentre::ACCEL_IMPOV_DECIMAL.fill(0.01f);
@@ -51,14 +53,14 @@ class RewardOrders : public ads_testing::AdsFixture {
 
   int TotalLevels() {
     int n = 0;
-    for (auto* levels : {&DataCentre::Car_SPEED_LEVEL, &DataCentre::Car_ACCEL_LEVEL, &DataCentre::Car_HAND_LEVEL,
-                         &DataCentre::Car_NITRO_LEVEL})
+    for (auto* levels : {&DataCentre::Car_SPEED_LEVEL, &DataCentre::Car_ACCEL_LEVEL,
+                         &DataCentre::Car_HAND_LEVEL, &DataCentre::Car_NITRO_LEVEL})
       for (int l : *levels) n += l;
     return n;
   }
   void LowerLevels() {
-    for (auto* levels : {&DataCentre::Car_SPEED_LEVEL, &DataCentre::Car_ACCEL_LEVEL, &DataCentre::Car_HAND_LEVEL,
-                         &DataCentre::Car_NITRO_LEVEL})
+    for (auto* levels : {&DataCentre::Car_SPEED_LEVEL, &DataCentre::Car_ACCEL_LEVEL,
+                         &DataCentre::Car_HAND_LEVEL, &DataCentre::Car_NITRO_LEVEL})
       levels->fill(1);
   }
 
@@ -74,7 +76,8 @@ TEST_F(RewardOrders, EveryRequestPaysAtMostOnceAndNothingUnrequestedPays) {
   Ledger pending;
   int paid = 0, requested = 0;
   const int frameChoices[] = {0, 1, 1, 2, 3, 6, 20, 70};
-  const Network networks[] = {Network::AdMob, Network::Chartboost, Network::Facebook, Network::Vendor};
+  const Network networks[] = {Network::AdMob, Network::Chartboost, Network::Facebook,
+                              Network::Vendor};
   const Answer answers[] = {Answer::Fill, Answer::Fill, Answer::Fill, Answer::NoFill, Answer::Fail};
 
   for (int order = 0; order < 10000; ++order) {
@@ -142,7 +145,8 @@ TEST_F(RewardOrders, EveryRequestPaysAtMostOnceAndNothingUnrequestedPays) {
       tw.Frames(frameChoices[pick(8)]);
 
       int gifts = (DataCentre::Coins - coins);
-      ASSERT_TRUE(gifts == 0 || (gifts == 500 && pending.gift)) << "order " << order << " gift " << gifts;
+      ASSERT_TRUE(gifts == 0 || (gifts == 500 && pending.gift))
+          << "order " << order << " gift " << gifts;
       if (gifts) {
         ASSERT_EQ(r->RewardType_Gift, 0);
         pending.gift = false;
@@ -152,7 +156,8 @@ TEST_F(RewardOrders, EveryRequestPaysAtMostOnceAndNothingUnrequestedPays) {
         std::array<int, 4> now = {DataCentre::AdsIncrement2000, DataCentre::AdsIncrement5000,
                                   DataCentre::AdsIncrement15000, DataCentre::AdsIncrement50000};
         int d = now[static_cast<size_t>(n)] - cash[static_cast<size_t>(n)];
-        ASSERT_TRUE(d == 0 || (d == 1 && pending.freeCash == n + 1)) << "order " << order << " offer " << n + 1;
+        ASSERT_TRUE(d == 0 || (d == 1 && pending.freeCash == n + 1))
+            << "order " << order << " offer " << n + 1;
         if (d) {
           pending.freeCash = 0;
           ++paid;

@@ -1,12 +1,13 @@
 // The daily reward screen's builder binds every display field to an object named after it,
 // and the main menu reaches the screen through the menu stack and comes back.
 
+#include "scenes/daily_reward_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui.h"
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_controller.h"
-#include "scenes/daily_reward_screen.h"
 #include "scenes/scene_table.h"
 #include "shell/main_menu_controller.h"
 #include "shell/menu_manager.h"

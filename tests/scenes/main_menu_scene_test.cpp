@@ -10,7 +10,6 @@
 #include <string>
 
 #include "garage/vehical_selection_controller.h"
-
 #include "platform/device.h"
 #include "platform/ui.h"
 #include "platform/ui_scroll.h"
@@ -55,9 +54,10 @@ TEST_F(MainMenuSceneTest, FrontScreensGoForwardAndBackThroughTheMenuStack) {
   auto* menus = MenuManager::Instance();
   ASSERT_NE(menus, nullptr);
   EXPECT_NE(dynamic_cast<MainMenuController*>(menus->TopStack.Get()), nullptr);
-  for (const char* name : {"StartBtn_Click", "Garage_btnClik", "Setting_BtnClick", "freecoins_BtnClick",
-                           "ShowLeaderboard", "ShowAhievements", "QuitGameButton", "RateUs", "More",
-                           "OtherAppLink1", "OtherAppLink4", "signinbtn_click", "DailyRewardButton"})
+  for (const char* name :
+       {"StartBtn_Click", "Garage_btnClik", "Setting_BtnClick", "freecoins_BtnClick",
+        "ShowLeaderboard", "ShowAhievements", "QuitGameButton", "RateUs", "More", "OtherAppLink1",
+        "OtherAppLink4", "signinbtn_click", "DailyRewardButton"})
     EXPECT_NE(ButtonNamed(name), nullptr) << name;
   Click("StartBtn_Click");
   EXPECT_NE(dynamic_cast<EvirementSelection*>(menus->TopStack.Get()), nullptr);
@@ -113,16 +113,16 @@ TEST_F(MainMenuSceneTest, SavedOffsetsShowTheNextLevelsWhole) {
     float offset;
     int firstLevel;  // 0-based index of the first level the page must show
   };
-  for (Page p : {Page{-1942, 0}, Page{-1371, 15}, Page{-753, 30}, Page{-169, 45}, Page{386, 60}, Page{981, 75},
-                 Page{1602, 90}, Page{1803, 95}}) {
+  for (Page p : {Page{-1942, 0}, Page{-1371, 15}, Page{-753, 30}, Page{-169, 45}, Page{386, 60},
+                 Page{981, 75}, Page{1602, 90}, Page{1803, 95}}) {
     grid->container1->anchoredPosition = {LevelSelectionController::kContainer1X, p.offset};
     tw.Frames(2);
     EXPECT_FLOAT_EQ(grid->container1->anchoredPosition.y, p.offset) << "within the clamp";
     Rect inside = view->viewRect();
     for (int i = p.firstLevel; i < p.firstLevel + 15 && i < 110; ++i) {
       Rect r = ScreenBoxOf(PlacementOf(*grid->LevelsMode_01[size_t(i)]));
-      EXPECT_TRUE(r.x >= inside.x - 0.5f && r.xMax() <= inside.xMax() + 0.5f && r.y >= inside.y - 0.5f &&
-                  r.yMax() <= inside.yMax() + 0.5f)
+      EXPECT_TRUE(r.x >= inside.x - 0.5f && r.xMax() <= inside.xMax() + 0.5f &&
+                  r.y >= inside.y - 0.5f && r.yMax() <= inside.yMax() + 0.5f)
           << "offset " << p.offset << " level " << i + 1;
     }
   }
@@ -179,7 +179,8 @@ TEST_F(MainMenuSceneTest, TurntableShowsTheSelectedVehicleAndADamagedIndexIsClam
     ASSERT_NE(turntable, nullptr);
     ASSERT_EQ(turntable->transform().childCount(), 1) << vehicle;
     int shown = std::clamp(vehicle, 0, 9);
-    EXPECT_EQ(turntable->transform().GetChild(0)->gameObject().name, "Vehicle_0" + std::to_string(shown));
+    EXPECT_EQ(turntable->transform().GetChild(0)->gameObject().name,
+              "Vehicle_0" + std::to_string(shown));
   }
 }
 

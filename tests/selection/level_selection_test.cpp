@@ -35,7 +35,8 @@ class LevelSelectionTest : public testing_support::WorldTest {
     env->mainCamera = &camera;
     for (int n = 1; n <= LevelSelection::kLocks; ++n) {
       levels->dayLocks.emplace_back(&CreateGameObject("dayLocks[" + std::to_string(n - 1) + "]"));
-      levels->nightLocks.emplace_back(&CreateGameObject("nightLocks[" + std::to_string(n - 1) + "]"));
+      levels->nightLocks.emplace_back(
+          &CreateGameObject("nightLocks[" + std::to_string(n - 1) + "]"));
     }
   }
 
@@ -74,9 +75,17 @@ TEST_F(LevelSelectionTest, EachFrameRefreshesTheLocksOfTheChosenPanelAndSet) {
       {"empty store: night set 0, all shown", 0, 0, {}, untouched, allShown},
       {"day set 0, level 5 open", 1, 0, {{"Animal0DayL5", 1}}, AllBut('.', 4), untouched},
       {"only exactly 1 opens", 1, 0, {{"Animal0DayL5", 2}}, allShown, untouched},
-      {"set 2 reads its own keys only", 1, 2, {{"Animal2DayL23", 1}, {"Animal0DayL1", 1}},
-       AllBut('.', 22), untouched},
-      {"night set 3", 0, 3, {{"Animal3NightL1", 1}, {"Animal3DayL2", 1}}, untouched,
+      {"set 2 reads its own keys only",
+       1,
+       2,
+       {{"Animal2DayL23", 1}, {"Animal0DayL1", 1}},
+       AllBut('.', 22),
+       untouched},
+      {"night set 3",
+       0,
+       3,
+       {{"Animal3NightL1", 1}, {"Animal3DayL2", 1}},
+       untouched,
        AllBut('.', 0)},
       {"no set 4: nothing changes", 1, 4, {{"Animal0DayL1", 1}}, untouched, untouched},
       {"no set -1", 0, -1, {}, untouched, untouched},

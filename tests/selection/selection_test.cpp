@@ -25,7 +25,9 @@ GameObject& Child(const char* name, GameObject& parent, bool active = true) {
   return go;
 }
 
-Text* TextOn(const char* name, GameObject& parent) { return Child(name, parent).AddComponent<Text>(); }
+Text* TextOn(const char* name, GameObject& parent) {
+  return Child(name, parent).AddComponent<Text>();
+}
 
 class ModeScreenTest : public testing_support::WorldTest {
  protected:
@@ -146,12 +148,14 @@ class LevelGridTest : public testing_support::WorldTest {
     grid->container1 = Child("container1", root).AddComponent<RectTransform>();
     grid->container2 = Child("container2", root).AddComponent<RectTransform>();
     grid->Tutorial_LevelSelection = &Child("Tutorial_LevelSelection", root, false);
-    Fill(grid->LevelsMode_01, grid->LocksMode_01, *grid->EnvironmentMode_01, DataCentre::kLevelsMode01);
-    Fill(grid->LevelsMode_02, grid->LocksMode_02, *grid->EnvironmentMode_02, DataCentre::kLevelsMode02);
+    Fill(grid->LevelsMode_01, grid->LocksMode_01, *grid->EnvironmentMode_01,
+         DataCentre::kLevelsMode01);
+    Fill(grid->LevelsMode_02, grid->LocksMode_02, *grid->EnvironmentMode_02,
+         DataCentre::kLevelsMode02);
   }
   void TearDown() override { DataCentre::ResetToInitialValues(); }
-  static void Fill(std::vector<Ref<GameObject>>& buttons, std::vector<Ref<GameObject>>& locks, GameObject& panel,
-                   size_t n) {
+  static void Fill(std::vector<Ref<GameObject>>& buttons, std::vector<Ref<GameObject>>& locks,
+                   GameObject& panel, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       GameObject& b = Child("Level", panel);
       b.AddComponent<Button>();
@@ -259,8 +263,8 @@ TEST_F(LevelStarsTest, LightsTheEarnedStarsOfItsModeAndNoMoreThanItHas) {
     int lit;
   };
   // A damaged save's count is clamped to the images; an EnvID other than 1 reads mode 2.
-  for (Case c : {Case{1, 0, 3, 0}, Case{1, 1, 0, 1}, Case{1, 3, 0, 3}, Case{1, 7, 0, 3}, Case{1, -2, 0, 0},
-                 Case{2, 3, 2, 2}, Case{3, 3, 1, 1}, Case{0, 0, 3, 3}}) {
+  for (Case c : {Case{1, 0, 3, 0}, Case{1, 1, 0, 1}, Case{1, 3, 0, 3}, Case{1, 7, 0, 3},
+                 Case{1, -2, 0, 0}, Case{2, 3, 2, 2}, Case{3, 3, 1, 1}, Case{0, 0, 3, 3}}) {
     DataCentre::EnvID = c.env;
     stars->levelNo = 2;
     DataCentre::LevelsStar_01[2] = c.stars1;

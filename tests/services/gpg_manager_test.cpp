@@ -1,6 +1,8 @@
 // GPGManager and GPGEnabler: sign-in with and without the play-games app, the remembered
 // sign-in, score and achievement reports and their log lines, and the one live manager.
 
+#include "services/gpg_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/device.h"
@@ -8,7 +10,6 @@
 #include "platform/prefs_store.h"
 #include "platform/services_fixture.h"
 #include "services/gpg_enabler.h"
-#include "services/gpg_manager.h"
 
 using namespace engine;
 using testing_support::ServicesTest;

@@ -47,7 +47,8 @@ TEST_F(MarketingIconTest, IconsShowFromMidnightOfTheReleaseDateOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "2019-03-" << c.day << " " << c.hour << ":" << c.minute);
     SetLocalNow(2019, 3, c.day, c.hour, c.minute);
-    if (!AdManager::Instance()) Managers([](AdManager& a) {
+    if (!AdManager::Instance())
+      Managers([](AdManager& a) {
         a.Year = 2019;
         a.Month = 3;
         a.Day = 15;

@@ -56,7 +56,9 @@ TEST_F(SimpleFlowTest, TheLevelSelectOpensLevelsUpToOL) {
     const char* locks;
   };
   const Case cases[] = {
-      {"first start", -100, "0111"}, {"OL 2", 2, "0001"}, {"OL past the list", 9, "0000"},
+      {"first start", -100, "0111"},
+      {"OL 2", 2, "0001"},
+      {"OL past the list", 9, "0000"},
       {"OL negative", -1, "1111"},
   };
   for (const Case& c : cases) {
@@ -172,8 +174,13 @@ TEST_F(GameManager1Test, RetryAndHomeLoadTheIndexTheyAreGiven) {
 
 TEST(GameOverScriptRange, NextLoadsTheGroupOfTheLevel) {
   const std::pair<int, const char*> cases[] = {
-      {0, ""},  {1, "DayLevelSelection"},    {6, "DayLevelSelection"},
-      {7, "NightLevelSelection"},  {12, "NightLevelSelection"}, {13, ""}, {-6, ""},
+      {0, ""},
+      {1, "DayLevelSelection"},
+      {6, "DayLevelSelection"},
+      {7, "NightLevelSelection"},
+      {12, "NightLevelSelection"},
+      {13, ""},
+      {-6, ""},
   };
   for (const auto& [level, scene] : cases)
     EXPECT_EQ(GameOverScript::NextSceneFor(level), scene) << "level " << level;

@@ -8,8 +8,8 @@
 
 #include "platform/device.h"
 #include "platform/render.h"
-#include "platform/ui.h"
 #include "platform/save_store.h"
+#include "platform/ui.h"
 #include "progress/data_centre.h"
 #include "scenes/scene_table.h"
 #include "shell/game_manager.h"

@@ -35,9 +35,7 @@ void TestWorld::Frames(int n) {
   for (int i = 0; i < n; ++i) world_->Frame(engine::FrameClock::kHeadlessFrame);
 }
 
-void TestWorld::Advance(float seconds) {
-  Frames(static_cast<int>(std::lround(seconds * 60.0f)));
-}
+void TestWorld::Advance(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
 
 int TestWorld::AddScene(std::string name, engine::SceneManager::Builder builder) {
   engine::SceneManager::AddScene(std::move(name), std::move(builder));

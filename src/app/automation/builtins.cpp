@@ -43,11 +43,19 @@ std::optional<SystemClock::duration> ParseDuration(std::string_view text, std::s
       text.size() < 2 ? std::nullopt : ParseNumber(text.substr(0, text.size() - 1));
   double seconds = n.value_or(0);
   switch (text.empty() ? ' ' : text.back()) {
-    case 's': break;
-    case 'm': seconds *= 60; break;
-    case 'h': seconds *= 3600; break;
-    case 'd': seconds *= 86400; break;
-    default: n.reset();
+    case 's':
+      break;
+    case 'm':
+      seconds *= 60;
+      break;
+    case 'h':
+      seconds *= 3600;
+      break;
+    case 'd':
+      seconds *= 86400;
+      break;
+    default:
+      n.reset();
   }
   if (!n) {
     error = "clock advance takes a duration such as 90s, 17.5h or 2d";
@@ -246,9 +254,9 @@ void AddSceneCommands(Runner& r) {
       if (!go) return StepResult::Fail("no object `" + target + "`");
       for (auto& c : go->Components()) {
         if (c->HasMethod(method)) {
-          return c->CallMethod(method, arg)
-                     ? StepResult::Done()
-                     : StepResult::Fail(method + " refused the argument " + engine::DescribeArg(arg));
+          return c->CallMethod(method, arg) ? StepResult::Done()
+                                            : StepResult::Fail(method + " refused the argument " +
+                                                               engine::DescribeArg(arg));
         }
       }
       return StepResult::Fail("nothing on `" + target + "` offers " + method);
@@ -412,7 +420,8 @@ std::optional<Condition> ParseOpened(Runner&, const Args& w, std::string& error)
   return Condition([url = w[1].text] {
     const auto& opened = engine::Device::OpenedURLs();
     bool holds = std::find(opened.begin(), opened.end(), url) != opened.end();
-    std::string found = opened.empty() ? "no link was opened" : "last opened \"" + opened.back() + "\"";
+    std::string found =
+        opened.empty() ? "no link was opened" : "last opened \"" + opened.back() + "\"";
     return Verdict{holds, found};
   });
 }
@@ -422,14 +431,14 @@ std::optional<Condition> ParseOpened(Runner&, const Args& w, std::string& error)
 void Runner::AddBuiltins() {
   AddTimeCommands(*this);
   AddSceneCommands(*this);
-  for (const char* name : {"click", "press", "hold", "pointer", "touches", "set", "progress",
-                           "ads", "ad", "playgames", "drive", "screenshot"}) {
+  for (const char* name : {"click", "press", "hold", "pointer", "touches", "set", "progress", "ads",
+                           "ad", "playgames", "drive", "screenshot"}) {
     AddUnavailableCommand(name);
   }
-  for (ConditionParser p : {ConditionParser(ParseScene), ConditionParser(ParseActive),
-                            ConditionParser(ParseText), ConditionParser(ParseFill),
-                            ConditionParser(ParseTimescale), ConditionParser(ParseLog),
-                            ConditionParser(ParseOpened)}) {
+  for (ConditionParser p :
+       {ConditionParser(ParseScene), ConditionParser(ParseActive), ConditionParser(ParseText),
+        ConditionParser(ParseFill), ConditionParser(ParseTimescale), ConditionParser(ParseLog),
+        ConditionParser(ParseOpened)}) {
     AddCondition(std::move(p));
   }
 }

@@ -114,9 +114,15 @@ size_t Utf8Length(std::string_view s) {
 
 void AppendEscaped(std::string& out, unsigned char c) {
   switch (c) {
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
     default: {
       static const char kHex[] = "0123456789abcdef";
       out += "\\x";
@@ -330,8 +336,9 @@ int Runner::RunText(std::string_view text) {
     if (error.empty() && tokens.empty()) error = "a command is missing";
     if (error.empty()) {
       const std::string& name = tokens.front().text;
-      auto it = std::find_if(commands_.begin(), commands_.end(),
-                             [&](const auto& c) { return c.first == name && !tokens.front().quoted; });
+      auto it = std::find_if(commands_.begin(), commands_.end(), [&](const auto& c) {
+        return c.first == name && !tokens.front().quoted;
+      });
       if (it == commands_.end()) {
         error = "unknown command `" + name + "`";
       } else {
@@ -356,8 +363,8 @@ int Runner::RunText(std::string_view text) {
     if (result.kind == StepResult::Kind::Passed) ++passed;
     if (result.kind == StepResult::Kind::Failed) {
       ++failed;
-      out_ << "FAIL line " << line.number << ": " << QuoteText(line.text, kQuotedLineChars)
-           << " — " << QuoteText(result.found, kQuotedReasonChars) << "\n";
+      out_ << "FAIL line " << line.number << ": " << QuoteText(line.text, kQuotedLineChars) << " — "
+           << QuoteText(result.found, kQuotedReasonChars) << "\n";
     }
     if (result.kind == StepResult::Kind::Quit) break;
   }

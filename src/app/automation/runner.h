@@ -37,9 +37,7 @@ struct StepResult {
   static StepResult Done() { return {Kind::Done, {}}; }
   static StepResult Pass() { return {Kind::Passed, {}}; }
   static StepResult Fail(std::string found) { return {Kind::Failed, std::move(found)}; }
-  static StepResult Check(const Verdict& v) {
-    return v.holds ? Pass() : Fail(v.found);
-  }
+  static StepResult Check(const Verdict& v) { return v.holds ? Pass() : Fail(v.found); }
 };
 using Step = std::function<StepResult()>;
 
@@ -47,12 +45,13 @@ class Runner;
 
 /// Turns a command's arguments into a step; on a syntax error returns an empty step and sets
 /// `error`.
-using CommandCompiler = std::function<Step(Runner&, const std::vector<Token>& args, std::string& error)>;
+using CommandCompiler =
+    std::function<Step(Runner&, const std::vector<Token>& args, std::string& error)>;
 
 /// Tries to read a condition. Returns nullopt when the text is not this parser's kind; sets
 /// `error` (and returns an empty condition) when it is, but malformed.
-using ConditionParser =
-    std::function<std::optional<Condition>(Runner&, const std::vector<Token>& words, std::string& error)>;
+using ConditionParser = std::function<std::optional<Condition>(
+    Runner&, const std::vector<Token>& words, std::string& error)>;
 
 /// Compares two numbers with a script operator (`==` `!=` `<` `<=` `>` `>=`); floats within 1e-4.
 bool CompareNumbers(double a, std::string_view op, double b);

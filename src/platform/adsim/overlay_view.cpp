@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kOverlayOrder = 32000;
 constexpr int kBannerOrder = 30000;
-// Reference-canvas units per density-independent point of a banner size: a 320-point banner is a third of the reference
-// width, so a centred one leaves room for a screen's corner plates down to a 4:3 window.
+// Reference-canvas units per density-independent point of a banner size: a 320-point banner is a
+// third of the reference width, so a centred one leaves room for a screen's corner plates down to a
+// 4:3 window.
 constexpr float kUnitsPerPoint = 2.0f;
 
 struct HouseAd {
@@ -58,7 +59,8 @@ GameObject& Fill(const std::string& name, Transform* parent) {
 
 Image* Paint(GameObject& go, Color color, const char* sprite = "UISprite") {
   auto* image = go.AddComponent<Image>(color, sprite ? sprites::Get(sprite) : nullptr);
-  image->type = sprite && std::string_view(sprite) == "UISprite" ? ImageType::Sliced : ImageType::Simple;
+  image->type =
+      sprite && std::string_view(sprite) == "UISprite" ? ImageType::Sliced : ImageType::Simple;
   return image;
 }
 
@@ -88,7 +90,8 @@ Car Vehicle(Transform& parent, Vector2 centre, float scale, Color bodyColor) {
   auto at = [&](Vector2 p) { return Vector2{centre.x + p.x * scale, centre.y + p.y * scale}; };
   auto size = [&](float w, float h) { return Vector2{w * scale, h * scale}; };
   Car car{};
-  car.cabin = Paint(Make("Cabin", &parent, {0.5f, 0.5f}, size(440, 150), at({-40, 120})), bodyColor);
+  car.cabin =
+      Paint(Make("Cabin", &parent, {0.5f, 0.5f}, size(440, 150), at({-40, 120})), bodyColor);
   car.pane = Paint(Make("Window", &parent, {0.5f, 0.5f}, size(360, 90), at({-40, 125})),
                    Color(0.75f, 0.9f, 1.0f, 0.9f));
   car.body = Paint(Make("Body", &parent, {0.5f, 0.5f}, size(780, 160), at({0, 0})), bodyColor);
@@ -130,7 +133,8 @@ void BuildOverlay() {
                     TextAnchor::MiddleCenter, Color(1, 1, 1, 0.85f), false);
   GameObject& cta = Make("PlayNow", &art.transform(), {0.5f, 0.5f}, {360, 96}, {0, -390});
   Paint(cta, Color::Hex(0x43a047))->raycastTarget = false;
-  Write(Fill("Caption", &cta.transform()), "PLAY NOW", 44, TextAnchor::MiddleCenter, Color::White());
+  Write(Fill("Caption", &cta.transform()), "PLAY NOW", 44, TextAnchor::MiddleCenter,
+        Color::White());
 
   GameObject& mark = Make("AdMark", root, {0, 1}, {92, 54}, {40, -40});
   Paint(mark, Color::Hex(0xffc107))->raycastTarget = false;
@@ -168,7 +172,9 @@ void BuildOverlay() {
   o.progress->fillOrigin = fill_origin::Left;
 }
 
-std::string Seconds(float s) { return std::to_string(static_cast<int>(std::ceil(std::max(s, 0.0f)))); }
+std::string Seconds(float s) {
+  return std::to_string(static_cast<int>(std::ceil(std::max(s, 0.0f))));
+}
 
 }  // namespace
 
@@ -204,7 +210,8 @@ void UpdateOverlay(const Overlay& overlay, bool closable) {
   }
   if (o.close) o.close->SetActive(closable);
   if (o.progress)
-    o.progress->fillAmount = overlay.length > 0 ? std::clamp(overlay.elapsed / overlay.length, 0.0f, 1.0f) : 1.0f;
+    o.progress->fillAmount =
+        overlay.length > 0 ? std::clamp(overlay.elapsed / overlay.length, 0.0f, 1.0f) : 1.0f;
 }
 
 void HideOverlay() {
@@ -221,7 +228,8 @@ void UpdateBanner(BannerSlot& b) {
   }
   if (!go) {
     if (!g_bannerRoot) g_bannerRoot = &MakeCanvas("AdBanners", kBannerOrder).gameObject();
-    static const Vector2 kAnchors[] = {{0.5f, 1}, {0.5f, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 0}, {0.5f, 0.5f}};
+    static const Vector2 kAnchors[] = {{0.5f, 1}, {0.5f, 0}, {0, 1},      {1, 1},
+                                       {0, 0},    {1, 0},    {0.5f, 0.5f}};
     Vector2 anchor = kAnchors[std::clamp(b.position, 0, 6)];
     Vector2 size{b.width * kUnitsPerPoint, b.height * kUnitsPerPoint};
     GameObject& banner = Make("AdBanner" + std::to_string(b.id) + "(" + b.size + ")",
@@ -237,7 +245,8 @@ void UpdateBanner(BannerSlot& b) {
     bool tall = size.y > 300;
     GameObject& mark = Make("AdMark", t, {0, 1}, {52, 30}, {8, -8});
     Paint(mark, Color::Hex(0xffc107))->raycastTarget = false;
-    Write(Fill("Text", &mark.transform()), "Ad", 20, TextAnchor::MiddleCenter, Color::Hex(0x1b1b1b));
+    Write(Fill("Text", &mark.transform()), "Ad", 20, TextAnchor::MiddleCenter,
+          Color::Hex(0x1b1b1b));
     Write(Make("Network", t, {1, 0}, {300, 28}, {-10, 6}), "AdMob", 18, TextAnchor::LowerRight,
           Color(1, 1, 1, 0.6f), false);
     if (tall) {
@@ -250,7 +259,8 @@ void UpdateBanner(BannerSlot& b) {
             static_cast<int>(46 * k), TextAnchor::MiddleCenter, Color::White());
       GameObject& play = Make("Play", t, {0.5f, 0}, {240 * k, 70 * k}, {0, 35 * k});
       Paint(play, Color::Hex(0x43a047))->raycastTarget = false;
-      Write(Fill("Caption", &play.transform()), "PLAY", 40, TextAnchor::MiddleCenter, Color::White());
+      Write(Fill("Caption", &play.transform()), "PLAY", 40, TextAnchor::MiddleCenter,
+            Color::White());
     } else {
       float h = size.y;
       Vehicle(*t, {0, 0}, h / 520.0f, Color::Hex(0xffb300));
@@ -261,11 +271,11 @@ void UpdateBanner(BannerSlot& b) {
             r->anchoredPosition.x += h * 1.3f;
           }
       float textLeft = h * 2.3f, textWidth = std::max(size.x - textLeft - h * 1.6f, h);
-      Write(Make("Title", t, {0, 0.5f}, {textWidth, h * 0.5f}, {textLeft, h * 0.14f}),
-            "GEARLINE", static_cast<int>(h * 0.33f), TextAnchor::MiddleLeft, Color::White());
+      Write(Make("Title", t, {0, 0.5f}, {textWidth, h * 0.5f}, {textLeft, h * 0.14f}), "GEARLINE",
+            static_cast<int>(h * 0.33f), TextAnchor::MiddleLeft, Color::White());
       Write(Make("Headline", t, {0, 0.5f}, {textWidth, h * 0.4f}, {textLeft, -h * 0.22f}),
-            "Try mode 2", static_cast<int>(h * 0.24f), TextAnchor::MiddleLeft, Color(1, 1, 1, 0.85f),
-            false);
+            "Try mode 2", static_cast<int>(h * 0.24f), TextAnchor::MiddleLeft,
+            Color(1, 1, 1, 0.85f), false);
       GameObject& play = Make("Play", t, {1, 0.5f}, {h * 1.3f, h * 0.56f}, {-h * 0.2f, 0});
       Paint(play, Color::Hex(0x43a047))->raycastTarget = false;
       Write(Fill("Caption", &play.transform()), "PLAY", static_cast<int>(h * 0.26f),

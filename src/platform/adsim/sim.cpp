@@ -15,7 +15,8 @@ namespace {
 const char* kNetworkKeys[] = {"admob", "chartboost", "facebook", "vendor"};
 
 Answer ConfiguredAnswer(int network, Kind kind) {
-  std::string key = std::string("ads_sdk.") + kNetworkKeys[network] + "." + std::string(KindWord(kind));
+  std::string key =
+      std::string("ads_sdk.") + kNetworkKeys[network] + "." + std::string(KindWord(kind));
   std::optional<std::string> word = Config::String(key);
   if (!word) return Answer::Fill;
   if (std::optional<Answer> a = AnswerFromWord(*word)) return *a;
@@ -207,10 +208,14 @@ using detail::Sim;
 
 std::string_view NetworkName(Network network) {
   switch (network) {
-    case Network::AdMob: return "AdMob";
-    case Network::Chartboost: return "Chartboost";
-    case Network::Facebook: return "Audience Network";
-    case Network::Vendor: return "Vendor Ads";
+    case Network::AdMob:
+      return "AdMob";
+    case Network::Chartboost:
+      return "Chartboost";
+    case Network::Facebook:
+      return "Audience Network";
+    case Network::Vendor:
+      return "Vendor Ads";
   }
   return "?";
 }
@@ -239,9 +244,12 @@ std::optional<Answer> AnswerFromWord(std::string_view word) {
 
 std::string_view KindWord(Kind kind) {
   switch (kind) {
-    case Kind::Interstitial: return "interstitial";
-    case Kind::Rewarded: return "rewarded";
-    case Kind::Banner: return "banner";
+    case Kind::Interstitial:
+      return "interstitial";
+    case Kind::Rewarded:
+      return "rewarded";
+    case Kind::Banner:
+      return "banner";
   }
   return "?";
 }

@@ -38,9 +38,9 @@ struct Overlay {
   float elapsed = 0;
   float length = 0;
   bool finished = false;
-  bool open = false;          // drawn (it opens at the boundary after the show call)
+  bool open = false;  // drawn (it opens at the boundary after the show call)
   bool closeRequested = false;
-  int houseAd = 0;            // which of the game's house ads it shows
+  int houseAd = 0;  // which of the game's house ads it shows
 };
 
 class Sim {

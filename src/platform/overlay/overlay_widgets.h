@@ -27,7 +27,6 @@ Text* Label(const std::string& name, Transform& parent, Vector2 anchor, Vector2 
 /// A rounded button with a caption; dimmed at rest, full colour under the mouse, darker
 /// while pressed.
 Button* ActionButton(const std::string& name, Transform& parent, Vector2 anchor, Vector2 size,
-                     Vector2 position, const std::string& caption, Color color,
-                     int fontSize = 38);
+                     Vector2 position, const std::string& caption, Color color, int fontSize = 38);
 
 }  // namespace engine::overlay

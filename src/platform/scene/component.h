@@ -79,25 +79,31 @@ class Component : public Object {
   /// Lists a method as callable by name (SendMessage, Invoke, scripts).
   template <typename C>
   void Expose(std::string name, void (C::*method)()) {
-    AddMethod(std::move(name), [this, method](const MethodArg&) {
-      (static_cast<C*>(this)->*method)();
-      return true;
-    }, true);
+    AddMethod(
+        std::move(name),
+        [this, method](const MethodArg&) {
+          (static_cast<C*>(this)->*method)();
+          return true;
+        },
+        true);
   }
   template <typename C, typename A>
   void Expose(std::string name, void (C::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
     std::string label = name;
-    AddMethod(std::move(name), [this, method, label](const MethodArg& arg) {
-      std::optional<Arg> value = ConvertArg<Arg>(arg);
-      if (!value) {
-        Log::Error("method ", label, " of ", ClassName(), " cannot take the argument ",
-                   DescribeArg(arg));
-        return false;
-      }
-      (static_cast<C*>(this)->*method)(*value);
-      return true;
-    }, false);
+    AddMethod(
+        std::move(name),
+        [this, method, label](const MethodArg& arg) {
+          std::optional<Arg> value = ConvertArg<Arg>(arg);
+          if (!value) {
+            Log::Error("method ", label, " of ", ClassName(), " cannot take the argument ",
+                       DescribeArg(arg));
+            return false;
+          }
+          (static_cast<C*>(this)->*method)(*value);
+          return true;
+        },
+        false);
   }
 
  private:

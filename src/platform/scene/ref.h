@@ -49,8 +49,8 @@ class Ref {
   Ref(T* target) { Assign(target); }
   Ref(T& target) { Assign(&target); }
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : life_(other.life_), target_(other.target_), type_(other.type_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : life_(other.life_), target_(other.target_), type_(other.type_) {}
 
   T* Get() const { return life_ && life_->alive ? target_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
@@ -71,7 +71,9 @@ class Ref {
   void Reset() { *this = Ref(); }
 
   template <typename U>
-  bool operator==(const Ref<U>& other) const { return Get() == other.Get(); }
+  bool operator==(const Ref<U>& other) const {
+    return Get() == other.Get();
+  }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   bool operator==(const T* other) const { return Get() == other; }
 

@@ -13,12 +13,16 @@ bool Due(const detail::WaitSpec& w, bool endOfFrame) {
   // Whatever the wait, a routine never resumes within the frame in which it suspended.
   if (Time::frameCount <= w.frame) return false;
   switch (w.kind) {
-    case WaitKind::GameTime: return Time::TicksToSeconds(Time::ticks) + 1e-5 >= w.until;
-    case WaitKind::RealTime: return Time::TicksToSeconds(Time::realtimeTicks) + 1e-5 >= w.until;
-    case WaitKind::Until: return !w.predicate || w.predicate();
+    case WaitKind::GameTime:
+      return Time::TicksToSeconds(Time::ticks) + 1e-5 >= w.until;
+    case WaitKind::RealTime:
+      return Time::TicksToSeconds(Time::realtimeTicks) + 1e-5 >= w.until;
+    case WaitKind::Until:
+      return !w.predicate || w.predicate();
     case WaitKind::NextFrame:
     case WaitKind::None:
-    case WaitKind::EndOfFrame: return true;
+    case WaitKind::EndOfFrame:
+      return true;
   }
   return true;
 }
@@ -32,7 +36,8 @@ void Awaiter::await_suspend(Routine::Handle h) {
   spec.kind = kind;
   spec.frame = Time::frameCount;
   if (kind == detail::WaitKind::GameTime) spec.until = Time::TicksToSeconds(Time::ticks) + amount;
-  if (kind == detail::WaitKind::RealTime) spec.until = Time::TicksToSeconds(Time::realtimeTicks) + amount;
+  if (kind == detail::WaitKind::RealTime)
+    spec.until = Time::TicksToSeconds(Time::realtimeTicks) + amount;
   if (kind == detail::WaitKind::Until && predicate) spec.predicate = *predicate;
   h.promise().wait = std::move(spec);
 }

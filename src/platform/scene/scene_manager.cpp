@@ -24,9 +24,7 @@ void SceneManager::AddScene(std::string name, Builder builder) {
   Impl().buildList.push_back({std::move(name), std::move(builder)});
 }
 
-int SceneManager::SceneCountInBuildSettings() {
-  return static_cast<int>(Impl().buildList.size());
-}
+int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(Impl().buildList.size()); }
 
 std::string SceneManager::SceneNameAt(int index) {
   auto& list = Impl().buildList;

@@ -294,9 +294,8 @@ void World::MoveTree(GameObject& root, Scene& to) {
   std::unordered_set<const GameObject*> moving(tree.begin(), tree.end());
   // Keep creation order within each scene.
   auto& src = from.objects_;
-  auto split = std::stable_partition(src.begin(), src.end(), [&](const auto& go) {
-    return moving.count(go.get()) == 0;
-  });
+  auto split = std::stable_partition(src.begin(), src.end(),
+                                     [&](const auto& go) { return moving.count(go.get()) == 0; });
   for (auto it = split; it != src.end(); ++it) {
     (*it)->scene_ = &to;
     to.objects_.push_back(std::move(*it));

@@ -85,8 +85,9 @@ Transform& Showroom() {
       std::make_shared<engine::Material>(Color::Hex(0x3a3f4b), engine::ProceduralTexture::Checker));
   GameObject& plinth = engine::CreateGameObject("Plinth");
   plinth.transform().SetPosition({0, 0.05f, 0});
-  plinth.AddComponent<engine::MeshRenderer>(engine::meshes::Cylinder(7.5f, 0.1f, 64),
-                                            std::make_shared<engine::Material>(Color::Hex(0x8d95a3)));
+  plinth.AddComponent<engine::MeshRenderer>(
+      engine::meshes::Cylinder(7.5f, 0.1f, 64),
+      std::make_shared<engine::Material>(Color::Hex(0x8d95a3)));
   GameObject& turntable = engine::CreateGameObject("Turntable");
   turntable.transform().SetPosition({0, 0.1f, 0});
   auto* spin = turntable.AddComponent<Rotator>();
@@ -107,8 +108,8 @@ void Buses(WeaponSelection& screen, Transform& turntable, Transform& ui) {
     screen.gunWindows.emplace_back(&bus);
 
     const engine::VehicleTuning tuning = vehicles::TuningFor(m.vehicle);
-    GameObject& panel = Widget("BusProperties[" + std::to_string(w) + "]", ui, {0, 0.5f},
-                               {440, 330}, {40, 40});
+    GameObject& panel =
+        Widget("BusProperties[" + std::to_string(w) + "]", ui, {0, 0.5f}, {440, 330}, {40, 40});
     Picture(panel, kPanel);
     Transform& p = panel.transform();
     Caption(Widget("Name", p, {0.5f, 1}, {410, 80}, {0, -20}), m.name, 46)->color = kGold;
@@ -136,11 +137,11 @@ void Totals(WeaponSelection& screen, Transform& ui) {
     image->raycastTarget = false;
   };
   icon("CoinIcon", "Coin", {0, 1}, {28, -24}, kGold);
-  screen.TotalCoinsText = Caption(Widget("TotalCoinsText", t, {1, 1}, {300, 76}, {-28, -14}),
-                                  "0", 54, TextAnchor::MiddleRight);
+  screen.TotalCoinsText = Caption(Widget("TotalCoinsText", t, {1, 1}, {300, 76}, {-28, -14}), "0",
+                                  54, TextAnchor::MiddleRight);
   icon("ScoreIcon", "Star", {0, 0}, {28, 24}, Color::Hex(0x8fd3ff));
-  screen.TotalScoreText = Caption(Widget("TotalScoreText", t, {1, 0}, {300, 64}, {-28, 20}),
-                                  "0", 42, TextAnchor::MiddleRight);
+  screen.TotalScoreText = Caption(Widget("TotalScoreText", t, {1, 0}, {300, 64}, {-28, 20}), "0",
+                                  42, TextAnchor::MiddleRight);
 }
 
 void Controls(WeaponSelection& screen, Transform& ui) {
@@ -169,8 +170,8 @@ void Controls(WeaponSelection& screen, Transform& ui) {
                                            &WeaponSelection::BuyGun4, &WeaponSelection::BuyGun5,
                                            &WeaponSelection::BuyGun6};
   for (int b = 2; b <= WeaponSelection::kWindows; ++b) {
-    engine::Button* buy = CaptionButton("buy" + std::to_string(b), "BUY", ui, {0.5f, 0},
-                                        {460, 130}, {0, 70}, Color::Hex(0xe08a1e), 56);
+    engine::Button* buy = CaptionButton("buy" + std::to_string(b), "BUY", ui, {0.5f, 0}, {460, 130},
+                                        {0, 70}, Color::Hex(0xe08a1e), 56);
     buy->onClick.AddCall(&screen, handlers[b - 2]);
     buy->gameObject().SetActive(false);
     *buys[b - 2] = &buy->gameObject();

@@ -36,8 +36,7 @@ GameObject& PanelObject(const char* name, Transform& ui, Color background) {
 void EnvironmentTile(const char* name, const char* caption, const char* sprite, Color tint,
                      Color iconColor, float x, Transform& parent, EnvoirnmentSelection* target,
                      void (EnvoirnmentSelection::*handler)()) {
-  engine::Button* button =
-      CaptionButton(name, "", parent, kCentre, {560, 520}, {x, -30}, tint, 64);
+  engine::Button* button = CaptionButton(name, "", parent, kCentre, {560, 520}, {x, -30}, tint, 64);
   button->onClick.AddCall(target, handler);
   Transform& t = button->transform();
   auto* icon = Widget("Icon", t, {0.5f, 0.5f}, {240, 240}, {0, 50})
@@ -48,16 +47,15 @@ void EnvironmentTile(const char* name, const char* caption, const char* sprite, 
 }
 
 // 24 buttons in three rows of eight; buttons 1 to 23 get a lock overlay of their list.
-void LevelGrid(Transform& panel, const char* prefix, Color tile, LevelSelection& levels,
-               bool day) {
+void LevelGrid(Transform& panel, const char* prefix, Color tile, LevelSelection& levels, bool day) {
   const auto& handlers = day ? LevelSelection::kDayButtons : LevelSelection::kNightButtons;
   auto& locks = day ? levels.dayLocks : levels.nightLocks;
   for (int n = 1; n <= LevelSelection::kButtons; ++n) {
     const int column = (n - 1) % 8, row = (n - 1) / 8;
     const Vector2 at{(column - 3.5f) * 200.0f, 150.0f - row * 190.0f};
-    engine::Button* button = CaptionButton(std::string(prefix) + std::to_string(n),
-                                           std::to_string(n), panel, kCentre, {170, 160}, at,
-                                           tile, 60);
+    engine::Button* button =
+        CaptionButton(std::string(prefix) + std::to_string(n), std::to_string(n), panel, kCentre,
+                      {170, 160}, at, tile, 60);
     button->onClick.AddCall(&levels, handlers[size_t(n - 1)]);
     if (n > LevelSelection::kLocks) continue;
     const std::string lockName =

@@ -29,18 +29,16 @@ void BuildMenu() {
                                           Color::Hex(0x1d3b6e), Color::Hex(0xf2b880));
   SceneButton("LevelSelection", "DAY & NIGHT ROUTES", kLevelSelection, panel, {0.5f, 0.5f},
               {760, 120}, {0, 90}, kBlue, 48);
-  SceneButton("SimpleLevelSelect", "LEVELS", kSimpleLevelSelect, panel, {0.5f, 0.5f},
-              {760, 120}, {0, -60}, kGreen, 48);
+  SceneButton("SimpleLevelSelect", "LEVELS", kSimpleLevelSelect, panel, {0.5f, 0.5f}, {760, 120},
+              {0, -60}, kGreen, 48);
   CaptionButton("Quit", "QUIT", panel, {0.5f, 0.5f}, {360, 100}, {0, -210}, kRed, 40)
       ->onClick.AddListener([] { engine::Device::Quit(); });
 }
 
 void BuildAnimalSelection() {
-  engine::Transform& panel =
-      TitledScreen("ANIMAL SELECTION", "No animals to choose from yet", Color::Hex(0x24452b),
-                   Color::Hex(0xb9d98a));
-  SceneButton("Back", "BACK", kLevelSelection, panel, {0.5f, 0.5f}, {520, 110}, {0, 20},
-              kSlate);
+  engine::Transform& panel = TitledScreen("ANIMAL SELECTION", "No animals to choose from yet",
+                                          Color::Hex(0x24452b), Color::Hex(0xb9d98a));
+  SceneButton("Back", "BACK", kLevelSelection, panel, {0.5f, 0.5f}, {520, 110}, {0, 20}, kSlate);
   SceneButton("Menu", "MENU", kMenu, panel, {0.5f, 0.5f}, {520, 110}, {0, -120}, kBlue);
 }
 
@@ -48,8 +46,8 @@ namespace {
 
 void GroupScreen(const char* title, const char* line, Color top, Color horizon) {
   engine::Transform& panel = TitledScreen(title, line, top, horizon);
-  SceneButton("SimpleLevelSelect", "LEVELS", kSimpleLevelSelect, panel, {0.5f, 0.5f},
-              {520, 110}, {0, 20}, kGreen);
+  SceneButton("SimpleLevelSelect", "LEVELS", kSimpleLevelSelect, panel, {0.5f, 0.5f}, {520, 110},
+              {0, 20}, kGreen);
   SceneButton("Menu", "MENU", kMenu, panel, {0.5f, 0.5f}, {520, 110}, {0, -120}, kSlate);
 }
 

@@ -63,9 +63,9 @@ GameObject& LockBadge(const std::string& name, Transform& parent, bool passClick
   GameObject& veil = Stretched(name, parent);
   engine::Image* dark = Picture(veil, Color(0.03f, 0.04f, 0.07f, 0.72f));
   dark->raycastTarget = !passClicks;
-  auto* padlock = Widget("Padlock", veil.transform(), {1, 1}, {56, 56}, {-8, -8})
-                      .AddComponent<engine::Image>(Color(1, 1, 1, 0.92f),
-                                                   engine::sprites::Get("Lock"));
+  auto* padlock =
+      Widget("Padlock", veil.transform(), {1, 1}, {56, 56}, {-8, -8})
+          .AddComponent<engine::Image>(Color(1, 1, 1, 0.92f), engine::sprites::Get("Lock"));
   padlock->preserveAspect = true;
   padlock->raycastTarget = false;
   return veil;
@@ -78,8 +78,8 @@ Transform& TitledScreen(const std::string& title, const std::string& line, Color
   GameObject& panel = Widget("Panel", ui, {0.5f, 0.5f}, {1100, 620}, {0, -20});
   Picture(panel, kPanel);
   Title(ui, title);
-  Caption(Widget("Line", panel.transform(), {0.5f, 1}, {1000, 100}, {0, -60}), line, 40)
-      ->color = Color(1, 1, 1, 0.8f);
+  Caption(Widget("Line", panel.transform(), {0.5f, 1}, {1000, 100}, {0, -60}), line, 40)->color =
+      Color(1, 1, 1, 0.8f);
   return panel.transform();
 }
 

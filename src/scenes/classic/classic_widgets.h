@@ -34,11 +34,10 @@ engine::Button* CaptionButton(const std::string& name, const std::string& captio
 /// A button that loads a scene of the build list directly.
 engine::Button* SceneButton(const std::string& name, const std::string& caption,
                             const std::string& scene, engine::Transform& parent,
-                            engine::Vector2 anchor, engine::Vector2 size,
-                            engine::Vector2 position, engine::Color color, int fontSize = 44);
+                            engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 position,
+                            engine::Color color, int fontSize = 44);
 /// A dark veil with a padlock over its parent, letting clicks through when `passClicks`.
-engine::GameObject& LockBadge(const std::string& name, engine::Transform& parent,
-                              bool passClicks);
+engine::GameObject& LockBadge(const std::string& name, engine::Transform& parent, bool passClicks);
 /// A placeholder screen: a title, a line of text, and a panel for the caller's buttons.
 engine::Transform& TitledScreen(const std::string& title, const std::string& line,
                                 engine::Color top, engine::Color horizon);

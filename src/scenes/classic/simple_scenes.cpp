@@ -76,9 +76,9 @@ void BuildSimpleLevelSelect() {
     const Vector2 at{(column - 2.5f) * 215.0f, 125.0f - row * 250.0f};
     // Day levels 1 to 6 on top, night levels 7 to 12 below.
     const Color tile = row == 0 ? Color::Hex(0xf0a020) : Color::Hex(0x4a56b8);
-    engine::Button* button = CaptionButton("Level" + std::to_string(i + 1), std::to_string(i + 1),
-                                           panel.transform(), {0.5f, 0.5f}, {185, 200}, at, tile,
-                                           72);
+    engine::Button* button =
+        CaptionButton("Level" + std::to_string(i + 1), std::to_string(i + 1), panel.transform(),
+                      {0.5f, 0.5f}, {185, 200}, at, tile, 72);
     button->onClick.AddCall(select, &LevelLoad::LevelSelection, i);
     // A locked level takes no click: the veil covers its button.
     select->locks.emplace_back(
@@ -114,7 +114,8 @@ GameObject& LevelObject(int i, Transform& parent) {
   road.transform().SetLocalPosition({0, 0.01f, length / 2});
   road.AddComponent<engine::MeshRenderer>(
       engine::meshes::Plane(kRoadWidth, length + 30, length / 6),
-      Paint(night ? Color::Hex(0x2b2f3a) : Color::Hex(0x4a4f5a), engine::ProceduralTexture::Asphalt));
+      Paint(night ? Color::Hex(0x2b2f3a) : Color::Hex(0x4a4f5a),
+            engine::ProceduralTexture::Asphalt));
   const auto wallLook = Paint(night ? Color::Hex(0x8a2be2) : Color::Hex(0xd23c3c),
                               engine::ProceduralTexture::Stripes);
   for (int side = -1; side <= 1; side += 2)
@@ -128,12 +129,13 @@ GameObject& LevelObject(int i, Transform& parent) {
   }
   const auto gateLook = Paint(Color::Hex(0xffc93c));
   for (int side = -1; side <= 1; side += 2)
-    Block(side < 0 ? "GatePostL" : "GatePostR", t, {side * 6.2f, 2.5f, length},
-          {0.5f, 5.0f, 0.5f}, gateLook);
+    Block(side < 0 ? "GatePostL" : "GatePostR", t, {side * 6.2f, 2.5f, length}, {0.5f, 5.0f, 0.5f},
+          gateLook);
   GameObject& banner = engine::CreateGameObject("GateBanner", &t);
   banner.transform().SetLocalPosition({0, 5.2f, length});
-  banner.AddComponent<engine::MeshRenderer>(engine::meshes::Box({12.9f, 0.8f, 0.4f}),
-                                            Paint(Color::White(), engine::ProceduralTexture::Checker));
+  banner.AddComponent<engine::MeshRenderer>(
+      engine::meshes::Box({12.9f, 0.8f, 0.4f}),
+      Paint(Color::White(), engine::ProceduralTexture::Checker));
   GameObject& finish = engine::CreateGameObject("Finish", &t);
   finish.tag = "Finish";
   finish.transform().SetLocalPosition({0, 2.0f, length + 2});
@@ -142,7 +144,8 @@ GameObject& LevelObject(int i, Transform& parent) {
   trigger->SetTrigger(true);
 
   auto* route = level.AddComponent<AutopilotRoute>();
-  for (float z = 10.0f; z <= length + 20.0f; z += 10.0f) route->waypoints.push_back({{0, 0, z}, 14.0f});
+  for (float z = 10.0f; z <= length + 20.0f; z += 10.0f)
+    route->waypoints.push_back({{0, 0, z}, 14.0f});
   level.SetActive(false);
   return level;
 }
@@ -205,8 +208,7 @@ void Hud(Transform& ui, int chosen) {
   // Past the last level object the scene shows no level; the player still has a way out.
   GameObject& done = Widget("NoLevel", ui, {0.5f, 0.5f}, {1100, 420}, {0, 0});
   Picture(done, kPanel);
-  Caption(Widget("Title", done.transform(), {0.5f, 1}, {1000, 120}, {0, -50}),
-          "NO MORE LEVELS", 72)
+  Caption(Widget("Title", done.transform(), {0.5f, 1}, {1000, 120}, {0, -50}), "NO MORE LEVELS", 72)
       ->color = kGold;
   SceneButton("Menu", "MENU", kMenu, done.transform(), {0.5f, 0}, {360, 120}, {0, 70}, kSlate);
 }
@@ -238,7 +240,8 @@ void BuildSimpleLevel() {
 
   GameObject& levelRoot = engine::CreateGameObject("Level");
   auto* level = levelRoot.AddComponent<Level>();
-  for (int i = 0; i < kLevels; ++i) level->levels.emplace_back(&LevelObject(i, levelRoot.transform()));
+  for (int i = 0; i < kLevels; ++i)
+    level->levels.emplace_back(&LevelObject(i, levelRoot.transform()));
 
   int bus = 0;
   for (int i = 0; i < vehicles::kVehicleCount; ++i)

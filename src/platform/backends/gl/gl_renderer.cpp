@@ -296,8 +296,8 @@ struct LitProgram {
     id = Link(version, kLitVs, kLitFs, textured ? "#define TEXTURED 1\n" : "");
     if (!id) return false;
     auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
-    u = {at("uViewProj"), at("uUvScale"),    at("uColor"),  at("uEmission"),   at("uTex"),
-         at("uToLight"),  at("uLightColor"), at("uAmbient"), at("uCamPos"),    at("uCamForward"),
+    u = {at("uViewProj"), at("uUvScale"),    at("uColor"),   at("uEmission"), at("uTex"),
+         at("uToLight"),  at("uLightColor"), at("uAmbient"), at("uCamPos"),   at("uCamForward"),
          at("uFog"),      at("uFogColor"),   at("uUnlit")};
     return true;
   }
@@ -426,8 +426,8 @@ class Renderer final : public GLRenderer {
     int sw = std::max(1, static_cast<int>(std::lround(width_ * settings_.resolutionScale)));
     int sh = std::max(1, static_cast<int>(std::lround(height_ * settings_.resolutionScale)));
     // Without a camera there is nothing to scale or smooth: skip the offscreen pass.
-    bool offscreen = !frame.cameras.empty() &&
-                     (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
+    bool offscreen =
+        !frame.cameras.empty() && (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     std::vector<ItemBox> boxes;
     bool boxesKnown = !offscreen && CollectItemBoxes(frame, boxes);
     bool toCompose = false;
@@ -496,18 +496,21 @@ class Renderer final : public GLRenderer {
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     rgba.resize(raw.size());
     size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-      std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
     return glGetError() == GL_NO_ERROR;
   }
 
  private:
   void DrawPass(const CameraPass& pass, float scale) {
     Rect r = pass.view.PixelRect();
-    GLint x = static_cast<GLint>(std::lround(r.x * scale * width_ / std::max(pass.view.screenWidth, 1)));
-    GLint y = static_cast<GLint>(std::lround(r.y * scale * height_ / std::max(pass.view.screenHeight, 1)));
-    GLsizei w = static_cast<GLsizei>(std::lround(r.width * scale * width_ / std::max(pass.view.screenWidth, 1)));
-    GLsizei h = static_cast<GLsizei>(std::lround(r.height * scale * height_ / std::max(pass.view.screenHeight, 1)));
+    GLint x =
+        static_cast<GLint>(std::lround(r.x * scale * width_ / std::max(pass.view.screenWidth, 1)));
+    GLint y = static_cast<GLint>(
+        std::lround(r.y * scale * height_ / std::max(pass.view.screenHeight, 1)));
+    GLsizei w = static_cast<GLsizei>(
+        std::lround(r.width * scale * width_ / std::max(pass.view.screenWidth, 1)));
+    GLsizei h = static_cast<GLsizei>(
+        std::lround(r.height * scale * height_ / std::max(pass.view.screenHeight, 1)));
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
     Scissor(true, x, y, w, h);
@@ -535,7 +538,8 @@ class Renderer final : public GLRenderer {
       glDisable(GL_CULL_FACE);
       glDepthMask(GL_FALSE);
       glUseProgram(sky_);
-      glUniformMatrix3fv(glGetUniformLocation(sky_, "uRay"), 1, GL_FALSE, RayMatrix(pass.view).data());
+      glUniformMatrix3fv(glGetUniformLocation(sky_, "uRay"), 1, GL_FALSE,
+                         RayMatrix(pass.view).data());
       const Environment& e = pass.environment;
       glUniform3f(glGetUniformLocation(sky_, "uTop"), e.skyTop.r, e.skyTop.g, e.skyTop.b);
       glUniform3f(glGetUniformLocation(sky_, "uHorizon"), e.skyHorizon.r, e.skyHorizon.g,
@@ -745,8 +749,8 @@ class Renderer final : public GLRenderer {
   void DrawUI(const UIDrawList& list) {
     if (list.empty()) return;
     stats_.uiVertices += static_cast<int>(list.vertices.size());
-    Matrix4x4 proj = Matrix4x4::Ortho(0, static_cast<float>(width_), 0,
-                                      static_cast<float>(height_), -1, 1);
+    Matrix4x4 proj =
+        Matrix4x4::Ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
     BeginSprites(proj, sizeof(UIVertex), 2);
     glBufferData(GL_ARRAY_BUFFER, list.vertices.size() * sizeof(UIVertex), list.vertices.data(),
                  GL_STREAM_DRAW);
@@ -781,10 +785,10 @@ class Renderer final : public GLRenderer {
   // mipmap generation costs a software rasteriser most of the first frame's time.
   static void UploadMipChain(const Texture2D& t, GLenum internal, GLenum format) {
     int w = t.width(), h = t.height(), ch = t.channels();
-    if (w <= 0 || h <= 0 || ch <= 0 || t.pixels().size() < static_cast<size_t>(w) * h * ch)
-      return;
-    std::vector<uint8_t> cur(t.pixels().begin(),
-                             t.pixels().begin() + static_cast<ptrdiff_t>(static_cast<size_t>(w) * h * ch));
+    if (w <= 0 || h <= 0 || ch <= 0 || t.pixels().size() < static_cast<size_t>(w) * h * ch) return;
+    std::vector<uint8_t> cur(
+        t.pixels().begin(),
+        t.pixels().begin() + static_cast<ptrdiff_t>(static_cast<size_t>(w) * h * ch));
     std::vector<uint8_t> next;
     for (int level = 1; w > 1 || h > 1; ++level) {
       int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
@@ -794,13 +798,16 @@ class Renderer final : public GLRenderer {
         for (int x = 0; x < nw; ++x) {
           int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
           for (int c = 0; c < ch; ++c) {
-            auto at = [&](int px, int py) { return cur[(static_cast<size_t>(py) * w + px) * ch + c]; };
+            auto at = [&](int px, int py) {
+              return cur[(static_cast<size_t>(py) * w + px) * ch + c];
+            };
             int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
             next[(static_cast<size_t>(y) * nw + x) * ch + c] = static_cast<uint8_t>((sum + 2) / 4);
           }
         }
       }
-      glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, next.data());
+      glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE,
+                   next.data());
       cur.swap(next);
       w = nw;
       h = nh;
@@ -983,7 +990,8 @@ class Renderer final : public GLRenderer {
     glBindRenderbuffer(GL_RENDERBUFFER, compose_.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, compose_.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, compose_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              compose_.color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, compose_.depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1118,7 +1126,9 @@ float Hash2(int x, int y) {
 float ValueNoise(float x, float y, int period) {
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   float fx = x - x0, fy = y - y0;
-  auto at = [&](int ix, int iy) { return Hash2(((ix % period) + period) % period, ((iy % period) + period) % period); };
+  auto at = [&](int ix, int iy) {
+    return Hash2(((ix % period) + period) % period, ((iy % period) + period) % period);
+  };
   float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
   fx = fx * fx * (3 - 2 * fx);
   fy = fy * fy * (3 - 2 * fy);
@@ -1145,10 +1155,15 @@ TextureRef ProceduralTextureImage(ProceduralTexture kind) {
     for (int x = 0; x < n; ++x) {
       float u = (x + 0.5f) / n, v = (y + 0.5f) / n, g = 1.0f;
       switch (kind) {
-        case ProceduralTexture::Checker: g = ((x / 32 + y / 32) % 2) ? 1.0f : 0.72f; break;
-        case ProceduralTexture::Stripes: g = ((x / 32) % 2) ? 1.0f : 0.6f; break;
+        case ProceduralTexture::Checker:
+          g = ((x / 32 + y / 32) % 2) ? 1.0f : 0.72f;
+          break;
+        case ProceduralTexture::Stripes:
+          g = ((x / 32) % 2) ? 1.0f : 0.6f;
+          break;
         case ProceduralTexture::Noise:
-          g = 0.75f + 0.25f * (0.6f * ValueNoise(u * 8, v * 8, 8) + 0.4f * ValueNoise(u * 32, v * 32, 32));
+          g = 0.75f +
+              0.25f * (0.6f * ValueNoise(u * 8, v * 8, 8) + 0.4f * ValueNoise(u * 32, v * 32, 32));
           break;
         case ProceduralTexture::Asphalt: {
           // Dark grain with white edge lines and a dashed centre line, under a white material.
@@ -1158,9 +1173,14 @@ TextureRef ProceduralTextureImage(ProceduralTexture kind) {
           if (edge || dash) g = 0.95f;
           break;
         }
-        case ProceduralTexture::Grid: g = (x % 64 < 3 || y % 64 < 3) ? 0.55f : 1.0f; break;
-        case ProceduralTexture::Gradient: g = 0.55f + 0.45f * v; break;
-        case ProceduralTexture::None: break;
+        case ProceduralTexture::Grid:
+          g = (x % 64 < 3 || y % 64 < 3) ? 0.55f : 1.0f;
+          break;
+        case ProceduralTexture::Gradient:
+          g = 0.55f + 0.45f * v;
+          break;
+        case ProceduralTexture::None:
+          break;
       }
       uint8_t* p = &px[(y * n + x) * 4];
       p[0] = p[1] = p[2] = ToByte(g);

@@ -58,15 +58,22 @@ class OpenALBackend : public LoopbackAudioBackend {
   }
 
   bool OpenLoopback(int rate, std::string* error) {
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !render_) {
       if (error) *error = "no loopback device support";
       return false;
     }
     device_ = open(nullptr);
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                      ALC_FREQUENCY, rate, 0};
+    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_SHORT_SOFT,
+                      ALC_FREQUENCY,
+                      rate,
+                      0};
     context_ = device_ ? alcCreateContext(device_, attrs) : nullptr;
     if (!context_ || !alcMakeContextCurrent(context_)) {
       if (error) *error = "no loopback context";
@@ -156,10 +163,12 @@ class OpenALBackend : public LoopbackAudioBackend {
   }
   void SetPitch(int id, float p) override {
     // OpenAL refuses a pitch of zero or below; the quietest useful rate stands in for it.
-    if (Voice* v = Find(id); v && v->source) alSourcef(v->source, AL_PITCH, std::clamp(p, 0.01f, 8.0f));
+    if (Voice* v = Find(id); v && v->source)
+      alSourcef(v->source, AL_PITCH, std::clamp(p, 0.01f, 8.0f));
   }
   void SetLoop(int id, bool l) override {
-    if (Voice* v = Find(id); v && v->source) alSourcei(v->source, AL_LOOPING, l ? AL_TRUE : AL_FALSE);
+    if (Voice* v = Find(id); v && v->source)
+      alSourcei(v->source, AL_LOOPING, l ? AL_TRUE : AL_FALSE);
   }
 
   bool IsPlaying(int id) override {
