@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "menu/loading_script.h"
+#include "menu/menu_manager.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "shell/loading_script.h"
-#include "shell/menu_manager.h"
 
 namespace {
 

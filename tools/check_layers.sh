@@ -19,7 +19,7 @@ report() {
   fi
 }
 libraries='#include[[:space:]]*[<"](SDL|GL/|GLES|epoxy/|AL/|al\.h|alc\.h|btBulletDynamicsCommon|btBulletCollisionCommon|BulletDynamics/|BulletCollision/|LinearMath/)'
-game='#include[[:space:]]*"(shell|progress|selection|driving|garage|rewards|ads|services|audio|scenes|app)/'
+game='#include[[:space:]]*"(menu|shell|progress|selection|driving|garage|rewards|ads|services|audio|scenes|app)/'
 
 report "library headers outside src/platform/backends/" \
   "$(grep -rnE "$libraries" --include='*.h' --include='*.cpp' . | grep -v '^\./platform/backends/')"
@@ -29,7 +29,7 @@ report "game headers in the engine" \
   "$(grep -rnE "$game" --include='*.h' --include='*.cpp' platform)"
 report "scene content or app headers in game code" \
   "$(grep -rnE '#include[[:space:]]*"(scenes|app)/' --include='*.h' --include='*.cpp' \
-      shell progress selection driving garage rewards ads services audio 2>/dev/null)"
+      menu shell progress selection driving garage rewards ads services audio 2>/dev/null)"
 if [ -n "$cxx" ]; then
   deps=$("$cxx" -std=c++20 -I. -M platform/backends/gl/gl_renderer.cpp 2>&1)
   case "$deps" in

@@ -4,7 +4,6 @@
 
 #include "platform/device.h"
 #include "platform/log.h"
-#include "rewards/reward_manager.h"
 
 using engine::Log;
 namespace admob = engine::admob;
@@ -180,7 +179,7 @@ bool AdManager::showAdNetwork(AdNetwork network) {
 }
 
 void AdManager::RewardedAdReward() {
-  if (RewardManager* rewards = RewardManager::Instance()) rewards->ManageAllRewards();
+  if (RewardedAdListener* listener = RewardedAdListener::Live()) listener->OnRewardedAdCompleted();
 }
 
 // ---- release-date gate

@@ -13,6 +13,7 @@
 #include "ads/ad_mob.h"
 #include "ads/ad_network.h"
 #include "ads/ad_sequence.h"
+#include "ads/rewarded_ad_listener.h"
 #include "platform/ads_sdk.h"
 #include "platform/scene.h"
 

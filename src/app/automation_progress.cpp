@@ -14,12 +14,12 @@
 
 #include "app/automation/runner.h"
 #include "audio/audio_manager.h"
+#include "menu/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
 #include "progress/data_centre_fields.h"
-#include "shell/menu_manager.h"
 
 namespace automation {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "menu/i_menu_controller.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class GameMaster;
 

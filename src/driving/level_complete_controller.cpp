@@ -7,13 +7,13 @@
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/result_screens_common.h"
+#include "menu/ui_sound.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "services/gpg_manager.h"
 #include "services/store_links.h"
-#include "shell/ui_sound.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class GameMaster;
 

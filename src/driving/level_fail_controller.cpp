@@ -3,11 +3,11 @@
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
 #include "driving/result_screens_common.h"
+#include "menu/ui_sound.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
-#include "shell/ui_sound.h"
 
 LevelFailController::LevelFailController() {
   Expose("Home", &LevelFailController::Home);

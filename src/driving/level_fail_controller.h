@@ -2,9 +2,9 @@
 // The level-failed screen: the player's totals and the way out (home or a restart). Nothing
 // is paid or saved on a failure.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class GameMaster;
 class freemodeController;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "menu/menu_manager.h"
 #include "progress/data_centre.h"
-#include "shell/menu_manager.h"
 
 namespace result_screens {
 

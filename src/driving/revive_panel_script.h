@@ -3,9 +3,9 @@
 // driving for a rewarded video. It holds the game clock at 0 while it is open, and the back
 // key returns to the screen that opened it.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "rewards/revive_panel_link.h"
-#include "shell/i_menu_controller.h"
 
 class GameMaster;
 

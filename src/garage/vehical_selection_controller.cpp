@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "ads/ad_manager.h"
+#include "menu/menu_manager.h"
+#include "menu/ui_sound.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "rewards/reward_manager.h"
 #include "services/gpg_manager.h"
-#include "shell/menu_manager.h"
-#include "shell/ui_sound.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "menu/i_menu_controller.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class VehicalSelectionController : public IMenuController {
  public:

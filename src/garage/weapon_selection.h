@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class WeaponSelection : public IMenuController {
  public:

@@ -2,10 +2,10 @@
 // The daily reward screen: a random amount of coins once a day, a countdown to the next
 // claim, and the player's coin and score totals.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "rewards/daily_reward_countdown.h"
-#include "shell/i_menu_controller.h"
 
 class DailyRewardController : public IMenuController, public DailyRewardCountdown {
  public:

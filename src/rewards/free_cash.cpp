@@ -3,10 +3,10 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "menu/ui_sound.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "rewards/reward_manager.h"
-#include "shell/ui_sound.h"
 
 FreeCashOffer::FreeCashOffer(int& counter, int target, int sum, int RewardManager::*armFlag,
                              int rewardType)

@@ -3,8 +3,8 @@
 // itself in `instance` while it lives; the reference empties with the level's scene, so a
 // revive reward never reaches a panel of a level that is gone.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
-#include "shell/i_menu_controller.h"
 
 class RevivePanelLink {
  public:

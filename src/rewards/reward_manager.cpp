@@ -26,6 +26,7 @@ RewardManager* RewardManager::Instance() {
   if (!_instance) {
     if (RewardManager* found = engine::FindObjectOfType<RewardManager>()) {
       _instance = found;
+      RewardedAdListener::Register(found);
       engine::DontDestroyOnLoad(&found->gameObject());
     }
   }
@@ -35,6 +36,7 @@ RewardManager* RewardManager::Instance() {
 void RewardManager::Awake() {
   if (!_instance) {
     _instance = this;
+    RewardedAdListener::Register(this);
     engine::DontDestroyOnLoad(&gameObject());
   } else if (_instance.Get() != this) {
     engine::Destroy(&gameObject());
@@ -48,6 +50,10 @@ std::array<int*, 10> RewardManager::VehicleSlots() {
           &RewardTypeVehicle_04, &RewardTypeVehicle_05, &RewardTypeVehicle_06,
           &RewardTypeVehicle_07, &RewardTypeVehicle_08, &RewardTypeVehicle_09,
           &RewardTypeVehicle_10};
+}
+
+void RewardManager::OnRewardedAdCompleted() {
+  if (RewardManager* live = Instance()) live->ManageAllRewards();
 }
 
 void RewardManager::ManageAllRewards() {

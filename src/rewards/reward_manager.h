@@ -6,9 +6,10 @@
 
 #include <array>
 
+#include "ads/rewarded_ad_listener.h"
 #include "platform/scene.h"
 
-class RewardManager : public engine::Component {
+class RewardManager : public engine::Component, public RewardedAdListener {
  public:
   RewardManager();
   ~RewardManager() override;
@@ -37,6 +38,8 @@ class RewardManager : public engine::Component {
   void OnDestroy() override;
 
   void ManageAllRewards();
+  /// Every completed rewarded view, from any network, pays what the live manager holds.
+  void OnRewardedAdCompleted() override;
   void ManageFreeCoinsReward();
   void ManageVehicle01();
   void ManageVehicle02();

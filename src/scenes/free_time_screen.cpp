@@ -1,10 +1,10 @@
 #include "scenes/free_time_screen.h"
 
+#include "driving/free_time_controller.h"
 #include "driving/hud_menu_controller.h"
+#include "menu/menu_manager.h"
 #include "platform/ui.h"
-#include "rewards/free_time_controller.h"
 #include "scenes/widget_builders.h"
-#include "shell/menu_manager.h"
 
 namespace scenes {
 

@@ -11,6 +11,7 @@
 #include "driving/nitro_tutorial.h"
 #include "driving/player_1.h"
 #include "driving/playercontroller.h"
+#include "menu/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -25,7 +26,6 @@
 #include "scenes/tracks/track_prefab.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
-#include "shell/menu_manager.h"
 
 namespace scenes {
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "menu/back_key_button.h"
+#include "menu/menu_manager.h"
 #include "platform/ui_navigation.h"
 #include "platform/ui_scroll.h"
 #include "progress/data_centre.h"
@@ -10,8 +12,6 @@
 #include "scenes/widget_builders.h"
 #include "selection/level_selection_controller.h"
 #include "selection/level_stars_showing.h"
-#include "shell/back_key_button.h"
-#include "shell/menu_manager.h"
 
 namespace scenes {
 namespace {

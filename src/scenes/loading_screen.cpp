@@ -1,9 +1,9 @@
 #include "scenes/loading_screen.h"
 
+#include "menu/loading_script.h"
+#include "menu/loading_spinner.h"
 #include "platform/ui.h"
 #include "scenes/widget_builders.h"
-#include "shell/loading_script.h"
-#include "shell/loading_spinner.h"
 
 namespace scenes {
 namespace {

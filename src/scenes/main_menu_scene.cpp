@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "garage/vehical_selection_controller.h"
+#include "menu/game_manager.h"
+#include "menu/loading_disabler.h"
+#include "menu/loading_script.h"
+#include "menu/menu_manager.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -19,11 +23,7 @@
 #include "selection/evirement_selection.h"
 #include "selection/level_selection_controller.h"
 #include "services/gpg_enabler.h"
-#include "shell/game_manager.h"
-#include "shell/loading_disabler.h"
-#include "shell/loading_script.h"
 #include "shell/main_menu_controller.h"
-#include "shell/menu_manager.h"
 #include "shell/showroom_turntable.h"
 
 namespace scenes {

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "menu/back_key_button.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
 #include "services/marketing_icon_script.h"
-#include "shell/back_key_button.h"
 #include "shell/main_menu_controller.h"
 #include "shell/settings_menu_controller.h"
 

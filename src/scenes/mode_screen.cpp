@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "menu/back_key_button.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
 #include "scenes/widget_builders.h"
 #include "selection/environment_locking.h"
 #include "selection/evirement_selection.h"
-#include "shell/back_key_button.h"
 
 namespace scenes {
 namespace {

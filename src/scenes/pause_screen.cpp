@@ -3,12 +3,12 @@
 #include <string>
 
 #include "driving/hud_menu_controller.h"
+#include "driving/pause_menu_controller.h"
+#include "menu/back_key_button.h"
+#include "menu/menu_manager.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
 #include "scenes/widget_builders.h"
-#include "shell/back_key_button.h"
-#include "shell/menu_manager.h"
-#include "shell/pause_menu_controller.h"
 
 namespace scenes {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "menu/ui_sound.h"
 #include "platform/scene.h"
 #include "progress/data_centre.h"
-#include "shell/ui_sound.h"
 
 namespace {
 using engine::SetActive;

@@ -3,9 +3,9 @@
 // mode 2 when shown with enough stars, shows the first-run prompt, and keeps the totals
 // current. Its own per-frame step means the back key does not act here.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class EvirementSelection : public IMenuController {
  public:

@@ -1,9 +1,9 @@
 #include "selection/level_selection.h"
 
+#include "menu/scene_loader.h"
 #include "platform/device.h"
 #include "platform/prefs_store.h"
 #include "selection/envoirnment_selection.h"
-#include "shell/scene_loader.h"
 
 using engine::PrefsStore;
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "menu/ui_sound.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
-#include "shell/ui_sound.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class LevelSelectionController : public IMenuController {
  public:

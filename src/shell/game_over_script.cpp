@@ -1,9 +1,9 @@
 #include "shell/game_over_script.h"
 
+#include "menu/scene_loader.h"
 #include "platform/device.h"
 #include "platform/prefs_store.h"
 #include "services/store_links.h"
-#include "shell/scene_loader.h"
 
 using engine::PrefsStore;
 

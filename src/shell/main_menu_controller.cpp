@@ -3,14 +3,14 @@
 #include <string>
 
 #include "ads/ad_manager.h"
+#include "menu/menu_manager.h"
+#include "menu/ui_sound.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "services/gpg_manager.h"
 #include "services/store_links.h"
-#include "shell/menu_manager.h"
-#include "shell/ui_sound.h"
 
 MainMenuController::MainMenuController() {
   Expose("Btn_ClickSound", &MainMenuController::Btn_ClickSound);

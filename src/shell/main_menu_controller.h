@@ -3,9 +3,9 @@
 // the way to the mode screen, the garage and the panels, the play-games screens, the exit
 // prompt and the store links. Its own per-frame step means the back key does nothing here.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class MainMenuController : public IMenuController {
  public:

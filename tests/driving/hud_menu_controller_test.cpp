@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "driving_fixture.h"
+#include "menu/menu_manager.h"
 #include "platform/device.h"
-#include "shell/menu_manager.h"
 
 using namespace driving_test;
 

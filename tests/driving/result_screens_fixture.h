@@ -12,6 +12,7 @@
 #include "driving/level_complete_controller.h"
 #include "driving/level_fail_controller.h"
 #include "driving/revive_panel_script.h"
+#include "menu/menu_manager.h"
 #include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/device.h"
@@ -21,7 +22,6 @@
 #include "progress/data_centre.h"
 #include "scenes/result_screens.h"
 #include "services/gpg_manager.h"
-#include "shell/menu_manager.h"
 
 namespace result_screens_test {
 

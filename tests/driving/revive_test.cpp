@@ -8,10 +8,10 @@
 #include "driving/level_fail_controller.h"
 #include "driving/revive_panel_script.h"
 #include "driving_fixture.h"
+#include "menu/menu_manager.h"
 #include "platform/input.h"
 #include "rewards/reward_manager.h"
 #include "scenes/result_screens.h"
-#include "shell/menu_manager.h"
 
 using namespace driving_test;
 

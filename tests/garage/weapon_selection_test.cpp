@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "menu/loading_script.h"
+#include "menu/menu_manager.h"
 #include "platform/device.h"
 #include "platform/prefs_store.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
-#include "shell/loading_script.h"
-#include "shell/menu_manager.h"
 #include "support/test_world.h"
 
 using namespace engine;

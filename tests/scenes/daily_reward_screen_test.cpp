@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "menu/menu_manager.h"
 #include "platform/ui.h"
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_controller.h"
 #include "scenes/scene_table.h"
 #include "shell/main_menu_controller.h"
-#include "shell/menu_manager.h"
 #include "support/test_world.h"
 
 using namespace engine;

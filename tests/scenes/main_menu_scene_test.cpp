@@ -10,6 +10,7 @@
 #include <string>
 
 #include "garage/vehical_selection_controller.h"
+#include "menu/menu_manager.h"
 #include "platform/device.h"
 #include "platform/ui.h"
 #include "platform/ui_scroll.h"
@@ -18,7 +19,6 @@
 #include "selection/evirement_selection.h"
 #include "selection/level_selection_controller.h"
 #include "shell/main_menu_controller.h"
-#include "shell/menu_manager.h"
 #include "support/test_world.h"
 
 using namespace engine;

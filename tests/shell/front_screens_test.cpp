@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "driving/free_mode_controller.h"
+#include "driving/pause_menu_controller.h"
+#include "menu/back_key_button.h"
+#include "menu/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -11,10 +14,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "progress/data_centre.h"
-#include "shell/back_key_button.h"
 #include "shell/main_menu_controller.h"
-#include "shell/menu_manager.h"
-#include "shell/pause_menu_controller.h"
 #include "shell/settings_menu_controller.h"
 #include "support/test_world.h"
 

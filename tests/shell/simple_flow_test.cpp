@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/scene_loader.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/prefs_store.h"
@@ -14,7 +15,6 @@
 #include "shell/game_over_script.h"
 #include "shell/level.h"
 #include "shell/level_load.h"
-#include "shell/scene_loader.h"
 #include "support/test_world.h"
 
 using namespace engine;

@@ -6,17 +6,17 @@
 #include <fstream>
 #include <optional>
 
+#include "menu/game_manager.h"
+#include "menu/loading_disabler.h"
+#include "menu/menu_manager.h"
+#include "menu/scene_loader.h"
+#include "menu/singleton.h"
 #include "platform/device.h"
 #include "platform/render.h"
 #include "platform/save_store.h"
 #include "platform/ui.h"
 #include "progress/data_centre.h"
 #include "scenes/scene_table.h"
-#include "shell/game_manager.h"
-#include "shell/loading_disabler.h"
-#include "shell/menu_manager.h"
-#include "shell/scene_loader.h"
-#include "shell/singleton.h"
 #include "shell/splash_script.h"
 #include "support/test_world.h"
 

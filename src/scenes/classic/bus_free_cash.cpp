@@ -1,10 +1,10 @@
 #include "scenes/classic/bus_free_cash.h"
 
+#include "menu/i_menu_controller.h"
 #include "platform/ui.h"
 #include "scenes/classic/classic_widgets.h"
 #include "scenes/free_cash_panel.h"
 #include "scenes/widget_builders.h"
-#include "shell/i_menu_controller.h"
 
 namespace scenes::classic {
 

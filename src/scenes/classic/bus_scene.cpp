@@ -7,6 +7,9 @@
 
 #include "driving/rotator.h"
 #include "garage/weapon_selection.h"
+#include "menu/loading_disabler.h"
+#include "menu/loading_script.h"
+#include "menu/menu_manager.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -16,9 +19,6 @@
 #include "scenes/loading_screen.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
-#include "shell/loading_disabler.h"
-#include "shell/loading_script.h"
-#include "shell/menu_manager.h"
 
 namespace scenes::classic {
 namespace {

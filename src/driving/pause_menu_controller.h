@@ -3,9 +3,9 @@
 // 0 and all sound is paused while it shows; resume, home and restart. Its own per-frame step
 // means the back key does nothing while paused.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#include "shell/i_menu_controller.h"
 
 class GameMaster;
 class freemodeController;

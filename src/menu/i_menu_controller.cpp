@@ -1,9 +1,9 @@
-#include "shell/i_menu_controller.h"
+#include "menu/i_menu_controller.h"
 
 #include <typeinfo>
 
+#include "menu/menu_manager.h"
 #include "platform/input.h"
-#include "shell/menu_manager.h"
 
 IMenuController::IMenuController() {
   Expose("Activate", &IMenuController::Activate);

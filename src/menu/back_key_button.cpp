@@ -1,8 +1,8 @@
-#include "shell/back_key_button.h"
+#include "menu/back_key_button.h"
 
+#include "menu/menu_manager.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
-#include "shell/menu_manager.h"
 
 bool BackKeyButton::Armed() const {
   auto* button = gameObject().GetComponent<engine::Button>();

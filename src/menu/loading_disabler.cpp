@@ -1,4 +1,4 @@
-#include "shell/loading_disabler.h"
+#include "menu/loading_disabler.h"
 
 void LoadingDisabler::Update() {
   sceneName = engine::SceneManager::GetActiveSceneName();

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "menu/game_controller.h"
 #include "platform/scene.h"
-#include "shell/game_controller.h"
 
 class IMenuController : public GameController {
  public:

@@ -1,4 +1,4 @@
-#include "shell/menu_manager.h"
+#include "menu/menu_manager.h"
 
 #include "platform/log.h"
 

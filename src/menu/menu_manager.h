@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "menu/i_menu_controller.h"
+#include "menu/singleton.h"
 #include "platform/scene.h"
-#include "shell/i_menu_controller.h"
-#include "shell/singleton.h"
 
 class MenuManager : public Singleton<MenuManager> {
  public:

@@ -1,4 +1,4 @@
-#include "shell/loading_spinner.h"
+#include "menu/loading_spinner.h"
 
 #include <cmath>
 

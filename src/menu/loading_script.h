@@ -2,7 +2,7 @@
 // The loading screen the menu stack shows during switches and scene loads. Its per-frame
 // step is empty, so it ignores the back key.
 
-#include "shell/i_menu_controller.h"
+#include "menu/i_menu_controller.h"
 
 class LoadingScript : public IMenuController {
  public:

@@ -1,16 +1,16 @@
-#include "shell/pause_menu_controller.h"
+#include "driving/pause_menu_controller.h"
 
 #include <string>
 
 #include "ads/ad_manager.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
+#include "menu/menu_manager.h"
+#include "menu/ui_sound.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "progress/data_centre.h"
-#include "shell/menu_manager.h"
-#include "shell/ui_sound.h"
 
 PauseMenuController::PauseMenuController() {
   Expose("Resume", &PauseMenuController::Resume);

@@ -3,10 +3,10 @@
 // as failed, and a watched rewarded video gives the run half its time back, as the time-up
 // revive does.
 
+#include "menu/i_menu_controller.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "rewards/revive_panel_link.h"
-#include "shell/i_menu_controller.h"
 
 class FreeTimeController : public IMenuController, public RevivePanelLink {
  public:

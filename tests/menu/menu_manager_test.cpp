@@ -1,10 +1,10 @@
-#include "shell/menu_manager.h"
+#include "menu/menu_manager.h"
 
 #include <gtest/gtest.h>
 
+#include "menu/loading_script.h"
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "shell/loading_script.h"
 #include "shell/main_menu_controller.h"
 #include "support/test_world.h"
 

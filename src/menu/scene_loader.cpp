@@ -1,4 +1,4 @@
-#include "shell/scene_loader.h"
+#include "menu/scene_loader.h"
 
 #include "platform/device.h"
 #include "platform/log.h"

@@ -1,14 +1,14 @@
-#include "rewards/free_time_controller.h"
+#include "driving/free_time_controller.h"
 
 #include <string>
 
 #include "ads/ad_manager.h"
 #include "driving/game_master.h"
+#include "menu/ui_sound.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "rewards/reward_manager.h"
-#include "shell/ui_sound.h"
 
 namespace {
 

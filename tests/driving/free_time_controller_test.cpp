@@ -1,4 +1,4 @@
-#include "rewards/free_time_controller.h"
+#include "driving/free_time_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/game_manager.h"
+#include "menu/game_manager.h"
 
 GameManager::GameManager() {
   Expose("LevelStart", &GameManager::LevelStart);

@@ -3,9 +3,9 @@
 // gamepad button) presses the button on this object while the button can be pressed and its
 // screen is on top of the menu stack, so the key does exactly what the button does.
 
+#include "menu/i_menu_controller.h"
 #include "platform/input.h"
 #include "platform/scene.h"
-#include "shell/i_menu_controller.h"
 
 class BackKeyButton : public engine::Component {
  public:

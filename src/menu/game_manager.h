@@ -2,8 +2,8 @@
 // The persistent broadcaster of level events: each call reaches the hook of every level-event
 // component on an active object of the loaded scenes. Meant for rare events.
 
-#include "shell/game_controller.h"
-#include "shell/singleton.h"
+#include "menu/game_controller.h"
+#include "menu/singleton.h"
 
 class GameManager : public Singleton<GameManager> {
  public:
