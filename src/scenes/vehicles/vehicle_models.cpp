@@ -321,7 +321,8 @@ GameObject& AddPart(Transform& parent, const Part& p) {
 
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-void BuildBody(const Model& m, Transform& root) {
+// The lower body and the glasshouse (a bus's upper band).
+void BuildHull(const Model& m, Transform& root) {
   float bodyY = m.clearance + m.bodyHeight * 0.5f;
   float top = m.clearance + m.bodyHeight;
   AddPart(root,
@@ -331,76 +332,91 @@ void BuildBody(const Model& m, Transform& root) {
                  {0, top + m.cabinHeight * 0.5f, m.cabinZ},
                  {m.cabinWidth, m.cabinHeight, m.cabinLength},
                  m.bus ? m.paint : m.glass});
-  if (m.bus) {
-    // Window bands along both sides and the windscreen.
-    float bandY = top + m.cabinHeight * (m.name == std::string("Double Decker") ? 0.25f : 0.5f);
-    float bandH = std::min(0.8f, m.cabinHeight * 0.5f);
-    AddPart(root, {"Windows",
+}
+
+// Window bands along both sides and the windscreen, the stripe, and the school bus's bonnet.
+void BuildBusTrim(const Model& m, Transform& root) {
+  float top = m.clearance + m.bodyHeight;
+  float bandY = top + m.cabinHeight * (m.name == std::string("Double Decker") ? 0.25f : 0.5f);
+  float bandH = std::min(0.8f, m.cabinHeight * 0.5f);
+  AddPart(root, {"Windows",
+                 PartShape::Box,
+                 {0, bandY, m.cabinZ},
+                 {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f},
+                 m.glass});
+  if (m.cabinHeight > 1.6f)
+    AddPart(root, {"UpperWindows",
                    PartShape::Box,
-                   {0, bandY, m.cabinZ},
+                   {0, top + m.cabinHeight * 0.72f, m.cabinZ},
                    {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f},
                    m.glass});
-    if (m.cabinHeight > 1.6f)
-      AddPart(root, {"UpperWindows",
-                     PartShape::Box,
-                     {0, top + m.cabinHeight * 0.72f, m.cabinZ},
-                     {m.cabinWidth + 0.02f, bandH, m.cabinLength * 0.92f},
-                     m.glass});
-    AddPart(root, {"Stripe",
+  AddPart(root, {"Stripe",
+                 PartShape::Box,
+                 {0, top - 0.15f, 0},
+                 {m.width + 0.02f, 0.18f, m.length * 0.96f},
+                 m.trim});
+  if (m.name == std::string("School Bus"))
+    AddPart(root, {"Bonnet",
                    PartShape::Box,
-                   {0, top - 0.15f, 0},
-                   {m.width + 0.02f, 0.18f, m.length * 0.96f},
-                   m.trim});
-    if (m.name == std::string("School Bus"))
-      AddPart(root, {"Bonnet",
-                     PartShape::Box,
-                     {0, top - 0.25f, m.length * 0.5f - 0.7f},
-                     {m.width * 0.9f, 0.5f, 1.4f},
-                     m.paint});
-  } else {
-    AddPart(root, {"Bumper_F",
+                   {0, top - 0.25f, m.length * 0.5f - 0.7f},
+                   {m.width * 0.9f, 0.5f, 1.4f},
+                   m.paint});
+}
+
+// The pickup's open bed behind the cab.
+void BuildPickupBed(const Model& m, Transform& root) {
+  float top = m.clearance + m.bodyHeight;
+  float bedZ = -m.length * 0.5f + 1.0f;
+  AddPart(root, {"BedWall_L",
+                 PartShape::Box,
+                 {-m.width * 0.47f, top + 0.2f, bedZ},
+                 {0.08f, 0.4f, 1.9f},
+                 m.paint});
+  AddPart(root, {"BedWall_R",
+                 PartShape::Box,
+                 {m.width * 0.47f, top + 0.2f, bedZ},
+                 {0.08f, 0.4f, 1.9f},
+                 m.paint});
+  AddPart(root, {"Tailgate",
+                 PartShape::Box,
+                 {0, top + 0.2f, -m.length * 0.5f + 0.05f},
+                 {m.width * 0.94f, 0.4f, 0.08f},
+                 m.paint});
+}
+
+// Bumpers, and what sets each car apart: a bed, a spoiler, racing stripes.
+void BuildCarTrim(const Model& m, Transform& root) {
+  float top = m.clearance + m.bodyHeight;
+  AddPart(root, {"Bumper_F",
+                 PartShape::Box,
+                 {0, m.clearance + 0.15f, m.length * 0.5f},
+                 {m.width * 0.98f, 0.22f, 0.12f},
+                 m.trim});
+  AddPart(root, {"Bumper_R",
+                 PartShape::Box,
+                 {0, m.clearance + 0.15f, -m.length * 0.5f},
+                 {m.width * 0.98f, 0.22f, 0.12f},
+                 m.trim});
+  std::string name = m.name;
+  if (name == "Pickup") {
+    BuildPickupBed(m, root);
+  } else if (name == "Supercar" || name == "Muscle") {
+    AddPart(root, {"Spoiler",
                    PartShape::Box,
-                   {0, m.clearance + 0.15f, m.length * 0.5f},
-                   {m.width * 0.98f, 0.22f, 0.12f},
+                   {0, top + 0.3f, -m.length * 0.5f + 0.25f},
+                   {m.width * 0.9f, 0.06f, 0.35f},
                    m.trim});
-    AddPart(root, {"Bumper_R",
-                   PartShape::Box,
-                   {0, m.clearance + 0.15f, -m.length * 0.5f},
-                   {m.width * 0.98f, 0.22f, 0.12f},
-                   m.trim});
-    std::string name = m.name;
-    if (name == "Pickup") {
-      // The open bed behind the cab.
-      float bedZ = -m.length * 0.5f + 1.0f;
-      AddPart(root, {"BedWall_L",
-                     PartShape::Box,
-                     {-m.width * 0.47f, top + 0.2f, bedZ},
-                     {0.08f, 0.4f, 1.9f},
-                     m.paint});
-      AddPart(root, {"BedWall_R",
-                     PartShape::Box,
-                     {m.width * 0.47f, top + 0.2f, bedZ},
-                     {0.08f, 0.4f, 1.9f},
-                     m.paint});
-      AddPart(root, {"Tailgate",
-                     PartShape::Box,
-                     {0, top + 0.2f, -m.length * 0.5f + 0.05f},
-                     {m.width * 0.94f, 0.4f, 0.08f},
-                     m.paint});
-    } else if (name == "Supercar" || name == "Muscle") {
-      AddPart(root, {"Spoiler",
-                     PartShape::Box,
-                     {0, top + 0.3f, -m.length * 0.5f + 0.25f},
-                     {m.width * 0.9f, 0.06f, 0.35f},
-                     m.trim});
-    }
-    if (name == "Muscle")
-      AddPart(root, {"Stripes",
-                     PartShape::Box,
-                     {0, top + 0.005f, m.length * 0.25f},
-                     {0.5f, 0.02f, m.length * 0.48f},
-                     Color::White()});
   }
+  if (name == "Muscle")
+    AddPart(root, {"Stripes",
+                   PartShape::Box,
+                   {0, top + 0.005f, m.length * 0.25f},
+                   {0.5f, 0.02f, m.length * 0.48f},
+                   Color::White()});
+}
+
+// Head and tail lights on both sides (the brake and reverse lamps are AddBrakeLights).
+void BuildLamps(const Model& m, Transform& root) {
   float lightY = m.clearance + m.bodyHeight * (m.bus ? 0.3f : 0.7f);
   float lightX = m.width * 0.36f;
   for (int side = 0; side < 2; ++side) {
@@ -418,6 +434,16 @@ void BuildBody(const Model& m, Transform& root) {
                    {0.3f, 0.14f, 0.04f},
                    Darker(Color::Hex(0xff1a1a), 0.5f)});
   }
+}
+
+// The visible body in the order its parts were always made: hull, trim, lamps.
+void BuildBody(const Model& m, Transform& root) {
+  BuildHull(m, root);
+  if (m.bus)
+    BuildBusTrim(m, root);
+  else
+    BuildCarTrim(m, root);
+  BuildLamps(m, root);
 }
 
 void BuildWheels(const Model& m, Transform& root, engine::VehiclePhysics* vp) {
