@@ -265,7 +265,8 @@ void LevelCompleteController::NextButton() {
   const int mode = DataCentre::EnvID;
   if ((mode == 1 && level < 110) || (mode == 2 && level < 50)) {
     SwitchNextMenu(levelSelection);
-    result_screens::LoadScene("MainMenu");
+    // The level grid is a screen of the main menu's scene: that scene opens on it.
+    result_screens::LoadSceneOpeningOn("MainMenu", kLevelGridScreen);
   }
   if (DataCentre::TutorialState == 2) {
     if (Tutorial_LevelComplete) Tutorial_LevelComplete->SetActive(false);

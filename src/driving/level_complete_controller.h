@@ -77,6 +77,8 @@ class LevelCompleteController : public IMenuController {
   static constexpr int kTwoStarsBelow = 140;
   static constexpr float kStarRevealDelay = 0.2f;
   static constexpr float kStarInterval = 1.1f;
+  /// The object of the level grid screen in the main menu's scene, where NEXT leads.
+  static constexpr const char* kLevelGridScreen = "LevelSelectionController";
 
  private:
   /// Rates the run from the HUD's star timer into coinStars.

@@ -18,6 +18,11 @@ void LoadScene(const char* name) {
   if (MenuManager* manager = MenuManager::Instance()) manager->LoadScene(std::string(name));
 }
 
+void LoadSceneOpeningOn(const char* name, const char* screen) {
+  if (MenuManager* manager = MenuManager::Instance())
+    manager->LoadSceneOpeningOn(std::string(name), std::string(screen));
+}
+
 void LoadScene(int buildIndex) {
   if (MenuManager* manager = MenuManager::Instance()) manager->LoadScene(buildIndex);
 }

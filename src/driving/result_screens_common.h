@@ -12,6 +12,8 @@ void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars);
 /// Loads a scene through the menu stack, behind the loading screen.
 void LoadScene(const char* name);
 void LoadScene(int buildIndex);
+/// The same by name, and that scene opens on its screen whose object is named `screen`.
+void LoadSceneOpeningOn(const char* name, const char* screen);
 void ShowSequence(int sequenceId);
 /// Banners of a result screen: the two strips hidden, the rectangle shown.
 void ShowResultBanners();

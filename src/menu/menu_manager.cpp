@@ -14,9 +14,26 @@ void MenuManager::OnDestroy() {
   if (!live->TopStack && TopStack) live->TopStack = TopStack;
 }
 
-void MenuManager::LoadScene(const std::string& levelName) { StartCoroutine(LoadByName(levelName)); }
+void MenuManager::LoadScene(const std::string& levelName) {
+  openingScreen_.clear();
+  StartCoroutine(LoadByName(levelName));
+}
 
-void MenuManager::LoadScene(int levelNo) { StartCoroutine(LoadByIndex(levelNo)); }
+void MenuManager::LoadSceneOpeningOn(const std::string& levelName, const std::string& screenName) {
+  LoadScene(levelName);
+  openingScreen_ = screenName;
+}
+
+bool MenuManager::TakeOpeningScreen(const std::string& screenName) {
+  if (openingScreen_.empty() || openingScreen_ != screenName) return false;
+  openingScreen_.clear();
+  return true;
+}
+
+void MenuManager::LoadScene(int levelNo) {
+  openingScreen_.clear();
+  StartCoroutine(LoadByIndex(levelNo));
+}
 
 void MenuManager::SwitchNextMenu(engine::Ref<IMenuController> currentMenu,
                                  engine::Ref<IMenuController> nextMenu) {

@@ -24,6 +24,12 @@ class MenuManager : public Singleton<MenuManager> {
 
   /// Loads the scene behind the loading screen; returns at once.
   void LoadScene(const std::string& levelName);
+  /// The same, and that scene opens on its screen whose object is named `screenName`
+  /// instead of its starting screen (the level grid after a run's NEXT).
+  void LoadSceneOpeningOn(const std::string& levelName, const std::string& screenName);
+  /// Called by a scene as it is built: true (and the request is gone) when it was asked to
+  /// open on its screen named `screenName`.
+  bool TakeOpeningScreen(const std::string& screenName);
   /// The same by build index, holding the loading screen a further 1.7 s once loaded.
   void LoadScene(int levelNo);
 
@@ -46,6 +52,8 @@ class MenuManager : public Singleton<MenuManager> {
 
  private:
   engine::Routine LoadByName(std::string levelName);
+  /// The screen the scene being loaded opens on; empty: its starting screen.
+  std::string openingScreen_;
   engine::Routine LoadByIndex(int levelNo);
   engine::Routine ActivateMenuWithDelay(engine::Ref<IMenuController> nextMenu);
 

@@ -103,6 +103,22 @@ void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes,
   back(levels.back, levels.controller);
 }
 
+// A run's NEXT asks for the level grid: the scene opens on it, with the mode screen and the
+// main menu behind it as if the player had come that way, and the next level selected.
+void OpenRequestedScreen(MenuManager& sceneCopy, const MainMenuScreen& mainMenu,
+                         const ModeScreen& modes, const LevelGridScreen& levels) {
+  MenuManager* run = MenuManager::Instance();
+  if (!run || !levels.controller || !mainMenu.controller || !modes.controller) return;
+  if (!run->TakeOpeningScreen(levels.controller->gameObject().name)) return;
+  mainMenu.controller->Deactivate();
+  modes.controller->setPreviousMenu(mainMenu.controller);
+  levels.controller->setPreviousMenu(modes.controller);
+  sceneCopy.TopStack = levels.controller;
+  run->TopStack = levels.controller;
+  levels.controller->Activate();
+  levels.controller->SelectNextLevel();
+}
+
 }  // namespace
 
 void BuildMainMenuScene() {
@@ -135,6 +151,7 @@ void BuildMainMenuScene() {
   manager->LoadingScreen = loading;
   manager->SwitchMenuDelay = kSwitchMenuDelay;
   manager->TopStack = mainMenu.controller;
+  OpenRequestedScreen(*manager, mainMenu, modes, levels);
 }
 
 }  // namespace scenes

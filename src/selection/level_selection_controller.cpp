@@ -1,5 +1,6 @@
 #include "selection/level_selection_controller.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "menu/ui_sound.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 
 namespace {
@@ -80,6 +82,32 @@ void LevelSelectionController::Update() {
   Write(TotalCoinsText, DataCentre::Coins);
   Write(TotalScoreText, DataCentre::Score);
   Write(TotalStarText, DataCentre::TotalStars);
+  if (selectNextLevel_) {
+    selectNextLevel_ = false;
+    const int mode = DataCentre::EnvID;
+    const auto& buttons = mode == 2 ? LevelsMode_02 : LevelsMode_01;
+    std::optional<int> level = NextLevelButton(mode);
+    if (!level) return;
+    auto* button = buttons[size_t(*level)]->GetComponent<engine::Button>();
+    if (button) engine::UINavigation::Select(button);
+  }
+}
+
+void LevelSelectionController::SelectNextLevel() { selectNextLevel_ = true; }
+
+std::optional<int> LevelSelectionController::NextLevelButton(int mode) const {
+  if (mode != 1 && mode != 2) return {};
+  std::span<const int> progress =
+      mode == 1 ? std::span<const int>(DataCentre::LevelsMode_01) : DataCentre::LevelsMode_02;
+  const auto& buttons = mode == 1 ? LevelsMode_01 : LevelsMode_02;
+  const long long count = static_cast<long long>(std::min(progress.size(), buttons.size()));
+  if (count == 0) return {};
+  // The level index is the saved one: wide enough that the last int plus one cannot overflow.
+  long long next = std::clamp(static_cast<long long>(DataCentre::CurrentLevel) + 1, 0LL, count - 1);
+  for (long long i = next; i >= 0; --i) {
+    if (progress[size_t(i)] == 1 && buttons[size_t(i)]) return static_cast<int>(i);
+  }
+  return {};
 }
 
 void LevelSelectionController::EnvirementLock_1() {

@@ -3,6 +3,7 @@
 // back to where the player left off, and records the chosen level. Its own per-frame step
 // means the back key does not act here.
 
+#include <optional>
 #include <vector>
 
 #include "menu/i_menu_controller.h"
@@ -38,7 +39,17 @@ class LevelSelectionController : public IMenuController {
   void EnvirementLock_2();
   /// Handler of every level button; the button of level i passes i.
   void LoadLevel(int levelNumber);
+  /// On the next frame, the keyboard selection goes to the button of the level after the
+  /// one last played in the mode shown (that level itself when it is the mode's last, the
+  /// nearest open one before it when it is locked), and the grid scrolls to show it.
+  void SelectNextLevel();
+  /// The level index SelectNextLevel picks in `mode` (1 or 2); empty when the grid has none.
+  std::optional<int> NextLevelButton(int mode) const;
 
   static constexpr float kContainer1X = -6.1035f;
   static constexpr float kContainer2Y = 10.88947f;
+
+ private:
+  /// Waits for the grid's first frame on screen, where its scroll views have their size.
+  bool selectNextLevel_ = false;
 };
