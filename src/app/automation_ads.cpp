@@ -1,10 +1,11 @@
-// Script commands and the condition of the simulated ad networks:
-// `ads NETWORK KIND fill|nofill|fail`, `ad complete|skip|close` and
-// `ad showing [NETWORK] [KIND]`.
+// Script commands and the conditions of the simulated ad networks:
+// `ads NETWORK KIND fill|nofill|fail`, `ad complete|skip|close`,
+// `ad showing [NETWORK] [KIND]` and `banner first|second|rectangle` (the game shows it).
 
 #include <optional>
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "app/automation/runner.h"
 #include "platform/ads_sdk.h"
 
@@ -79,12 +80,37 @@ std::optional<Condition> ParseShowing(Runner&, const Args& w, std::string& error
   });
 }
 
+// The game's three AdMob banners, by the order the ad manager names them.
+const engine::admob::BannerView* BannerNamed(const AdMob& adMob, const std::string& word) {
+  if (word == "first") return adMob.bannerView.get();
+  if (word == "second") return adMob.bannerView02.get();
+  if (word == "rectangle") return adMob.bannerViewRectangle.get();
+  return nullptr;
+}
+
+std::optional<Condition> ParseBanner(Runner&, const Args& w, std::string& error) {
+  if (w.empty() || w[0].text != "banner") return std::nullopt;
+  if (w.size() != 2 ||
+      (w[1].text != "first" && w[1].text != "second" && w[1].text != "rectangle")) {
+    error = "write `banner first|second|rectangle`";
+    return Condition{};
+  }
+  return Condition([word = w[1].text] {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return Verdict{false, "there is no ad manager"};
+    const engine::admob::BannerView* view = BannerNamed(ads->adMob, word);
+    bool shown = view && view->IsShown();
+    return Verdict{shown, "the " + word + " banner is " + (shown ? "shown" : "hidden")};
+  });
+}
+
 }  // namespace
 
 void RegisterAds(Runner& runner) {
   runner.AddCommand("ads", CompileAnswer);
   runner.AddCommand("ad", CompileAct);
   runner.AddCondition(ParseShowing);
+  runner.AddCondition(ParseBanner);
 }
 
 }  // namespace automation

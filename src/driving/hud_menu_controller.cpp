@@ -24,14 +24,23 @@ HUDMenuController::HUDMenuController() {
   Expose("OnFreeTimeWatchVideo", &HUDMenuController::OnFreeTimeWatchVideo);
 }
 
-void HUDMenuController::OnEnable() {
-  engine::Time::timeScale = 1.0f;
-  if (!instance) instance = this;
+namespace {
+
+// While driving only the second banner shows.
+void ShowDrivingBanners() {
   if (AdManager* ads = AdManager::Instance()) {
     ads->HideBanner();
     ads->ShowBanner02();
     ads->HideAdmobBannerRectangle();
   }
+}
+
+}  // namespace
+
+void HUDMenuController::OnEnable() {
+  engine::Time::timeScale = 1.0f;
+  if (!instance) instance = this;
+  ShowDrivingBanners();
   DataCentre::LevelCompleteMusicValue = DataCentre::MUSIC;
   DataCentre::Save();
   if (LevelCompleteSound) {
@@ -52,6 +61,10 @@ void HUDMenuController::OnEnable() {
 
 void HUDMenuController::OnDisable() {
   if (AdManager* ads = AdManager::Instance()) ads->HideBanner02();
+}
+
+void HUDMenuController::IsFocus(bool focus) {
+  if (focus && gameObject().activeInHierarchy()) ShowDrivingBanners();
 }
 
 void HUDMenuController::Start() { engine::Time::timeScale = 1.0f; }

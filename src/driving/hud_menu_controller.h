@@ -38,6 +38,9 @@ class HUDMenuController : public IMenuController {
 
   void OnEnable() override;
   void OnDisable() override;
+  /// A screen laid over the HUD (the pause screen) took the banners away: the HUD, on top
+  /// again, shows its own.
+  void IsFocus(bool focus) override;
   void Start() override;
   /// Replaces the screen base's step: the back key does nothing while driving.
   void Update() override;
