@@ -1,6 +1,10 @@
 #include "driving/autoplay_driver.h"
 
 #include "driving/autopilot.h"
+#include "driving/game_master.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/log.h"
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
 
@@ -14,6 +18,28 @@ void AutoplayDriver::BeforeUpdate() {
     engine::SceneManager::LoadScene("GamePlay01");
     return;
   }
+  EndOnceTheLevelIsDone();
+  HandTheVehicleToTheAutopilot();
+}
+
+void AutoplayDriver::EndOnceTheLevelIsDone() {
+  if (!levelStarted_) return;
+  if (!levelDone_) {
+    const GameMaster* run = GameMaster::instance.Get();
+    if (!run || !(run->isLevelComplete || run->isFail)) return;
+    levelDone_ = true;
+    engine::Log::Info("autoplay: the level is ", run->isLevelComplete ? "complete" : "failed",
+                      "; the demo ends once its result was shown");
+    return;
+  }
+  // Real time: the finish's slow motion and a paused clock must not hold the end back.
+  sinceDone_ += engine::Time::unscaledDeltaTime;
+  if (sinceDone_ < kResultShownFor || engine::Device::QuitRequested()) return;
+  engine::Log::Info("autoplay: the demo is over");
+  engine::Device::Quit();
+}
+
+void AutoplayDriver::HandTheVehicleToTheAutopilot() {
   engine::VehiclePhysics* vehicle = engine::VehiclePhysics::current();
   if (!vehicle || !vehicle->gameObject().CompareTag("Player")) return;
   engine::GameObject& go = vehicle->gameObject();

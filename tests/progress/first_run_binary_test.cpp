@@ -3,6 +3,7 @@
 // into the game; the demo leaves it untouched.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,21 @@ TEST_F(PlayersFileTest, TheDemoSavesNothing) {
             0);
   EXPECT_TRUE(ReadText(data + "/a.bin") == playersFile) << "the demo changed the save file";
   EXPECT_FALSE(std::filesystem::exists(data + "/a.bin.bak"));
+}
+
+// Without a frame count the demo ends itself, exit status 0, once its level is done, and the
+// player's file is still as it was. `timeout` only keeps a demo that never ends from holding
+// up the suite.
+TEST_F(PlayersFileTest, TheDemoEndsItselfOnceItsLevelIsDone) {
+  const std::string out = dir.path() + "/demo.txt";
+  const std::string command = "timeout 600 " + std::string(GEARLINE_BINARY) +
+                              " --headless --autoplay --data-dir " + data + " > " + out + " 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(out);
+  EXPECT_NE(ReadText(out).find("autoplay: the level is complete"), std::string::npos)
+      << ReadText(out);
+  EXPECT_TRUE(ReadText(data + "/a.bin") == playersFile) << "the demo changed the save file";
 }
 
 }  // namespace
