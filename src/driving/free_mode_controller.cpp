@@ -1,5 +1,6 @@
 #include "driving/free_mode_controller.h"
 
+#include "driving/drivable_vehicle.h"
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
 #include "platform/log.h"
@@ -8,7 +9,7 @@
 
 void freemodeController::Start() {
   if (!hudmenuController) hudmenuController = engine::FindObjectOfType<HUDMenuController>();
-  int vehicle = DataCentre::CurrentVehicleinSelection;
+  int vehicle = drivable_vehicle::Apply();
   if (vehicle >= 0 && vehicle < static_cast<int>(Cars.size()) && Cars[vehicle]) {
     Cars[vehicle]->SetActive(true);
     if (auto* body = Cars[vehicle]->GetComponent<engine::Rigidbody>()) body->SetKinematic(false);

@@ -5,6 +5,7 @@
 
 #include "audio/bgmusic_script.h"
 #include "driving/autopilot_route.h"
+#include "driving/drivable_vehicle.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/vehicle_ops.h"
 #include "platform/clock.h"
@@ -60,7 +61,7 @@ void GameMaster::EnableMyTrack() {
 }
 
 void GameMaster::SpawnMyCar() {
-  int vehicle = DataCentre::CurrentVehicleinSelection;
+  int vehicle = drivable_vehicle::Apply();
   if (vehicle < 0 || vehicle >= static_cast<int>(Cars.size()) || !Cars[vehicle]) {
     engine::Log::Warning("GameMaster: no vehicle for index ", vehicle);
     return;

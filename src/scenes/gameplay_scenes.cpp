@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driving/booster.h"
+#include "driving/drivable_vehicle.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
@@ -80,6 +81,8 @@ static_assert(vehicles::kVehicleCount <= static_cast<int>(DataCentre::kVehicles)
 
 // Every vehicle, hidden, each with the game's driving components and its nitro flame.
 std::vector<engine::Ref<GameObject>> BuildCars(const tracks::SpawnPose& at) {
+  // Before any part of the run reads which vehicle drives.
+  drivable_vehicle::Apply();
   GameObject& group = engine::CreateGameObject("CarsGroup");
   std::vector<engine::Ref<GameObject>> cars;
   auto touched = std::make_shared<engine::Material>(Color(0.9f, 0.1f, 0.1f));

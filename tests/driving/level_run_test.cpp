@@ -174,6 +174,7 @@ TEST_F(LevelRun, CheckpointDisappearsWhenTouched) {
 TEST_F(LevelRun, MissingTrackOrVehicleIsSkippedWithAWarning) {
   DataCentre::CurrentLevel = 5;  // only one template in this scene
   DataCentre::CurrentVehicleinSelection = 7;
+  DataCentre::VehicleUnlocked[7] = true;
   Build();
   tw.Frames(2);
   EXPECT_FALSE(master->_LOAD);

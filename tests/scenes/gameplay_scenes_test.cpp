@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "driving/booster.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
@@ -44,6 +46,7 @@ class GameplayScenes : public testing_support::WorldTest {
 TEST_F(GameplayScenes, LevelSceneHoldsWhatTheRunLooksFor) {
   DataCentre::CurrentLevel = 4;
   DataCentre::CurrentVehicleinSelection = 2;
+  DataCentre::VehicleUnlocked[2] = true;
   Load(level1);
   auto* run = GameMaster::instance.Get();
   ASSERT_NE(run, nullptr);
@@ -129,6 +132,7 @@ TEST_F(GameplayScenes, ReloadStartsAFreshRunAtZero) {
 
 TEST_F(GameplayScenes, FreeRoamHasGiftsAndNoFinish) {
   DataCentre::CurrentVehicleinSelection = 8;
+  DataCentre::VehicleUnlocked[8] = true;
   Load(free);
   EXPECT_EQ(GameMaster::instance.Get(), nullptr);
   auto* roam = FindObjectOfType<freemodeController>();
@@ -143,4 +147,35 @@ TEST_F(GameplayScenes, FreeRoamHasGiftsAndNoFinish) {
   tw.Advance(1.0f);
   Vector3 p = roam->Cars[8]->transform().position();
   EXPECT_NEAR(p.y, 0.03f, 0.3f);
+}
+
+// A run drives only a vehicle the player owns: the one last on show in the garage, else the
+// selected one, else the first owned; a stored index out of range counts as not owned.
+TEST_F(GameplayScenes, AVehicleNotOwnedIsNeverDriven) {
+  const struct {
+    int onShow, selected;
+    std::vector<int> owned;
+    int driven;
+  } cases[] = {
+      {3, 0, {0, 3}, 3},  {8, 2, {0, 2}, 2},        {8, 8, {0}, 0},
+      {-1, 5, {0, 5}, 5}, {10, 2147483647, {4}, 4}, {2147483647, -2147483647 - 1, {}, 0},
+  };
+  for (int scene : {level1, free}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << "scene " << scene << ", on show " << c.onShow << ", selected " << c.selected);
+      DataCentre::ResetToInitialValues();
+      DataCentre::VehicleUnlocked.fill(false);
+      for (int v : c.owned) DataCentre::VehicleUnlocked[size_t(v)] = true;
+      DataCentre::CurrentVehicleinSelection = c.onShow;
+      DataCentre::SelectedVehicle = c.selected;
+      Load(scene);
+      tw.Frames(2);
+      EXPECT_EQ(DataCentre::CurrentVehicleinSelection, c.driven);
+      const auto& cars =
+          scene == free ? FindObjectOfType<freemodeController>()->Cars : GameMaster::instance->Cars;
+      for (size_t i = 0; i < cars.size(); ++i)
+        EXPECT_EQ(cars[i]->activeSelf(), int(i) == c.driven) << "Cars[" << i << "]";
+    }
+  }
 }
