@@ -249,7 +249,11 @@ void VehicalSelectionController::PreviousVehicle() {
 
 void VehicalSelectionController::ShortOfCoins() {
   SetActive(freeCoinsController, true);
-  DataCentre::SelectedVehicle = DataCentre::CurrentVehicleinSelection;
+  // Only a vehicle the player owns becomes the one to drive: a vehicle tried for purchase
+  // keeps the selection on the one driven so far.
+  const int c = DataCentre::CurrentVehicleinSelection;
+  if (c >= 0 && c < kVehicleCount && DataCentre::VehicleUnlocked[size_t(c)])
+    DataCentre::SelectedVehicle = c;
   DataCentre::Save();
 }
 
@@ -342,14 +346,17 @@ void VehicalSelectionController::PaidUpgrade(Stat stat) {
       break;
   }
   DataCentre::Coins -= kUpgradePrice;
-  if (stat == Stat::Speed && DataCentre::TutorialState == 3)
-    SetActive(Tutorial_SpeedUpgrade, false);
+  const bool speedTutorial = stat == Stat::Speed && DataCentre::TutorialState == 3;
+  if (speedTutorial) SetActive(Tutorial_SpeedUpgrade, false);
   if (stat == Stat::Hand && DataCentre::TutorialState == 4) {
     SetActive(Tutorial_HandUpgrade, false);
     DataCentre::TutorialState = 5;
   }
   SetActive(Congratulation_Panel, true);
   DataCentre::Save();
+  // Only a speed upgrade that went through moves the tutorial on: one short of coins left
+  // the speed prompt up above.
+  if (speedTutorial) Tutorial_UpgradeHanding();
 }
 
 void VehicalSelectionController::Speed_Upgrade(engine::Button*) { PaidUpgrade(Stat::Speed); }
@@ -400,7 +407,13 @@ void VehicalSelectionController::Back_BtnFromGrage() {
 
 void VehicalSelectionController::PlayButtonFunction() {
   Play("Click");
-  DataCentre::SelectedVehicle = DataCentre::CurrentVehicleinSelection;
+  const int c = DataCentre::CurrentVehicleinSelection;
+  // The button shows only for an owned vehicle; a call by name gets no further either.
+  if (c < 0 || c >= kVehicleCount || !DataCentre::VehicleUnlocked[size_t(c)]) {
+    engine::Log::Warning("garage: vehicle ", c, " is not owned; play is skipped");
+    return;
+  }
+  DataCentre::SelectedVehicle = c;
   DataCentre::Save();
   if (GPGManager* gpg = GPGManager::Instance()) gpg->UnlockAchievment04();
   SetActive(Upper_loadingImage, true);

@@ -60,6 +60,8 @@ void Stage(Garage& garage, Transform& screen) {
     GameObject& slot =
         engine::CreateGameObject("_allVehicals[" + std::to_string(i) + "]", &pivot.transform());
     slot.transform().SetLocalPosition({0, 0.02f, 0});
+    const float scale = vehicles::ShowroomScale(i);
+    slot.transform().SetLocalScale({scale, scale, scale});
     vehicles::BuildVehicle(i, &slot.transform(), false);
     slot.SetActive(false);
     garage._allVehicals.emplace_back(&slot);
@@ -152,20 +154,22 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
       Transform& g = group.transform();
       engine::Button* paid =
           MenuButton(row.upgrade, "+500", g, {0, 1}, {120, 64}, {350, y - 14}, kGreen, 32);
+      // A paid speed upgrade during the tutorial moves it on to handling by itself.
       paid->onClick.AddCall(&garage, row.paid, paid);
-      if (row.paid == &Garage::Speed_Upgrade) {
-        // Upgrading speed during the tutorial moves it on to handling.
-        paid->onClick.AddCall(&garage, &Garage::Tutorial_UpgradeHanding);
-        Guarded<SpeedButtonChecking>(paid);
-      } else if (row.paid == &Garage::Accel_Upgrade) {
-        Guarded<AccelButtonChecking>(paid);
-      } else if (row.paid == &Garage::Nitro_Upgrade) {
-        Guarded<NitroButtonChecking>(paid);
-      } else {
-        Guarded<HandButtonChecking>(paid);
+      engine::Button* ad =
+          MenuButton(row.ad, "AD", g, {0, 1}, {90, 64}, {482, y - 14}, kAdPurple, 30);
+      ad->onClick.AddCall(&garage, row.adHandler);
+      // A stat at its last level takes neither coins nor a video.
+      for (engine::Button* button : {paid, ad}) {
+        if (row.paid == &Garage::Speed_Upgrade)
+          Guarded<SpeedButtonChecking>(button);
+        else if (row.paid == &Garage::Accel_Upgrade)
+          Guarded<AccelButtonChecking>(button);
+        else if (row.paid == &Garage::Nitro_Upgrade)
+          Guarded<NitroButtonChecking>(button);
+        else
+          Guarded<HandButtonChecking>(button);
       }
-      MenuButton(row.ad, "AD", g, {0, 1}, {90, 64}, {482, y - 14}, kAdPurple, 30)
-          ->onClick.AddCall(&garage, row.adHandler);
     }
     y -= 92;
   }
@@ -245,9 +249,10 @@ void ShopFloor(Garage& garage, Transform& ui) {
 }
 
 void Tutorials(Garage& garage, Transform& ui) {
-  GameObject& speed = Widget("Tutorial_SpeedUpgrade", ui, {0, 0.5f}, {520, 190}, {650, 170});
+  // Wide enough for its line of text whole, clear of the totals on the right.
+  GameObject& speed = Widget("Tutorial_SpeedUpgrade", ui, {0, 0.5f}, {680, 190}, {650, 170});
   Picture(speed, Color::Hex(0xf2b880));
-  Label(Widget("Text", speed.transform(), {0.5f, 1}, {500, 90}, {0, -10}), "<  UPGRADE YOUR SPEED",
+  Label(Widget("Text", speed.transform(), {0.5f, 1}, {660, 90}, {0, -10}), "<  UPGRADE YOUR SPEED",
         40)
       ->color = Color::Hex(0x1b2433);
   engine::Button* next = MenuButton("Tutorial_UpgradeHanding", "NEXT", speed.transform(), {0.5f, 0},
@@ -257,7 +262,7 @@ void Tutorials(Garage& garage, Transform& ui) {
   speed.SetActive(false);
   garage.Tutorial_SpeedUpgrade = &speed;
 
-  GameObject& hand = Widget("Tutorial_HandUpgrade", ui, {0, 0.5f}, {520, 120}, {650, -120});
+  GameObject& hand = Widget("Tutorial_HandUpgrade", ui, {0, 0.5f}, {680, 120}, {650, -120});
   Picture(hand, Color::Hex(0xf2b880));
   Label(Stretched("Text", hand.transform()), "<  NOW UPGRADE HANDLING", 40)->color =
       Color::Hex(0x1b2433);

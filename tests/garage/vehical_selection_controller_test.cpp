@@ -47,6 +47,15 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNoCoinsAndIsSaved) {
     EXPECT_FALSE(Shown(garage->upgrade_Buttons[1]));
     ButtonAt("BuyVehicleButtons[1]")->Press();
     ASSERT_TRUE(Shown(garage->BuyPopUp_BuyVehicle));
+    // The confirmation checks the coins again: spent elsewhere while it was open, one coin
+    // short buys nothing and the popup stays.
+    DataCentre::Coins = 2499;
+    ButtonAt("YesBuyVehicle")->Press();
+    EXPECT_EQ(DataCentre::Coins, 2499);
+    EXPECT_FALSE(DataCentre::VehicleUnlocked[1]);
+    EXPECT_TRUE(Shown(garage->BuyPopUp_BuyVehicle));
+    EXPECT_TRUE(Shown(garage->Lock));
+    DataCentre::Coins = 2500;
     ButtonAt("YesBuyVehicle")->Press();
     EXPECT_EQ(DataCentre::Coins, 0);
     EXPECT_TRUE(DataCentre::VehicleUnlocked[1]);
@@ -62,24 +71,28 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNoCoinsAndIsSaved) {
   }
 }
 
-// Short of coins, a purchase and each paid upgrade open the free-cash panel, spend nothing,
-// and make the vehicle tried the selected one; the garage opens on it next time.
+// Short of coins, a purchase and each paid upgrade open the free-cash panel and spend
+// nothing. An owned vehicle tried becomes the selected one and the garage opens on it next
+// time; a vehicle tried for purchase is not owned, so the selection stays where it was.
 TEST_F(GarageTest, ShortOfCoinsOpensFreeCashAndSpendsNothing) {
   const struct {
     const char* button;
     int vehicle;
     int coins;
+    int selectedBefore, selectedAfter;
   } cases[] = {
-      {"BuyVehicleButtons[2]", 2, 7999},
-      {"upgrade_Buttons[0]/Speed_Upgrade", 0, 499},
-      {"upgrade_Buttons[0]/Accel_Upgrade", 0, 499},
-      {"upgrade_Buttons[0]/Nitro_Upgrade", 0, 499},
-      {"upgrade_Buttons[0]/Handling_Upgrade", 0, 499},
+      {"BuyVehicleButtons[2]", 2, 7999, 0, 0},
+      {"BuyVehicleButtons[8]", 8, 0, 1, 1},
+      {"upgrade_Buttons[0]/Speed_Upgrade", 0, 499, 1, 0},
+      {"upgrade_Buttons[1]/Accel_Upgrade", 1, 499, 0, 1},
+      {"upgrade_Buttons[0]/Nitro_Upgrade", 0, 499, 1, 0},
+      {"upgrade_Buttons[0]/Handling_Upgrade", 0, 499, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     DataCentre::Coins = c.coins;
-    DataCentre::SelectedVehicle = 0;
+    DataCentre::VehicleUnlocked[1] = true;
+    DataCentre::SelectedVehicle = c.selectedBefore;
     DataCentre::Save();
     Open();
     while (DataCentre::CurrentVehicleinSelection != c.vehicle) garage->NextVehicle();
@@ -92,11 +105,11 @@ TEST_F(GarageTest, ShortOfCoinsOpensFreeCashAndSpendsNothing) {
     EXPECT_FALSE(Shown(garage->Congratulation_Panel));
     EXPECT_EQ(DataCentre::Coins, c.coins);
     EXPECT_EQ(DataCentre::Car_SPEED_LEVEL, levels);
-    EXPECT_TRUE(Saved("SelectedVehicle : " + std::to_string(c.vehicle) + " : System.Int32"));
+    EXPECT_TRUE(Saved("SelectedVehicle : " + std::to_string(c.selectedAfter) + " : System.Int32"));
     garage->freeCoinsController->SetActive(false);
     Close();
     Open();
-    EXPECT_EQ(DataCentre::CurrentVehicleinSelection, c.vehicle);
+    EXPECT_EQ(DataCentre::CurrentVehicleinSelection, c.selectedAfter);
     Close();
   }
 }
@@ -106,10 +119,13 @@ TEST_F(GarageTest, ThreeSpeedUpgradesReachTheTopAndLeaveTheButtonInert) {
   DataCentre::Save();
   Open();
   engine::Button* speed = ButtonAt("upgrade_Buttons[0]/Speed_Upgrade");
+  engine::Button* speedAd = ButtonAt("upgrade_Buttons[0]/Speed_AD");
   ASSERT_NE(speed, nullptr);
+  ASSERT_NE(speedAd, nullptr);
   for (int step = 1; step <= 3; ++step) {
     tw.Frames(1);  // the guard looks at the level every frame
     ASSERT_TRUE(speed->IsInteractable()) << "step " << step;
+    ASSERT_TRUE(speedAd->IsInteractable()) << "step " << step;
     speed->Press();
     EXPECT_EQ(DataCentre::Car_SPEED_LEVEL[0], step + 1);
     EXPECT_TRUE(Shown(garage->Congratulation_Panel));
@@ -122,6 +138,10 @@ TEST_F(GarageTest, ThreeSpeedUpgradesReachTheTopAndLeaveTheButtonInert) {
   EXPECT_TRUE(Saved("Car_SPEED_LEVEL0 : 4 : System.Int32"));
   tw.Frames(1);
   EXPECT_FALSE(speed->IsInteractable());
+  // A video would raise nothing either: its button is inert on the full stat, and the
+  // other stats' video buttons stay usable.
+  EXPECT_FALSE(speedAd->IsInteractable());
+  EXPECT_TRUE(ButtonAt("upgrade_Buttons[0]/Hand_AD")->IsInteractable());
   speed->Press();
   EXPECT_EQ(DataCentre::Coins, 500) << "an inert button takes nothing";
   EXPECT_EQ(DataCentre::Car_SPEED_LEVEL[0], 4);
@@ -206,11 +226,19 @@ TEST_F(GarageTest, AnUpgradeForAVideoRaisesTheVehicleOnShow) {
 
 TEST_F(GarageTest, TheTutorialGoesFromSpeedToHandlingToItsEnd) {
   DataCentre::TutorialState = 3;
-  DataCentre::Coins = 1000;
+  DataCentre::Coins = 499;
   DataCentre::Save();
   Open();
   ASSERT_TRUE(Shown(garage->Tutorial_SpeedUpgrade));
   EXPECT_FALSE(Shown(garage->Tutorial_HandUpgrade));
+  // Short of coins the upgrade is not made: the speed prompt stays, alone, at its step.
+  ButtonAt("upgrade_Buttons[0]/Speed_Upgrade")->Press();
+  EXPECT_TRUE(Shown(garage->freeCoinsController));
+  EXPECT_TRUE(Shown(garage->Tutorial_SpeedUpgrade));
+  EXPECT_FALSE(Shown(garage->Tutorial_HandUpgrade));
+  EXPECT_EQ(DataCentre::TutorialState, 3);
+  garage->freeCoinsController->SetActive(false);
+  DataCentre::Coins = 1000;
   ButtonAt("upgrade_Buttons[0]/Speed_Upgrade")->Press();
   EXPECT_FALSE(Shown(garage->Tutorial_SpeedUpgrade));
   EXPECT_TRUE(Shown(garage->Tutorial_HandUpgrade));

@@ -499,6 +499,13 @@ void AddBrakeLights(const Model& m, Transform& root, engine::VehiclePhysics* vp)
 std::string VehicleName(int index) { return kModels[size_t(Clamp(index))].name; }
 bool IsBus(int index) { return kModels[size_t(Clamp(index))].bus; }
 
+float ShowroomScale(int index) {
+  float longestCar = 0.0f;
+  for (const Model& m : kModels)
+    if (!m.bus) longestCar = std::max(longestCar, m.length);
+  return std::min(1.0f, longestCar / kModels[size_t(Clamp(index))].length);
+}
+
 VehicleTuning TuningFor(int index) {
   const Model& m = kModels[size_t(Clamp(index))];
   VehicleTuning t;

@@ -24,6 +24,9 @@ constexpr int kVehicleCount = 10;
 /// The model's display name ("Hatchback", "City Bus", ...); index clamped into 0-9.
 std::string VehicleName(int index);
 bool IsBus(int index);
+/// The scale a vehicle stands at on the garage's turntable: cars as they are, a bus shrunk
+/// to the length of the longest car, so that every model fits beside the stat panel.
+float ShowroomScale(int index);
 /// The driving data of a model; index clamped into 0-9.
 engine::VehicleTuning TuningFor(int index);
 
