@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/input.h"
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_logic.h"
 
@@ -32,7 +31,7 @@ void DailyRewardController::Update() {
     SetActive(DisabledGetReward, !open);
     SetActive(EnabledGetReward, open);
   }
-  if (engine::Input::GetKeyDown(engine::KeyCode::L)) GetDailyReward();
+  if (DeveloperClaimKeyPressed()) GetDailyReward();
 }
 
 void DailyRewardController::GetDailyReward() { ClaimAndAnnounce("$"); }

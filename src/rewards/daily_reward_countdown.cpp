@@ -3,6 +3,9 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/config.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "rewards/daily_reward_logic.h"
 
 using daily_reward::SetText;
@@ -43,4 +46,12 @@ void DailyRewardCountdown::ClaimAndAnnounce(const char* prefix) {
   SetActive(RewardPopup, true);
   daySeconds1 = daily_reward::kDaySeconds;
   OnGameStartTime1();
+}
+
+bool DailyRewardCountdown::DeveloperClaimKeyPressed() {
+  if (!engine::Input::GetKeyDown(engine::KeyCode::L)) return false;
+  // Every desktop player has the key: it claims only on a developer's machine.
+  if (engine::Config::Bool("developer.daily_reward_key", false)) return true;
+  engine::Log::Info("daily reward: the L key claims only with developer.daily_reward_key set");
+  return false;
 }

@@ -35,6 +35,9 @@ class DailyRewardCountdown {
   bool Timer1();
   /// The claim itself, then the pop-up with `prefix` and the amount and a new countdown.
   void ClaimAndAnnounce(const char* prefix);
+  /// The key L pressed this frame, and the developer setting that gives the key its claim
+  /// (`developer.daily_reward_key`, off unless a settings file turns it on).
+  static bool DeveloperClaimKeyPressed();
 
  private:
   claim_time::LocalDateTime currentDate;

@@ -1,6 +1,5 @@
 #include "rewards/daily_reward_script.h"
 
-#include "platform/input.h"
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_logic.h"
 
@@ -25,7 +24,7 @@ void DailyRewardScript::Update() {
     SetActive(GetRewardText, Timer1());
   }
   // A claim by the key L shows the amount without the "$".
-  if (engine::Input::GetKeyDown(engine::KeyCode::L)) ClaimAndAnnounce("");
+  if (DeveloperClaimKeyPressed()) ClaimAndAnnounce("");
 }
 
 void DailyRewardScript::GetDailyReward() { ClaimAndAnnounce("$"); }

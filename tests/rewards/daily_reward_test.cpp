@@ -8,6 +8,7 @@
 #include <array>
 
 #include "platform/clock.h"
+#include "platform/config.h"
 #include "platform/input.h"
 #include "platform/save_store.h"
 #include "progress/data_centre.h"
@@ -31,6 +32,13 @@ void SetLocalClock(int y, unsigned mo, unsigned d, int h, int mi, int s) {
   std::optional<system_clock::time_point> instant = claim_time::FromLocal(wall);
   ASSERT_TRUE(instant);
   Device::SetNow(*instant);
+}
+
+// The developer setting that lets the key L claim, as a settings file in the data
+// directory would turn it on.
+void DeveloperKey(bool on) {
+  ASSERT_TRUE(
+      Config::LoadFromText("", on ? "[developer]\ndaily_reward_key = true\n" : "[developer]\n"));
 }
 
 // The key L goes down for one frame and up for the next (the loop feeds input before each).
@@ -60,7 +68,10 @@ class DailyRewardTest : public testing_support::WorldTest {
     DataCentre::ResetToInitialValues();
     SetLocalClock(2024, 6, 12, 10, 0, 0);
   }
-  void TearDown() override { DataCentre::ResetToInitialValues(); }
+  void TearDown() override {
+    DataCentre::ResetToInitialValues();
+    Config::Reload();
+  }
 
   static Text* NewText(const char* name, Transform& parent) {
     return CreateGameObject(name, &parent).AddComponent<Text>();
@@ -206,14 +217,37 @@ TEST_F(DailyRewardTest, CountdownFollowsTheLocalWallClock) {
   ExpectOpen(false);
 }
 
-TEST_F(DailyRewardTest, KeyLClaimsWhileTheCountdownRuns) {
+// Every desktop player has the key L: it claims nothing unless the developer setting is on,
+// whether the claim is open or its countdown runs; with the setting on it claims at will.
+TEST_F(DailyRewardTest, KeyLClaimsOnlyWithTheDeveloperSetting) {
   DailyRewardController* screen = OpenScreen();
-  screen->GetDailyReward();
-  const int first = DataCentre::Coins;
+  ExpectOpen(true);
+  for (bool shipped : {true, false}) {
+    SCOPED_TRACE(shipped ? "shipped settings" : "a settings file without the key");
+    if (shipped)
+      Config::Reload();
+    else
+      DeveloperKey(false);
+    PressL(tw);
+    EXPECT_EQ(DataCentre::Coins, 0);
+    EXPECT_TRUE(DataCentre::FirstTimeReward) << "the open first claim stays unclaimed";
+    EXPECT_FALSE(o.popup->activeSelf());
+  }
+  EXPECT_TRUE(tw.log().Contains("the L key claims only with developer.daily_reward_key set"));
+  // With the key on, the open claim is taken by the key.
+  DeveloperKey(true);
+  PressL(tw);
+  ASSERT_TRUE(IsDailyAmount(DataCentre::Coins)) << DataCentre::Coins;
+  EXPECT_FALSE(DataCentre::FirstTimeReward);
   screen->RewardPopUpClose();
+  const int first = DataCentre::Coins;
   SetLocalClock(2024, 6, 12, 12, 0, 0);
   tw.Frames(30);
   ExpectOpen(false);
+  Config::Reload();
+  PressL(tw);
+  EXPECT_EQ(DataCentre::Coins, first) << "the running countdown holds without the setting";
+  DeveloperKey(true);
 
   PressL(tw);
   EXPECT_TRUE(IsDailyAmount(DataCentre::Coins - first)) << DataCentre::Coins;
@@ -286,6 +320,9 @@ TEST_F(DailyRewardTest, ScriptShowsOneClaimObjectAndNoDollarForKeyL) {
   EXPECT_TRUE(disabled->activeSelf());
   EXPECT_EQ(script->RewardHoursText->text, "23");
 
+  PressL(tw);
+  EXPECT_EQ(DataCentre::Coins, first) << "the key claims nothing without the developer setting";
+  DeveloperKey(true);
   PressL(tw);
   const int second = DataCentre::Coins - first;
   EXPECT_TRUE(IsDailyAmount(second)) << second;
