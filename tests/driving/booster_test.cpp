@@ -18,6 +18,7 @@ class Nitro : public LevelScene {
 
   void BuildWithButton(int vehicle = 0) {
     DataCentre::CurrentVehicleinSelection = vehicle;
+    DataCentre::VehicleUnlocked[size_t(vehicle)] = true;  // a run drives only what is owned
     Build();
     if (vehicle != 0) {
       car = &scenes::vehicles::BuildVehicle(vehicle);

@@ -63,6 +63,7 @@ TEST_P(TrackDrive, AutopilotReachesTheFinishCleanly) {
   tw.world().AddSystem<PhysicsSystem>();
   DataCentre::CurrentLevel = c.level;
   DataCentre::CurrentVehicleinSelection = c.vehicle;
+  DataCentre::VehicleUnlocked[size_t(c.vehicle)] = true;  // a run drives only what is owned
 
   GameObject& car = scenes::vehicles::BuildVehicle(c.vehicle);
   car.AddComponent<playercontroller>();
