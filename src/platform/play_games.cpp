@@ -232,7 +232,9 @@ std::string FormatDate(int64_t seconds) {
 }
 
 std::string FormatScore(int64_t score) {
-  std::string digits = std::to_string(score < 0 ? -score : score), out;
+  // The magnitude in unsigned arithmetic: the lowest score has no positive counterpart.
+  uint64_t magnitude = score < 0 ? 0 - static_cast<uint64_t>(score) : static_cast<uint64_t>(score);
+  std::string digits = std::to_string(magnitude), out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
