@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "result_screens_fixture.h"
 
 using namespace result_screens_test;
@@ -90,6 +95,47 @@ TEST_F(LevelComplete, ModeOneStoresUnlocksPaysAndSavesInOrder) {
   EXPECT_EQ(DataCentre::LevelsMode_01[16], 1);
   EXPECT_EQ(DataCentre::LevelsStar_01[15], 3);
   EXPECT_EQ(PlayGamesService::BestScore(), 960) << "the new total score is posted";
+}
+
+// A run killed during the payout leaves the file as it was before it or after it: the
+// stars, the unlock and the coins reach the file in one write, never the stars alone.
+TEST_F(LevelComplete, ThePayoutReachesTheFileInOneWrite) {
+  struct Case {
+    int mode, level;
+    const char* stars;   // the entry of the level's star slot after the payout
+    const char* unlock;  // the entry of the next level's lock after it
+    const char* coins;
+  } cases[] = {{1, 15, "LevelsStar_0115 : 3 : System.Int32", "LevelsMode_0116 : 1 : System.Int32",
+                "Coins : 3000 : System.Int32"},
+               {2, 4, "LevelsStar_024 : 3 : System.Int32", "LevelsMode_025 : 1 : System.Int32",
+                "Coins : 1875 : System.Int32"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    DataCentre::ResetToInitialValues();
+    DataCentre::EnvID = c.mode;
+    DataCentre::CurrentLevel = c.level;
+    Build(true, false);
+    DataCentre::Save();
+    std::vector<std::string> writes;
+    SaveStore::SetWriteObserver([&] {
+      std::ifstream in(SaveStore::FilePath(), std::ios::binary);
+      writes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    FinishInSeconds(30);
+    SaveStore::SetWriteObserver(nullptr);
+    ASSERT_EQ(DataCentre::Coins, std::stoi(std::string(c.coins).substr(8)));
+    int paid = 0;
+    for (const std::string& file : writes) {
+      bool stars = file.find(c.stars) != std::string::npos;
+      bool unlock = file.find(c.unlock) != std::string::npos;
+      bool coins = file.find(c.coins) != std::string::npos;
+      EXPECT_TRUE(stars == unlock && unlock == coins)
+          << "a write between the steps: stars " << stars << ", unlock " << unlock << ", coins "
+          << coins;
+      paid += coins;
+    }
+    EXPECT_EQ(paid, 1) << "the payout is one write";
+  }
 }
 
 TEST_F(LevelComplete, AWorseReplayLowersTheStoredStarsAndStillAddsItsStars) {
