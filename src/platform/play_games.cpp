@@ -199,6 +199,10 @@ bool WriteRecords(ServiceState& s) {
   ReplaceReport report;
   bool written = ReplaceFileAtomically(path, Serialize(s), aside, 0600, report);
   if (report.backupKept) Log::Warning("the damaged play-games records were kept as ", aside);
+  if (!written && report.failed == ReplaceStep::Refused) {
+    Log::Warning("cannot write the play-games records ", path, ": ", report.text);
+    return false;
+  }
   if (!written && report.failed == ReplaceStep::Create) {
     Log::Warning("cannot write the play-games records ", path, ": ", std::strerror(report.error));
     return false;
