@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -171,8 +172,8 @@ TEST_F(LevelComplete, ModeTwoAddsStarsOnceMoreWhenTheyBeatTheStoredOnes) {
 TEST_F(LevelComplete, LastLevelsAndBadIndicesWriteNothingOutOfRange) {
   struct Case {
     int mode, level, coins;
-  } cases[] = {{1, 109, 9375}, {2, 29, 3375}, {1, 110, 0},
-               {1, -4, 0},     {2, 30, 3487}, {2, 77, 7312}};
+  } cases[] = {{1, 109, 9375}, {2, 29, 3375}, {1, 110, 0},     {1, -4, 0},
+               {2, 30, 3487},  {2, 77, 7312}, {1, INT_MAX, 0}, {2, INT_MAX, 0}};
   for (const Case& c : cases) {
     DataCentre::ResetToInitialValues();
     DataCentre::EnvID = c.mode;
