@@ -199,7 +199,10 @@ TEST_F(LevelComplete, AchievementsByLevelIndexInModeOneOnly) {
     const char* reported[5];
   } cases[] = {{1, 0, {}},
                {1, 1, {"1st"}},
+               {1, 9, {"1st", "2nd"}},
+               {1, 24, {"1st", "2nd", "3rd"}},
                {1, 30, {"1st", "2nd", "3rd"}},
+               {1, 59, {"1st", "2nd", "3rd", "4th"}},
                {1, 99, {"1st", "2nd", "3rd", "4th", "5th"}},
                {2, 29, {}}};
   for (const Case& c : cases) {
