@@ -282,9 +282,10 @@ struct Column {
   float width;
   TextAnchor align;
 };
+// The score column holds the widest 64-bit score, "-9,223,372,036,854,775,808", on one line.
 constexpr Column kColumns[] = {{"Rank", "RANK", 30, 140, TextAnchor::MiddleLeft},
-                               {"Player", "PLAYER", 200, 380, TextAnchor::MiddleLeft},
-                               {"Score", "SCORE", 600, 300, TextAnchor::MiddleRight},
+                               {"Player", "PLAYER", 200, 180, TextAnchor::MiddleLeft},
+                               {"Score", "SCORE", 380, 540, TextAnchor::MiddleRight},
                                {"Date", "DATE", 950, 280, TextAnchor::MiddleRight}};
 
 void TableCell(const Column& c, Transform& parent, float y, float height, std::string text,
