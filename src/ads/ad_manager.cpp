@@ -185,17 +185,21 @@ void AdManager::RewardedAdReward() {
 // ---- release-date gate
 
 std::optional<std::time_t> AdManager::MidnightOf(int year, int month, int day) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_isdst = -1;
-  std::tm asked = tm;
-  std::time_t t = std::mktime(&tm);
-  // mktime moves an impossible day (31 April) to another one: that is no release date.
-  bool real = year >= 1970 && year <= 9999 && t != static_cast<std::time_t>(-1) &&
-              tm.tm_year == asked.tm_year && tm.tm_mon == asked.tm_mon &&
-              tm.tm_mday == asked.tm_mday;
+  // The ranges are checked before any arithmetic: a year of -2147483648 has no year - 1900.
+  bool real = year >= 1970 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  std::time_t t = static_cast<std::time_t>(-1);
+  if (real) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_isdst = -1;
+    std::tm asked = tm;
+    t = std::mktime(&tm);
+    // mktime moves an impossible day (31 April) to another one: that is no release date.
+    real = t != static_cast<std::time_t>(-1) && tm.tm_year == asked.tm_year &&
+           tm.tm_mon == asked.tm_mon && tm.tm_mday == asked.tm_mday;
+  }
   if (!real) {
     Log::Warning("release date ", year, "-", month, "-", day,
                  " is not a day of the calendar; the release-date gate stays closed");

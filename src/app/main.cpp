@@ -8,10 +8,12 @@
 #include "platform/data_dir_lock.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/store_file.h"
 
 namespace {
 
-// The script runner's verdicts take 0, 1 and 2.
+// The script runner's verdicts take 0, 1 and 2. 3: the data directory is another game's, or
+// cannot be locked.
 constexpr int kExitDataDirInUse = 3;
 
 }  // namespace
@@ -38,11 +40,21 @@ int main(int argc, char** argv) {
       std::cerr << "gearline: " << message << "\n";
       return kExitDataDirInUse;
     case engine::DataDirLock::Result::Failed:
-      engine::Log::Warning(message, "; the game runs without the lock");
+      std::cerr << "gearline: " << message
+                << "; without its lock a second game could save over this one's progress, so "
+                   "it does not start (fix or remove that file, or give it another --data-dir)\n";
+      return kExitDataDirInUse;
+    case engine::DataDirLock::Result::Unsupported:
+      engine::Log::Warning(message,
+                           "; the filesystem offers no locks, so the game runs without one");
       break;
     case engine::DataDirLock::Result::Held:
       break;
   }
-  return parsed.options.headless ? app::RunHeadless(parsed.options)
-                                 : app::RunDesktop(parsed.options);
+  // A lock on a file that was removed guards nothing: every write checks it first.
+  engine::SetStoreWriteCheck([&lock](std::string& why) { return lock.Confirm(why); });
+  int status =
+      parsed.options.headless ? app::RunHeadless(parsed.options) : app::RunDesktop(parsed.options);
+  engine::SetStoreWriteCheck(nullptr);
+  return status;
 }

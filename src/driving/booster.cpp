@@ -59,6 +59,8 @@ void Booster::Press() {
   }
   if (int v = Vehicle(); v >= 0)
     vehicle_ops::SetTopSpeed(playerCar.Get(), static_cast<float>(DataCentre::Car_NITRO_ORIGNAL[v]));
+  // No scene is named "FreeMode" (free roam loads as "FreeRoam"), so the background shows in
+  // free roam too. The name is kept as it is: whether free roam wants the bar is undecided.
   if (playercontroller::activeScene != "FreeMode" && fillBg) fillBg->gameObject().SetActive(true);
   IsFillAmount = true;
   fillZero = false;

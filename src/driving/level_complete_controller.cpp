@@ -81,10 +81,13 @@ void LevelCompleteController::OnEnable() {
   engine::Time::timeScale = 1.0f;
   if (HUDMenuController* hud = HUDMenuController::instance.Get()) hud->isTimerRunning = false;
   engine::Log::Info("level complete: mode ", DataCentre::EnvID, ", level index ", level);
+  // The stars, the unlock and the coins reach the file in one write: a run killed during the
+  // payout leaves the record as it was before it or after it, never with the coins unpaid.
+  DataCentre::SaveBatch payout;
   if (DataCentre::EnvID == 1) {
     StarSetter_Envirement01();
     ReportAchievements();
-    if (level >= 0 && level + 1 < static_cast<int>(DataCentre::kLevelsMode01)) {
+    if (level >= 0 && level < static_cast<int>(DataCentre::kLevelsMode01) - 1) {
       DataCentre::LevelsMode_01[static_cast<std::size_t>(level + 1)] = 1;
       SetContainerValue(level + 1);
       DataCentre::Save();
@@ -92,7 +95,7 @@ void LevelCompleteController::OnEnable() {
     StarSetter_Envirement01();
   } else if (DataCentre::EnvID == 2) {
     StarSetter_Envirement02();
-    if (level >= 0 && level + 1 < static_cast<int>(DataCentre::kLevelsMode02)) {
+    if (level >= 0 && level < static_cast<int>(DataCentre::kLevelsMode02) - 1) {
       DataCentre::LevelsMode_02[static_cast<std::size_t>(level + 1)] = 1;
       DataCentre::ContainerPos2 =
           DataCentre::LevelsContainerPos_02[static_cast<std::size_t>(level)];
@@ -116,6 +119,7 @@ void LevelCompleteController::OnEnable() {
                     " stars");
   if (GPGManager* gpg = GPGManager::Instance()) gpg->postScore(DataCentre::Score);
   DataCentre::Save();
+  payout.End();
   result_screens::ShowResultBanners();
   result_screens::ShowSequence(3);
   engine::Device::SetKeepAwake(true);

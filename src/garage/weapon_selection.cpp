@@ -156,17 +156,18 @@ void WeaponSelection::BuyGun4() { BuyGun(4); }
 void WeaponSelection::BuyGun5() { BuyGun(5); }
 void WeaponSelection::BuyGun6() { BuyGun(6); }
 
-// The coins are spent and saved before the key is written: a run cut short between the two
-// loses the coins' worth at most, and never hands out a bus that was not paid for.
+// The bus's key is written before the coins are spent and saved: the two live in different
+// files, and a run cut short between the writes leaves the bus owned and the coins unspent,
+// never the coins spent on a bus the player does not have.
 void WeaponSelection::BuyGun(int bus) {
   const int price = kPrices[size_t(bus - 1)];
   if (DataCentre::Coins < price) {
     SetActive(popUp, true);
     return;
   }
+  PrefsStore::SetInt(PurchaseKey(bus), 1);
   DataCentre::Coins -= price;
   DataCentre::Save();
-  PrefsStore::SetInt(PurchaseKey(bus), 1);
   SetActive(BuyButton(bus), false);
   UnlockAchievementFor(bus);
   const size_t entry = static_cast<size_t>(bus - 2);

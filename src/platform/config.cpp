@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/config_nesting.h"
 #include "platform/device.h"
 #include "platform/log.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr const char* kFileName = "gearline.toml";
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+// The real settings nest five levels at most; the parser recurses once per level.
+constexpr std::size_t kMaxNesting = 32;
 
 struct State {
   toml::table merged;
@@ -40,6 +43,11 @@ void Merge(toml::table& base, const toml::table& over) {
 }
 
 std::optional<toml::table> ParseText(std::string_view text, const std::string& source) {
+  if (TomlNestingDepth(text, kMaxNesting) > kMaxNesting) {
+    Log::Warning("settings file ", source, " nests deeper than ", kMaxNesting,
+                 " levels (keys, tables or arrays); its keys are not used");
+    return std::nullopt;
+  }
   try {
     return toml::parse(text, source);
   } catch (const toml::parse_error& e) {

@@ -199,6 +199,10 @@ bool WriteRecords(ServiceState& s) {
   ReplaceReport report;
   bool written = ReplaceFileAtomically(path, Serialize(s), aside, 0600, report);
   if (report.backupKept) Log::Warning("the damaged play-games records were kept as ", aside);
+  if (!written && report.failed == ReplaceStep::Refused) {
+    Log::Warning("cannot write the play-games records ", path, ": ", report.text);
+    return false;
+  }
   if (!written && report.failed == ReplaceStep::Create) {
     Log::Warning("cannot write the play-games records ", path, ": ", std::strerror(report.error));
     return false;
@@ -232,7 +236,9 @@ std::string FormatDate(int64_t seconds) {
 }
 
 std::string FormatScore(int64_t score) {
-  std::string digits = std::to_string(score < 0 ? -score : score), out;
+  // The magnitude in unsigned arithmetic: the lowest score has no positive counterpart.
+  uint64_t magnitude = score < 0 ? 0 - static_cast<uint64_t>(score) : static_cast<uint64_t>(score);
+  std::string digits = std::to_string(magnitude), out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
@@ -276,9 +282,10 @@ struct Column {
   float width;
   TextAnchor align;
 };
+// The score column holds the widest 64-bit score, "-9,223,372,036,854,775,808", on one line.
 constexpr Column kColumns[] = {{"Rank", "RANK", 30, 140, TextAnchor::MiddleLeft},
-                               {"Player", "PLAYER", 200, 380, TextAnchor::MiddleLeft},
-                               {"Score", "SCORE", 600, 300, TextAnchor::MiddleRight},
+                               {"Player", "PLAYER", 200, 180, TextAnchor::MiddleLeft},
+                               {"Score", "SCORE", 380, 540, TextAnchor::MiddleRight},
                                {"Date", "DATE", 950, 280, TextAnchor::MiddleRight}};
 
 void TableCell(const Column& c, Transform& parent, float y, float height, std::string text,

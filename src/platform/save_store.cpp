@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/device.h"
@@ -38,6 +39,9 @@ struct StoreState {
   bool primaryGood = false;
   std::string line;  // reused by Flush
   bool readOnly = false;
+  std::function<void()> writeObserver;
+  // The backup's entries, read once the first key of another type needs them.
+  std::optional<std::vector<SaveStore::Entry>> backupEntries;
 };
 
 StoreState& State() {
@@ -238,6 +242,7 @@ void Open(StoreState& s) {
   s.index.clear();
   s.changed = false;
   s.primaryGood = false;
+  s.backupEntries.reset();
   std::string path = SaveStore::FilePath();
   StoreFileRead primaryRead;
   SaveStore::Parsed primary = ReadSaveFile(path, primaryRead);
@@ -300,19 +305,42 @@ void Set(std::string_view key, SaveStore::Value value) {
   s.changed = true;
 }
 
+// The backup's value of `key`, when the backup holds one of type T.
+template <typename T>
+std::optional<T> BackupValue(StoreState& s, std::string_view key) {
+  if (!s.backupEntries) {
+    StoreFileRead read;
+    s.backupEntries = ReadSaveFile(SaveStore::BackupPath(), read).entries;
+  }
+  for (const SaveStore::Entry& e : *s.backupEntries) {
+    if (e.key != key) continue;
+    if (const T* v = std::get_if<T>(&e.value)) return *v;
+  }
+  return std::nullopt;
+}
+
 template <typename T>
 T Get(std::string_view key, T defaultValue) {
   StoreState& s = Opened();
   auto it = s.index.find(key);
   if (it != s.index.end()) {
-    SaveStore::Value& stored = s.entries[it->second].value;
-    if (const T* v = std::get_if<T>(&stored)) return *v;
-    Log::Warning("save file: key ", key, " holds a ", TypeName(stored),
-                 "; replaced by the default");
-    stored = defaultValue;
-  } else {
-    Put(s, key, defaultValue);
+    if (const T* v = std::get_if<T>(&s.entries[it->second].value)) return *v;
+    // A value of another type is damage like any other: the backup's value stands in, and
+    // the file that held it never becomes the backup.
+    std::string_view found = TypeName(s.entries[it->second].value);
+    std::string_view wanted = TypeName(SaveStore::Value(defaultValue));
+    std::optional<T> fromBackup = BackupValue<T>(s, key);
+    Log::Warning("save file: key ", LogExcerpt(key), " holds a ", found, " instead of a ", wanted,
+                 fromBackup ? "; took its value from the backup " + SaveStore::BackupPath()
+                            : std::string("; no backup holds one, so the default applies"),
+                 "; the next save keeps the backup as it is");
+    s.primaryGood = false;
+    s.changed = true;
+    T value = fromBackup.value_or(defaultValue);
+    s.entries[it->second].value = value;
+    return value;
   }
+  Put(s, key, defaultValue);
   s.changed = true;
   return defaultValue;
 }
@@ -360,6 +388,11 @@ void SaveStore::Flush() {
     return;
   }
   s.primaryGood = true;
+  if (s.writeObserver) s.writeObserver();
+}
+
+void SaveStore::SetWriteObserver(std::function<void()> observer) {
+  State().writeObserver = std::move(observer);
 }
 
 const std::vector<SaveStore::Entry>& SaveStore::Entries() { return Opened().entries; }

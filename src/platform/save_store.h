@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,6 +48,9 @@ class SaveStore {
 
   /// Writes the table to the file when anything was written since it was read.
   static void Flush();
+  /// Called after each successful write of the file, until Reset() (tests: what each write
+  /// left on disk).
+  static void SetWriteObserver(std::function<void()> observer);
 
   /// The table in enumeration (file) order.
   static const std::vector<Entry>& Entries();

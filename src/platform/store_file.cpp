@@ -188,11 +188,28 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+std::function<bool(std::string&)>& WriteCheck() {
+  static std::function<bool(std::string&)> check;
+  return check;
+}
+
 }  // namespace
+
+void SetStoreWriteCheck(std::function<bool(std::string& why)> check) {
+  WriteCheck() = std::move(check);
+}
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const std::string& backupPath, mode_t mode, ReplaceReport& report) {
   report = ReplaceReport{};
+  if (const auto& check = WriteCheck()) {
+    std::string why;
+    if (!check(why)) {
+      report.failed = ReplaceStep::Refused;
+      report.text = why;
+      return false;
+    }
+  }
   std::string temp;
   int fd = CreateTemporaryFile(path, mode, temp);
   if (fd < 0) return Fail(report, ReplaceStep::Create, "cannot create the temporary file");

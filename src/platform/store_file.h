@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,13 @@ StoreFileRead ReadStoreFile(const std::string& path, std::size_t maxBytes, std::
 /// ReadStoreFile with the limit kMaxStoreFileBytes; when Unusable, `why` says why.
 StoreFileRead ReadStoreFile(const std::string& path, std::string& contents, std::string& why);
 
-/// The step at which a replace failed.
-enum class ReplaceStep { None, Create, Write, Sync, Close, Rename };
+/// The step at which a replace failed (Refused: the write check said no).
+enum class ReplaceStep { None, Refused, Create, Write, Sync, Close, Rename };
+
+/// A check every replace makes before it writes: the app's, that this game still holds its
+/// data directory. A false answer refuses the write and `why` is the reason. One for the
+/// whole process, set while the app holds the directory; none by default.
+void SetStoreWriteCheck(std::function<bool(std::string& why)> check);
 
 /// How a replace went, beyond its answer.
 struct ReplaceReport {

@@ -79,9 +79,21 @@ void DataCentre::Load() {
 }
 
 void DataCentre::Save() {
+  if (batchDepth_ > 0) {
+    batchSaveDue_ = true;
+    return;
+  }
   for (const RecordField& f : RecordFields())
     if (f.saved) std::visit(SaveField{f.name}, f.ref);
   SaveStore::Flush();
+}
+
+void DataCentre::SaveBatch::End() {
+  if (ended_) return;
+  ended_ = true;
+  if (--batchDepth_ > 0 || !batchSaveDue_) return;
+  batchSaveDue_ = false;
+  Save();
 }
 
 void DataCentre::ResetToInitialValues() {

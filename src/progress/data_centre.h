@@ -87,8 +87,25 @@ class DataCentre {
 
   /// Fills every saved field from the save store (a missing key keeps the field's value).
   static void Load();
-  /// Writes every saved field into the save store and flushes it to the file.
+  /// Writes every saved field into the save store and flushes it to the file; while a
+  /// SaveBatch lives, only notes that a save is due.
   static void Save();
+
+  /// Makes the saves of a sequence of changes one write, made when the batch ends (or the
+  /// outermost of nested batches): a run killed part-way through leaves the file as it was
+  /// before the sequence or after it, never in between.
+  class SaveBatch {
+   public:
+    SaveBatch() { ++batchDepth_; }
+    ~SaveBatch() { End(); }
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+    /// Ends the batch now, saving once if a save was asked for (the destructor does too).
+    void End();
+
+   private:
+    bool ended_ = false;
+  };
 
   static void SaveArray(std::span<const int> array, std::string_view tag);
   static void SaveArray(std::span<const float> array, std::string_view tag);
@@ -106,4 +123,8 @@ class DataCentre {
   static void ResetToInitialValues();
 
   static constexpr int kSavedKeys = 547;
+
+ private:
+  static inline int batchDepth_ = 0;
+  static inline bool batchSaveDue_ = false;
 };

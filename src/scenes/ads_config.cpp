@@ -1,7 +1,10 @@
 #include "scenes/ads_config.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ads/ad_manager.h"
@@ -65,13 +68,21 @@ std::vector<AdSequence> Sequences() {
   return out;
 }
 
+// A part of the release date; a number beyond an int stays beyond the calendar instead of
+// wrapping round into a date.
+int DatePart(const std::string& path, int fallback) {
+  int64_t value = Config::Int(path, fallback);
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 void ConfigureAdManager(AdManager& m) {
   m.adSequences = Sequences();
-  m.Year = static_cast<int>(Config::Int("ads.release_date.year", 2019));
-  m.Month = static_cast<int>(Config::Int("ads.release_date.month", 1));
-  m.Day = static_cast<int>(Config::Int("ads.release_date.day", 1));
+  m.Year = DatePart("ads.release_date.year", 2019);
+  m.Month = DatePart("ads.release_date.month", 1);
+  m.Day = DatePart("ads.release_date.day", 1);
   m.admobBanner = Config::Bool("ads.admob_banner", true);
   m.admobBannerSize = Size("ads.admob_banner_size");
   m.admobBannerPosition = Position("ads.admob_banner_position", AdPosition::Top);

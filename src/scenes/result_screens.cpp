@@ -142,7 +142,7 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
   Transform& k = card.transform();
   Title(k, "LEVEL COMPLETE", 285, kGold, 72);
   Label(Widget("LevelCaption", k, {0.5f, 0.5f}, {600, 50}, {0, 222}),
-        "LEVEL " + std::to_string(DataCentre::CurrentLevel + 1), 34)
+        "LEVEL " + std::to_string(static_cast<long long>(DataCentre::CurrentLevel) + 1), 34)
       ->color = kMuted;
 
   // The middle star sits higher and larger, as a podium.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads/ads_fixture.h"
 
 using namespace engine;
@@ -197,7 +199,15 @@ TEST_F(AdManagerTest, AnImpossibleReleaseDateKeepsTheGateClosed) {
   Device::SetNow(std::chrono::system_clock::from_time_t(4'000'000'000));
   EXPECT_FALSE(m.ShowAdsForTimeCheck());
   EXPECT_TRUE(tw.log().Contains("release date 2019-2-30 is not a day of the calendar"));
-  for (auto [y, mo, d] : {std::tuple{2019, 13, 1}, {2019, 0, 10}, {2019, 4, 31}, {-5, 1, 1}})
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  for (auto [y, mo, d] : {std::tuple{2019, 13, 1},
+                          {2019, 0, 10},
+                          {2019, 4, 31},
+                          {-5, 1, 1},
+                          {kMin, 1, 1},
+                          {kMax, 1, 1},
+                          {2019, kMin, 1},
+                          {2019, 1, kMin}})
     EXPECT_FALSE(AdManager::MidnightOf(y, mo, d)) << y << "-" << mo << "-" << d;
   EXPECT_TRUE(AdManager::MidnightOf(2020, 2, 29));
 }

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "result_screens_fixture.h"
 
 using namespace result_screens_test;
@@ -92,6 +98,47 @@ TEST_F(LevelComplete, ModeOneStoresUnlocksPaysAndSavesInOrder) {
   EXPECT_EQ(PlayGamesService::BestScore(), 960) << "the new total score is posted";
 }
 
+// A run killed during the payout leaves the file as it was before it or after it: the
+// stars, the unlock and the coins reach the file in one write, never the stars alone.
+TEST_F(LevelComplete, ThePayoutReachesTheFileInOneWrite) {
+  struct Case {
+    int mode, level;
+    const char* stars;   // the entry of the level's star slot after the payout
+    const char* unlock;  // the entry of the next level's lock after it
+    const char* coins;
+  } cases[] = {{1, 15, "LevelsStar_0115 : 3 : System.Int32", "LevelsMode_0116 : 1 : System.Int32",
+                "Coins : 3000 : System.Int32"},
+               {2, 4, "LevelsStar_024 : 3 : System.Int32", "LevelsMode_025 : 1 : System.Int32",
+                "Coins : 1875 : System.Int32"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    DataCentre::ResetToInitialValues();
+    DataCentre::EnvID = c.mode;
+    DataCentre::CurrentLevel = c.level;
+    Build(true, false);
+    DataCentre::Save();
+    std::vector<std::string> writes;
+    SaveStore::SetWriteObserver([&] {
+      std::ifstream in(SaveStore::FilePath(), std::ios::binary);
+      writes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    FinishInSeconds(30);
+    SaveStore::SetWriteObserver(nullptr);
+    ASSERT_EQ(DataCentre::Coins, std::stoi(std::string(c.coins).substr(8)));
+    int paid = 0;
+    for (const std::string& file : writes) {
+      bool stars = file.find(c.stars) != std::string::npos;
+      bool unlock = file.find(c.unlock) != std::string::npos;
+      bool coins = file.find(c.coins) != std::string::npos;
+      EXPECT_TRUE(stars == unlock && unlock == coins)
+          << "a write between the steps: stars " << stars << ", unlock " << unlock << ", coins "
+          << coins;
+      paid += coins;
+    }
+    EXPECT_EQ(paid, 1) << "the payout is one write";
+  }
+}
+
 TEST_F(LevelComplete, AWorseReplayLowersTheStoredStarsAndStillAddsItsStars) {
   Build();
   FinishInSeconds(30);
@@ -125,8 +172,8 @@ TEST_F(LevelComplete, ModeTwoAddsStarsOnceMoreWhenTheyBeatTheStoredOnes) {
 TEST_F(LevelComplete, LastLevelsAndBadIndicesWriteNothingOutOfRange) {
   struct Case {
     int mode, level, coins;
-  } cases[] = {{1, 109, 9375}, {2, 29, 3375}, {1, 110, 0},
-               {1, -4, 0},     {2, 30, 3487}, {2, 77, 7312}};
+  } cases[] = {{1, 109, 9375}, {2, 29, 3375}, {1, 110, 0},     {1, -4, 0},
+               {2, 30, 3487},  {2, 77, 7312}, {1, INT_MAX, 0}, {2, INT_MAX, 0}};
   for (const Case& c : cases) {
     DataCentre::ResetToInitialValues();
     DataCentre::EnvID = c.mode;
@@ -152,7 +199,10 @@ TEST_F(LevelComplete, AchievementsByLevelIndexInModeOneOnly) {
     const char* reported[5];
   } cases[] = {{1, 0, {}},
                {1, 1, {"1st"}},
+               {1, 9, {"1st", "2nd"}},
+               {1, 24, {"1st", "2nd", "3rd"}},
                {1, 30, {"1st", "2nd", "3rd"}},
+               {1, 59, {"1st", "2nd", "3rd", "4th"}},
                {1, 99, {"1st", "2nd", "3rd", "4th", "5th"}},
                {2, 29, {}}};
   for (const Case& c : cases) {

@@ -302,8 +302,8 @@ TEST_F(GarageTest, PlayLoadsTheSceneOfTheChosenMode) {
   EXPECT_EQ(VehicalSelectionController::SceneForMode(4), "");
 }
 
-// Buying the fourth vehicle reports achievement 06, and play reports 04, to the play-games
-// service the player is signed in to.
+// Buying the fourth vehicle reports achievement 06, the eighth 07, and play reports 04, to
+// the play-games service the player is signed in to.
 TEST_F(GarageTest, APurchaseAndPlayReportTheirAchievements) {
   tw.world().AddSystem<PlayGamesSystem>();
   PlayGamesService::SetSignInSucceeds(true);
@@ -327,6 +327,18 @@ TEST_F(GarageTest, APurchaseAndPlayReportTheirAchievements) {
   tw.Frames(2);
   EXPECT_TRUE(PlayGamesService::Achievement(ids[5]).unlocked) << "achievement 06";
   EXPECT_FALSE(PlayGamesService::Achievement(ids[3]).unlocked);
+  // The eighth vehicle (index 7) reports achievement 07; 08 waits for the last one.
+  DataCentre::Coins = DataCentre::VehiclePrice[7];
+  for (int i = 0; i < 4; ++i) garage->NextVehicle();
+  ASSERT_EQ(DataCentre::CurrentVehicleinSelection, 7);
+  garage->BuyVehical(7);
+  garage->YesBuyVehicle();
+  ASSERT_TRUE(DataCentre::VehicleUnlocked[7]);
+  tw.Frames(2);
+  EXPECT_TRUE(PlayGamesService::Achievement(ids[6]).unlocked) << "achievement 07";
+  EXPECT_FALSE(PlayGamesService::Achievement(ids[7]).unlocked) << "achievement 08";
+  for (int i = 0; i < 4; ++i) garage->PreviousVehicle();
+  ASSERT_EQ(DataCentre::CurrentVehicleinSelection, 3);
   garage->PlayButtonFunction();
   tw.Frames(2);
   EXPECT_TRUE(PlayGamesService::Achievement(ids[3]).unlocked) << "achievement 04";

@@ -180,8 +180,9 @@ TEST_F(WeaponSelectionTest, APurchaseSpendsSavesAndShowsTheBusOwnedNextFrame) {
 }
 
 // With neither file writable each write logs its failure, so the log tells the order in
-// which the purchase wrote the record and the key.
-TEST_F(WeaponSelectionTest, ThePurchaseSavesTheRecordBeforeWritingTheKey) {
+// which the purchase wrote the key and the record: the key first, so that a run cut short
+// between them never has spent the coins on a bus it does not own.
+TEST_F(WeaponSelectionTest, ThePurchaseWritesTheKeyBeforeSavingTheRecord) {
   const std::string blocker = tw.dataDir() + "/not-a-folder";
   std::ofstream(blocker) << "x";
   Device::SetDataDirectory(blocker + "/data");
@@ -200,7 +201,7 @@ TEST_F(WeaponSelectionTest, ThePurchaseSavesTheRecordBeforeWritingTheKey) {
   }
   ASSERT_GE(save, 0);
   ASSERT_GE(key, 0);
-  EXPECT_LT(save, key);
+  EXPECT_LT(key, save);
   EXPECT_EQ(DataCentre::Coins, 0);
   Device::SetDataDirectory(tw.dataDir());
 }

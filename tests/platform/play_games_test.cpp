@@ -241,6 +241,23 @@ TEST_F(PlayGamesTest, OnlyARegularFileIsRead) {
   EXPECT_EQ(ReadText(elsewhere), "gearline-playgames 1\nscore 77 0\n") << "nor written through";
 }
 
+TEST_F(PlayGamesTest, TheBoardShowsScoresAndDatesAtTheEndsOfTheirRange) {
+  std::ofstream(RecordsPath(), std::ios::binary | std::ios::trunc)
+      << "gearline-playgames 1\n"
+         "score 9223372036854775807 9223372036854775807\n"
+         "score 0 0\n"
+         "score -9223372036854775808 -9223372036854775808\n";
+  Restart();
+  ASSERT_EQ(PlayGamesService::Scores().size(), 3u);
+  PlayGamesService::ShowLeaderboardUI("board");
+  tw.Frames(1);
+  GameObject* board = GameObject::Find("PlayGamesLeaderboard");
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(TextBelow(*board, "Subtitle"), "Your best: 9,223,372,036,854,775,807");
+  EXPECT_EQ(TextBelow(*ChildNamed(*board, "Row[1]"), "Score"), "0");
+  EXPECT_EQ(TextBelow(*ChildNamed(*board, "Row[2]"), "Score"), "-9,223,372,036,854,775,808");
+}
+
 // Reads the back key in Update, as a screen below the overlay does.
 class BackKeyReader : public Component {
  public:

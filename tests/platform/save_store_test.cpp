@@ -320,6 +320,42 @@ TEST_F(SaveStoreTest, DamagedKeysComeFromTheBackupWhichTheNextSaveKeeps) {
   }
 }
 
+// A known key stored with another type is damage too: the backup's value stands in, and the
+// next save leaves the good backup alone instead of rotating the damaged file into it.
+TEST_F(SaveStoreTest, AKeyOfAnotherTypeTakesTheBackupsValueAndTheBackupIsKept) {
+  const char* primaries[] = {
+      "Coins : 1234 : System.String ; Level : 3 : System.Int32\n",
+      "Coins : 1234.5 : System.Single ; Level : 3 : System.Int32\n",
+      "Coins : True : System.Boolean ; Level : 3 : System.Int32\n",
+  };
+  for (const char* primary : primaries) {
+    SCOPED_TRACE(primary);
+    FreshRun();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    WriteText(SavePath() + ".bak", kBackupLine);
+    WriteText(SavePath(), primary);
+    {
+      LogCapture log;
+      EXPECT_EQ(SaveStore::GetInt("Coins", 0), 600);
+      EXPECT_EQ(SaveStore::GetInt("Level", 0), 3) << "the rest of the file is newer";
+      EXPECT_TRUE(log.Contains("took its value from the backup " + SavePath() + ".bak"));
+    }
+    SaveStore::Flush();
+    EXPECT_EQ(ReadText(SavePath() + ".bak"), kBackupLine) << "the good backup is kept";
+    EXPECT_NE(ReadText(SavePath()).find("Coins : 600 : System.Int32"), std::string::npos);
+    FreshRun();
+    EXPECT_EQ(SaveStore::GetInt("Coins", 0), 600) << "and the coins survive the next run";
+  }
+  // A backup with the same fault gives the default, and is still not replaced.
+  FreshRun();
+  WriteText(SavePath() + ".bak", "Coins : x : System.String\n");
+  WriteText(SavePath(), "Coins : 1234 : System.String\n");
+  EXPECT_EQ(SaveStore::GetInt("Coins", 7), 7);
+  SaveStore::Flush();
+  EXPECT_EQ(ReadText(SavePath() + ".bak"), "Coins : x : System.String\n");
+}
+
 TEST_F(SaveStoreTest, DamagedKeysWithoutABackupStartFromTheirDefaults) {
   WriteText(SavePath(), "Coins : 650 : System.Int32 ; Score : 7x : System.Int32\n");
   LogCapture log;

@@ -124,4 +124,27 @@ TEST_F(StoreFileTest, AFailedReplaceNamesItsStepAndError) {
   }
 }
 
+// The app's check (that the game still holds its data directory) comes before anything is
+// written: a refused replace leaves the old file and its backup alone.
+TEST_F(StoreFileTest, AWriteTheCheckRefusesTouchesNothing) {
+  WriteText(Path("a.bin"), "old\n");
+  std::string asked;
+  SetStoreWriteCheck([&](std::string& why) {
+    asked = "asked";
+    why = "another game has the folder";
+    return false;
+  });
+  ReplaceReport report;
+  bool written = ReplaceFileAtomically(Path("a.bin"), "new\n", Path("a.bin.bak"), 0644, report);
+  SetStoreWriteCheck(nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(asked, "asked");
+  EXPECT_EQ(report.failed, ReplaceStep::Refused);
+  EXPECT_EQ(report.text, "another game has the folder");
+  EXPECT_EQ(ReadText(Path("a.bin")), "old\n");
+  EXPECT_EQ(DirNames(), (std::vector<std::string>{"a.bin"}));
+  EXPECT_TRUE(ReplaceFileAtomically(Path("a.bin"), "new\n", Path("a.bin.bak"), 0644, report))
+      << "without a check every write goes ahead";
+}
+
 }  // namespace

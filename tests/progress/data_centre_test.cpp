@@ -222,6 +222,36 @@ TEST_F(DataCentreTest, ADamagedEntryLosesOnlyItsOwnField) {
 
 // A child process saves in a loop and is killed at a random moment; whatever is left on
 // disk must always load as a full record.
+// Saves asked for inside a batch become one write when the outermost batch ends; a batch
+// that asked for none writes nothing.
+TEST_F(DataCentreTest, ABatchMakesItsSavesOneWriteAtItsEnd) {
+  int writes = 0;
+  SaveStore::SetWriteObserver([&] { ++writes; });
+  {
+    DataCentre::SaveBatch outer;
+    DataCentre::Coins = 10;
+    DataCentre::Save();
+    {
+      DataCentre::SaveBatch inner;
+      DataCentre::Score = 20;
+      DataCentre::Save();
+    }
+    EXPECT_EQ(writes, 0) << "the inner batch ends inside the outer one";
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    DataCentre::Stars = 30;
+    DataCentre::Save();
+    outer.End();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(FileHas("Coins : 10 : System.Int32") && FileHas("Score : 20 : System.Int32") &&
+                FileHas("Stars : 30 : System.Int32"));
+  }
+  EXPECT_EQ(writes, 1) << "an ended batch does not save again";
+  { DataCentre::SaveBatch quiet; }
+  EXPECT_EQ(writes, 1);
+  DataCentre::Save();
+  EXPECT_EQ(writes, 2) << "outside a batch each save writes";
+}
+
 TEST_F(DataCentreTest, KillingASaveLoopNeverLeavesAnUnreadableSave) {
   DataCentre::Load();
   DataCentre::Save();

@@ -167,6 +167,10 @@ TEST_F(GPGManagerTest, EachSlotReportsItsIdentifierAndTheFirstFiveTellTheOutcome
 TEST_F(GPGManagerTest, ASlotBeyondTheConfiguredListIsSkippedWithAWarning) {
   GPGManager* m = SignedIn();
   m->AchievementIDs.resize(3);
+  m->UnlockAchievment03();  // the last configured slot still reports
+  tw.Frames(1);
+  EXPECT_TRUE(PlayGamesService::Achievement("ach.three").unlocked);
+  EXPECT_TRUE(Logged("3rd achievement Success"));
   m->UnlockAchievment12();
   m->UnlockAchievment26();
   m->AchievementIDs[1].clear();
