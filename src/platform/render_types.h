@@ -152,8 +152,9 @@ struct RenderSettings {
   float resolutionScale = 1.0f;  ///< 3D pass size relative to the window
   int msaaSamples = 0;
   float particleDensity = 1.0f;  ///< fraction of particles emitted
-  float drawDistance = 600.0f;   ///< objects beyond it are culled
+  float drawDistance = 600.0f;   ///< objects beyond it are culled; fog is thick by then
   bool fog = true;
+  bool textures = true;  ///< false: textured materials draw flat in their texture's mean tone
 };
 
 /// Quality levels 0-5; the game uses 1, 3 and 5.

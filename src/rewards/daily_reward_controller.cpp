@@ -35,4 +35,5 @@ void DailyRewardController::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::L)) GetDailyReward();
 }
 
-void DailyRewardController::GetDailyReward() { ClaimAndAnnounce("$"); }
+// Coins, not money: the pop-up shows the amount beside its coin.
+void DailyRewardController::GetDailyReward() { ClaimAndAnnounce(""); }

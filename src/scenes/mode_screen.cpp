@@ -23,7 +23,12 @@ using widgets::Picture;
 using widgets::Stretched;
 using widgets::Widget;
 
-constexpr Vector2 kCardSize{520, 640};
+// Three cards with a margin to spare on either side down to a 4:3 window (1662 canvas units
+// wide there).
+constexpr Vector2 kCardSize{480, 640};
+constexpr float kCardPitch = 530;
+// What a card's lines may take of its width.
+constexpr float kInner = kCardSize.x - 40;
 
 GameObject& Card(Transform& parent, const std::string& name, float x) {
   GameObject& card = Widget(name, parent, {0.5f, 0.5f}, kCardSize, {x, -80});
@@ -38,10 +43,10 @@ Button* OpenFace(Transform& card, const std::string& faceName, const std::string
   Button* button =
       front::MenuButton(buttonName, "", face.transform(), {0.5f, 0.5f}, kCardSize, {}, color);
   Transform& b = button->gameObject().transform();
-  Label(Widget("ModeTitle", b, {0.5f, 1}, {480, 110}, {0, -50}), title, 64);
-  Label(Widget("ModeDetail", b, {0.5f, 1}, {480, 60}, {0, -160}), detail, 34)->color =
+  Label(Widget("ModeTitle", b, {0.5f, 1}, {kInner, 110}, {0, -50}), title, 64);
+  Label(Widget("ModeDetail", b, {0.5f, 1}, {kInner, 60}, {0, -160}), detail, 34)->color =
       Color(1, 1, 1, 0.85f);
-  Label(Widget("Mark", b, {0.5f, 0.5f}, {480, 200}, {0, -10}), mark, 150)->color =
+  Label(Widget("Mark", b, {0.5f, 0.5f}, {kInner, 200}, {0, -10}), mark, 150)->color =
       Color(1, 1, 1, 0.22f);
   GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {400, 90}, {0, 90});
   Picture(tap, Color(0, 0, 0, 0.3f))->raycastTarget = false;
@@ -64,12 +69,12 @@ void TopRow(EvirementSelection* modes, Transform& ui, ModeScreen& built) {
 }
 
 void Mode1Card(EvirementSelection* modes, Transform& ui, ModeScreen& built) {
-  GameObject& card = Card(ui, "Mode1Card", -570);
+  GameObject& card = Card(ui, "Mode1Card", -kCardPitch);
   built.mode1 = OpenFace(card.transform(), "Env01", "Environment01", "MODE 1", "110 LEVELS", "110",
                          palette::kBlue);
   built.mode1->onClick.AddCall(modes, &EvirementSelection::Environment01);
   GameObject& lock = Stretched("Env01Lock", card.transform());
-  Label(Widget("Caption", lock.transform(), {0.5f, 0.5f}, {480, 90}), "LOCKED", 56);
+  Label(Widget("Caption", lock.transform(), {0.5f, 0.5f}, {kInner, 90}), "LOCKED", 56);
   modes->Env01 = &card.transform().GetChild(0)->gameObject();
   modes->Env01Lock = &lock;
 }
@@ -78,12 +83,12 @@ void Mode1Card(EvirementSelection* modes, Transform& ui, ModeScreen& built) {
 GameObject& Mode2LockFace(EvirementSelection* modes, Transform& card) {
   GameObject& lock = Stretched("Env02Lock", card);
   Transform& l = lock.transform();
-  Label(Widget("ModeTitle", l, {0.5f, 1}, {480, 110}, {0, -50}), "MODE 2", 64)->color =
+  Label(Widget("ModeTitle", l, {0.5f, 1}, {kInner, 110}, {0, -50}), "MODE 2", 64)->color =
       Color(1, 1, 1, 0.55f);
   Widget("Lock", l, {0.5f, 0.5f}, {150, 150}, {0, 60})
       .AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Lock"))
       ->raycastTarget = false;
-  GameObject& needed = Widget("StarsNeeded", l, {0.5f, 0.5f}, {480, 80}, {0, -70});
+  GameObject& needed = Widget("StarsNeeded", l, {0.5f, 0.5f}, {kInner, 80}, {0, -70});
   Widget("Star", needed.transform(), {0.5f, 0.5f}, {64, 64}, {-120, 0})
       .AddComponent<engine::Image>(palette::kGold, engine::sprites::Get("Star"))
       ->raycastTarget = false;
@@ -93,8 +98,8 @@ GameObject& Mode2LockFace(EvirementSelection* modes, Transform& card) {
   Label(Widget("OfNeeded", needed.transform(), {0.5f, 0.5f}, {160, 80}, {140, 0}),
         " / " + std::to_string(EvirementSelection::kEnv02Stars), 60, engine::TextAnchor::MiddleLeft)
       ->color = Color(1, 1, 1, 0.6f);
-  modes->GetStar_Env01 =
-      Label(Widget("GetStar_Env01", l, {0.5f, 0}, {480, 60}, {0, 170}), "Achieved stars = 0", 34);
+  modes->GetStar_Env01 = Label(Widget("GetStar_Env01", l, {0.5f, 0}, {kInner, 60}, {0, 170}),
+                               "Achieved stars = 0", 34);
   return lock;
 }
 
@@ -105,10 +110,10 @@ void Mode2Card(EvirementSelection* modes, Transform& ui, ModeScreen& built) {
                          Color::Hex(0xb0552d));
   built.mode2->onClick.AddCall(modes, &EvirementSelection::Environment02);
   GameObject& lock = Mode2LockFace(modes, card.transform());
-  GameObject& info = Widget("Info", lock.transform(), {0.5f, 0}, {460, 80}, {0, 80});
+  GameObject& info = Widget("Info", lock.transform(), {0.5f, 0}, {kInner, 80}, {0, 80});
   Picture(info, Color(0, 0, 0, 0.35f))->raycastTarget = false;
   Label(Stretched("Caption", info.transform()),
-        "EARN " + std::to_string(EvirementSelection::kEnv02Stars) + " STARS TO OPEN", 30)
+        "EARN " + std::to_string(EvirementSelection::kEnv02Stars) + " STARS TO OPEN", 28)
       ->color = palette::kAccent;
   modes->Env02 = &card.transform().GetChild(0)->gameObject();
   modes->Env02Lock = &lock;
@@ -118,17 +123,19 @@ void Mode2Card(EvirementSelection* modes, Transform& ui, ModeScreen& built) {
   locking->Info = &info;
 }
 
-// Free roam: loads its scene at once.
+// Free roam: loads its scene at once. Its run has no finish and no time limit, but the HUD
+// shows how long the drive has lasted.
 void FreeRoamCard(EvirementSelection* modes, Transform& ui) {
-  GameObject& card = Card(ui, "FreeRoamCard", 570);
+  GameObject& card = Card(ui, "FreeRoamCard", kCardPitch);
   Button* roam = OpenFace(card.transform(), "Env03", "Environment03", "FREE ROAM",
-                          "OPEN MAP, NO CLOCK", "\u221e", Color::Hex(0x2c8a5a));
+                          "OPEN MAP, NO FINISH", "\u221e", Color::Hex(0x2c8a5a));
   roam->onClick.AddCall(modes, &EvirementSelection::Environment03);
 }
 
 // Under the first card, pointing up at it.
 void TutorialPrompt(EvirementSelection* modes, Transform& ui) {
-  GameObject& prompt = Widget("Tutorial_ModeSelection", ui, {0.5f, 0.5f}, {520, 90}, {-570, -465});
+  GameObject& prompt =
+      Widget("Tutorial_ModeSelection", ui, {0.5f, 0.5f}, {kCardSize.x, 90}, {-kCardPitch, -465});
   Picture(prompt, palette::kAccent)->raycastTarget = false;
   Label(Stretched("Text", prompt.transform()), "START HERE!", 46)->color = palette::kInk;
   GameObject& pointer = Widget("Pointer", prompt.transform(), {0.5f, 1}, {56, 56}, {0, 40});
