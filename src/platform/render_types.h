@@ -160,6 +160,8 @@ struct RenderSettings {
 /// Quality levels 0-5; the game uses 1, 3 and 5.
 class QualitySettings {
  public:
+  /// The level of a fresh engine (ResetEngineState returns to it).
+  static constexpr int kDefaultLevel = 3;
   static int GetQualityLevel();
   static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
   static RenderSettings SettingsFor(int level);
