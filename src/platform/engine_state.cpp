@@ -5,6 +5,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs_store.h"
+#include "platform/render_types.h"
 #include "platform/save_store.h"
 #include "platform/vehicle_physics.h"
 
@@ -19,6 +20,7 @@ void ResetEngineState() {
   Audio::ClearPlayLog();
   Audio::SetPause(false);
   VehiclePhysics::SetMobileInputMode(static_cast<int>(MobileInputMode::TouchScreenButtons));
+  QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel);
 }
 
 }  // namespace engine

@@ -353,8 +353,8 @@ MeshRef Quad() {
 namespace {
 
 struct GlobalState {
-  int quality = 3;
-  RenderSettings settings = QualitySettings::SettingsFor(3);
+  int quality = QualitySettings::kDefaultLevel;
+  RenderSettings settings = QualitySettings::SettingsFor(QualitySettings::kDefaultLevel);
   int screenW = 1920, screenH = 1080;
   bool fullScreen = false;
   RenderBackend* active = nullptr;
@@ -368,16 +368,17 @@ GlobalState& G() {
 }  // namespace
 
 RenderSettings QualitySettings::SettingsFor(int level) {
-  // Level 1 shrinks the 3D pass, draws less far and emits fewer particles. Level 3 draws at
-  // full size: on a software rasteriser the upscaling copy costs more than the smaller pass
-  // saves. Level 5 adds 4x multisampling and the full draw distance.
+  // Level 1 shrinks the 3D pass, draws surfaces flat (no texture fetch per pixel), draws less
+  // far under a nearer fog and emits fewer particles. Level 3 draws textured at full size: on
+  // a software rasteriser the upscaling copy costs more than the smaller pass saves. Level 5
+  // adds 4x multisampling and the full draw distance.
   RenderSettings s;
   if (level <= 1) {
-    s = {0.6f, 0, 0.35f, 220.0f, true};
+    s = {0.6f, 0, 0.35f, 220.0f, true, false};
   } else if (level <= 3) {
-    s = {1.0f, 0, 0.7f, 400.0f, true};
+    s = {1.0f, 0, 0.7f, 400.0f, true, true};
   } else {
-    s = {1.0f, 4, 1.0f, 800.0f, true};
+    s = {1.0f, 4, 1.0f, 800.0f, true, true};
   }
   if (level <= 0) s.fog = false;
   return s;

@@ -152,13 +152,16 @@ struct RenderSettings {
   float resolutionScale = 1.0f;  ///< 3D pass size relative to the window
   int msaaSamples = 0;
   float particleDensity = 1.0f;  ///< fraction of particles emitted
-  float drawDistance = 600.0f;   ///< objects beyond it are culled
+  float drawDistance = 600.0f;   ///< objects beyond it are culled; fog is thick by then
   bool fog = true;
+  bool textures = true;  ///< false: textured materials draw flat in their texture's mean tone
 };
 
 /// Quality levels 0-5; the game uses 1, 3 and 5.
 class QualitySettings {
  public:
+  /// The level of a fresh engine (ResetEngineState returns to it).
+  static constexpr int kDefaultLevel = 3;
   static int GetQualityLevel();
   static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
   static RenderSettings SettingsFor(int level);

@@ -281,4 +281,13 @@ void ScrollRect::OnDisable() {
   hasPrev_ = false;
 }
 
+void ScrollHandle::LateUpdate() {
+  auto* place = gameObject().GetComponent<RectTransform>();
+  if (!scroll || !place) return;
+  Vector2 n = scroll->normalizedPosition();
+  // The content's top end is vertical position 1; the track starts at its top.
+  place->anchoredPosition =
+      vertical ? Vector2{0, -(1.0f - n.y) * travel} : Vector2{n.x * travel, 0};
+}
+
 }  // namespace engine

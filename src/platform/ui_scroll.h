@@ -116,4 +116,17 @@ class ScrollRect final : public Component {
   bool notified_ = false;
 };
 
+/// The handle of a scroll view's indicator: its object's rect, anchored at the start of its
+/// track (the top for a vertical view, the left end for a horizontal one), follows the
+/// view's position every frame, so it is right from the first frame a screen shows.
+class ScrollHandle final : public Component {
+ public:
+  Ref<ScrollRect> scroll;
+  bool vertical = true;
+  /// Canvas units from the start of the track to its end, less the handle's length.
+  float travel = 0;
+
+  void LateUpdate() override;
+};
+
 }  // namespace engine

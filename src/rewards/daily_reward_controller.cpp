@@ -34,4 +34,5 @@ void DailyRewardController::Update() {
   if (DeveloperClaimKeyPressed()) GetDailyReward();
 }
 
-void DailyRewardController::GetDailyReward() { ClaimAndAnnounce("$"); }
+// Coins, not money: the pop-up shows the amount beside its coin.
+void DailyRewardController::GetDailyReward() { ClaimAndAnnounce(""); }

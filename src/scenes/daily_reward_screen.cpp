@@ -65,7 +65,8 @@ engine::Image* Icon(const std::string& name, const char* sprite, Transform& pare
   return image;
 }
 
-// Coins and score, top right.
+// Coins and score, top right: the coins by a coin, the score by its name (a star would read
+// as the star total, which this screen does not show).
 void Totals(DailyRewardController& screen, Transform& ui) {
   GameObject& box = Widget("Totals", ui, {1, 1}, {470, 190}, {-40, -40});
   Picture(box, kPanel);
@@ -73,7 +74,8 @@ void Totals(DailyRewardController& screen, Transform& ui) {
   Icon("CoinIcon", "Coin", t, {0, 1}, {64, 64}, {28, -26}, kGold);
   screen.TotalCoinsText = Label(Widget("TotalCoinsText", t, {1, 1}, {330, 80}, {-28, -18}), "0", 58,
                                 TextAnchor::MiddleRight);
-  Icon("ScoreIcon", "Star", t, {0, 0}, {60, 60}, {30, 28}, Color::Hex(0x8fd3ff));
+  Label(Widget("ScoreCaption", t, {0, 0}, {100, 60}, {28, 28}), "SCORE", 26, TextAnchor::MiddleLeft)
+      ->color = Color::Hex(0xf2b880);
   screen.TotalScoreText = Label(Widget("TotalScoreText", t, {1, 0}, {330, 70}, {-28, 22}), "0", 46,
                                 TextAnchor::MiddleRight);
 }
@@ -149,8 +151,9 @@ void Popup(DailyRewardController& screen, Transform& ui) {
   Picture(face, Color::Hex(0x141a28));
   Transform& t = face.transform();
   Label(Widget("YouWonText", t, {0.5f, 1}, {860, 100}, {0, -30}), "YOU WON!", 80);
-  Icon("PopupCoin", "Coin", t, {0.5f, 0.5f}, {130, 130}, {-320, 40}, kGold);
-  screen.RewardText = Label(Widget("RewardText", t, kCentre, {580, 200}, {75, 40}), "", 150);
+  // The amount beside its coin, the two centred together.
+  Icon("PopupCoin", "Coin", t, {0.5f, 0.5f}, {130, 130}, {-270, 40}, kGold);
+  screen.RewardText = Label(Widget("RewardText", t, kCentre, {580, 200}, {60, 40}), "", 150);
   screen.RewardText->color = kGold;
   Label(Widget("AddedText", t, kCentre, {860, 50}, {0, -90}), "COINS ADDED TO YOUR BALANCE", 32)
       ->color = kMuted;

@@ -71,6 +71,8 @@ ScrollView MakeScrollView(Transform& panel, const std::string& contentName, Vect
 Button* LevelButton(Transform& content, const std::string& name, int level, Vector2 size,
                     Vector2 at, Color color, engine::Ref<GameObject>* lock) {
   Button* button = front::MenuButton(name, "", content, {0.5f, 0.5f}, size, at, color);
+  // A locked tile is greyed but stays solid: the scene behind the menu does not show through.
+  button->colors.disabledColor.a = 1;
   Transform& b = button->gameObject().transform();
   const bool card = size.y > 300;
   Label(
@@ -117,18 +119,14 @@ void ScrollIndicator(Transform& panel, ScrollView& v, Vector2 view, Vector2 cont
   Picture(track, Color(1, 1, 1, 0.12f))->raycastTarget = false;
   float share = vertical ? view.y / content.y : view.x / content.x;
   Vector2 handleSize = vertical ? Vector2{14, view.y * share} : Vector2{view.x * share, 14};
-  GameObject& handle = Widget("ScrollHandle", track.transform(), {0.5f, 0.5f}, handleSize);
+  // At the start of the track: anchored position 0 is the top (left) end of the grid.
+  Vector2 start = vertical ? Vector2{0.5f, 1} : Vector2{0, 0.5f};
+  GameObject& handle = Widget("ScrollHandle", track.transform(), start, handleSize);
   Picture(handle, Color(1, 1, 1, 0.55f))->raycastTarget = false;
-  engine::Ref<RectTransform> place(handle.GetComponent<RectTransform>());
-  float travel = vertical ? (view.y - handleSize.y) : (view.x - handleSize.x);
-  v.scroll->onValueChanged.AddListener([place, travel, vertical](Vector2 n) {
-    if (!place) return;
-    if (vertical) {
-      place->anchoredPosition = {0, (n.y - 0.5f) * travel};
-    } else {
-      place->anchoredPosition = {(n.x - 0.5f) * travel, 0};
-    }
-  });
+  auto* follow = handle.AddComponent<engine::ScrollHandle>();
+  follow->scroll = v.scroll;
+  follow->vertical = vertical;
+  follow->travel = vertical ? (view.y - handleSize.y) : (view.x - handleSize.x);
 }
 
 void Mode1Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen& built) {

@@ -54,13 +54,14 @@ GameObject& ExitPrompt(MainMenuController* menu, Transform& ui) {
   GameObject& prompt = front::Shade(ui, "ExitPopUp", 0.7f);
   GameObject& panel =
       front::ModalPanel(prompt.transform(), "ExitPanel", {900, 460}, "QUIT GEARLINE?");
-  Label(Widget("Message", panel.transform(), {0.5f, 0.5f}, {800, 90}, {10, 20}),
+  // The message sits midway between the title band and the buttons, clear of both.
+  Label(Widget("Message", panel.transform(), {0.5f, 0.5f}, {800, 90}, {0, 40}),
         "Your progress is saved.", 40)
       ->color = palette::kMuted;
   Button* yes = MenuButton("YesButton", "QUIT", panel.transform(), {0.5f, 0}, {340, 120},
-                           {-190, 110}, palette::kRed);
+                           {-190, 60}, palette::kRed);
   yes->onClick.AddCall(menu, &MainMenuController::YesButton);
-  Button* no = MenuButton("NoButton", "STAY", panel.transform(), {0.5f, 0}, {340, 120}, {190, 110},
+  Button* no = MenuButton("NoButton", "STAY", panel.transform(), {0.5f, 0}, {340, 120}, {190, 60},
                           palette::kGo);
   no->onClick.AddCall(menu, &MainMenuController::NoButton);
   BackKey(*no, menu);
@@ -119,18 +120,19 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   Swap(soundOff, soundOn);
   Swap(soundOn, soundOff);
 
-  // The quality button cycles normal, high, low.
+  // The quality button shows the level in use and cycles low, normal, high: each press
+  // passes the index of the next level (0, 1, 2 are engine levels 1, 3, 5).
   SettingRow quality{&p, -70};
   RowLabel(quality, "GRAPHICS");
   Button* normal = StateButton(quality, "QBormal", "NORMAL", palette::kBlue);
   Button* high = StateButton(quality, "Qhigh", "HIGH", palette::kBlue);
   Button* low = StateButton(quality, "QLow", "LOW", palette::kBlue);
-  normal->onClick.AddCall(settings, &SettingsMenuController::QualitySetter_Method, 1);
-  high->onClick.AddCall(settings, &SettingsMenuController::QualitySetter_Method, 2);
-  low->onClick.AddCall(settings, &SettingsMenuController::QualitySetter_Method, 0);
+  low->onClick.AddCall(settings, &SettingsMenuController::QualitySetter_Method, 1);
+  normal->onClick.AddCall(settings, &SettingsMenuController::QualitySetter_Method, 2);
+  high->onClick.AddCall(settings, &SettingsMenuController::QualitySetter_Method, 0);
+  Swap(low, normal);
   Swap(normal, high);
   Swap(high, low);
-  Swap(low, normal);
 
   SettingRow control{&p, -200};
   RowLabel(control, "CONTROLS");
@@ -196,7 +198,9 @@ MainMenuScreen BuildMainMenuScreen() {
   Transform& ui = widgets::ScreenCanvas("MainMenuCanvas", &screen.transform());
   screen.AddComponent<engine::KeyboardNavigation>();
 
-  Label(Widget("GameTitle", ui, {0, 1}, {1100, 200}, {90, -40}), "GEARLINE", 150,
+  // The title ends short of the totals' score plate down to a 4:3 window, where the plates
+  // reach 820 canvas units in from the left.
+  Label(Widget("GameTitle", ui, {0, 1}, {720, 200}, {90, -40}), "GEARLINE", 124,
         engine::TextAnchor::MiddleLeft);
   Label(Widget("Tagline", ui, {0, 1}, {1100, 50}, {98, -235}), "ARCADE DRIVING  -  140 TRACKS", 32,
         engine::TextAnchor::MiddleLeft)

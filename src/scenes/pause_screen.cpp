@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ad_manager.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/pause_menu_controller.h"
 #include "menu/back_key_button.h"
@@ -25,6 +26,25 @@ using widgets::Widget;
 
 // Over the HUD and the driving controls, under the loading screen.
 constexpr int kPauseSortingOrder = 20;
+
+// The pause screen shows the box ad in a lower corner (600 canvas units wide): the panel moves
+// half that width away from the ad's side, which keeps the two apart down to a 4:3 window.
+float PanelShiftFromBoxAd() {
+  constexpr float kShift = 300;
+  AdManager* ads = AdManager::Instance();
+  if (!ads) return 0;
+  using engine::admob::AdPosition;
+  switch (ads->admobBannerRectanglePosition) {
+    case AdPosition::TopLeft:
+    case AdPosition::BottomLeft:
+      return kShift;
+    case AdPosition::TopRight:
+    case AdPosition::BottomRight:
+      return -kShift;
+    default:
+      return 0;
+  }
+}
 
 // Two bars, the pause sign.
 Button* PauseButton(HUDMenuController& hud) {
@@ -50,6 +70,7 @@ PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
   Transform& ui = widgets::ScreenCanvas("PauseCanvas", &screen.transform(), kPauseSortingOrder);
   front::Shade(ui, "Shade", 0.6f);
   GameObject& panel = front::ModalPanel(ui, "PausePanel", {820, 760}, "PAUSED");
+  panel.GetComponent<engine::RectTransform>()->anchoredPosition.x = PanelShiftFromBoxAd();
   Transform& p = panel.transform();
 
   const char* names[] = {"TotalCoinsText", "TotalScoreText", "TotalStarsText"};

@@ -35,9 +35,11 @@ void SettingsMenuController::OnEnable() {
   int level = BGMUSICScript::QualityLevelFor(DataCentre::Quality_Level);
   if (level >= 0) {
     engine::QualitySettings::SetQualityLevel(level);
-    if (QBormal) QBormal->SetActive(DataCentre::Quality_Level == 0);
-    if (Qhigh) Qhigh->SetActive(DataCentre::Quality_Level == 1);
-    if (QLow) QLow->SetActive(DataCentre::Quality_Level == 2);
+    // Each button names the level it shows: the saved indices 0, 1, 2 are the engine levels
+    // 1, 3, 5 in increasing cost, so low, normal and high.
+    if (QLow) QLow->SetActive(DataCentre::Quality_Level == 0);
+    if (QBormal) QBormal->SetActive(DataCentre::Quality_Level == 1);
+    if (Qhigh) Qhigh->SetActive(DataCentre::Quality_Level == 2);
   }
   ShowOne(Steering, ArrowButtons, DataCentre::isControl_Arrow);
 }

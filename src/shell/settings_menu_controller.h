@@ -13,9 +13,9 @@ class SettingsMenuController : public engine::Component {
   engine::Ref<engine::GameObject> MusicOFF;
   engine::Ref<engine::GameObject> SoundON;
   engine::Ref<engine::GameObject> SoundOFF;
-  engine::Ref<engine::GameObject> QBormal;
-  engine::Ref<engine::GameObject> QLow;
-  engine::Ref<engine::GameObject> Qhigh;
+  engine::Ref<engine::GameObject> QBormal;  ///< shown while the quality index is 1 (normal)
+  engine::Ref<engine::GameObject> QLow;     ///< shown while it is 0 (low)
+  engine::Ref<engine::GameObject> Qhigh;    ///< shown while it is 2 (high)
   engine::Ref<engine::GameObject> Steering;
   engine::Ref<engine::GameObject> ArrowButtons;
 

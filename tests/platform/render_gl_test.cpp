@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/render.h"
@@ -213,4 +214,73 @@ TEST(RenderGLTextures, FarCheckerShowsTheMeanOfItsLevels) {
     EXPECT_NEAR(c[0], 219, 12) << "at x " << x;
     EXPECT_EQ(c[0], c[2]);
   }
+}
+
+// The three quality levels the game offers draw the same frame visibly apart: low draws the
+// checker flat in its mean grey and culls a box 300 units away, normal draws the texture and
+// the far box with hard edges, high smooths the edges.
+TEST(RenderGLQuality, LowNormalHighDrawTheSameFrameApart) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  const int before = QualitySettings::GetQualityLevel();
+  auto box = meshes::Box({2, 2, 2});
+  Material checker(Color::White(), ProceduralTexture::Checker);
+  checker.unlit = true;
+  Material red(Color(1, 0, 0));
+  red.unlit = true;
+  RenderFrame frame;
+  CameraPass pass = FacingPass(box.get(), &checker);
+  pass.environment.fog = false;
+  DrawItem far;
+  far.mesh = box.get();
+  far.material = &red;
+  far.model = Matrix4x4::TRS({-120, 0, 300}, {}, {15, 15, 15});
+  pass.items.push_back(far);
+  frame.cameras.push_back(pass);
+  // A turned white box on black: its slanted edges show the smoothing.
+  RenderFrame edges;
+  CameraPass turned = FacingPass(box.get(), &checker);
+  Material white(Color::White());
+  white.unlit = true;
+  turned.items[0].material = &white;
+  turned.items[0].model = Matrix4x4::TRS({}, Quaternion::Euler(0, 0, 30), Vector3::One());
+  turned.clearSky = false;
+  turned.clearColor = Color::Black();
+  edges.cameras.push_back(turned);
+
+  struct Seen {
+    int greys = 0;        // distinct greys on the checker face
+    bool farBox = false;  // the far red box is drawn
+    int softEdge = 0;     // pixels between black and white round the turned box
+  };
+  auto look = [&](int level) {
+    QualitySettings::SetQualityLevel(level);
+    Seen seen;
+    RenderBackend& r = win->Renderer();
+    r.Render(frame);
+    Pixels p;
+    EXPECT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+    bool grey[256] = {};
+    for (int y = 100; y < 140; ++y)
+      for (int x = 140; x < 180; ++x) grey[p.At(x, y)[0]] = true;
+    for (bool g : grey) seen.greys += g;
+    const uint8_t* farPixel = p.At(78, 120);
+    seen.farBox = farPixel[0] > 200 && farPixel[1] < 60;
+    r.Render(edges);
+    EXPECT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) seen.softEdge += p.At(x, y)[0] > 30 && p.At(x, y)[0] < 225;
+    return seen;
+  };
+  Seen low = look(1), normal = look(3), high = look(5);
+  QualitySettings::SetQualityLevel(before);
+
+  EXPECT_EQ(low.greys, 1) << "low draws the checker flat";
+  EXPECT_GE(normal.greys, 2) << "normal draws the texture";
+  EXPECT_GE(high.greys, 2);
+  EXPECT_FALSE(low.farBox) << "beyond low's draw distance";
+  EXPECT_TRUE(normal.farBox);
+  EXPECT_TRUE(high.farBox);
+  EXPECT_LT(normal.softEdge, 10) << "normal draws hard edges";
+  EXPECT_GT(high.softEdge, 4 * std::max(normal.softEdge, 10)) << "high smooths them";
 }

@@ -116,8 +116,12 @@ TEST(Quality, LevelsChangeRealSettings) {
   EXPECT_LT(mid.resolutionScale, high.resolutionScale + 1e-6f);
   EXPECT_LT(low.drawDistance, mid.drawDistance);
   EXPECT_LT(mid.drawDistance, high.drawDistance);
-  EXPECT_LT(low.particleDensity, high.particleDensity);
-  EXPECT_GT(high.msaaSamples, 0);
+  EXPECT_LT(low.particleDensity, mid.particleDensity);
+  EXPECT_LT(mid.particleDensity, high.particleDensity + 1e-6f);
+  EXPECT_FALSE(low.textures) << "low draws surfaces flat";
+  EXPECT_TRUE(mid.textures);
+  EXPECT_TRUE(high.textures);
+  EXPECT_LT(mid.msaaSamples, high.msaaSamples);
   int before = QualitySettings::GetQualityLevel();
   QualitySettings::SetQualityLevel(9);
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);

@@ -148,7 +148,7 @@ TEST_F(DailyRewardTest, ClaimPaysOneAmountAndStartsADayLongCountdown) {
   screen->GetDailyReward();
   const int amount = DataCentre::Coins;
   EXPECT_TRUE(IsDailyAmount(amount)) << amount;
-  EXPECT_EQ(o.reward->text, "$" + std::to_string(amount));
+  EXPECT_EQ(o.reward->text, std::to_string(amount)) << "coins, beside their coin: no \"$\"";
   EXPECT_TRUE(o.popup->activeSelf());
   EXPECT_FALSE(DataCentre::FirstTimeReward);
   EXPECT_TRUE(tw.log().Contains("Daily Reward Cash " + std::to_string(amount)));
@@ -251,7 +251,7 @@ TEST_F(DailyRewardTest, KeyLClaimsOnlyWithTheDeveloperSetting) {
 
   PressL(tw);
   EXPECT_TRUE(IsDailyAmount(DataCentre::Coins - first)) << DataCentre::Coins;
-  EXPECT_EQ(o.reward->text, "$" + std::to_string(DataCentre::Coins - first));
+  EXPECT_EQ(o.reward->text, std::to_string(DataCentre::Coins - first));
   EXPECT_TRUE(o.popup->activeSelf());
   ExpectCountdown("23", "59", "59");  // a new day from 12:00
   EXPECT_EQ(SaveStore::GetString("LastDateAd1", ""), DataCentre::LastDateAd1);

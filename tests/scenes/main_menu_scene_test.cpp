@@ -12,6 +12,7 @@
 #include "garage/vehical_selection_controller.h"
 #include "menu/menu_manager.h"
 #include "platform/device.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_scroll.h"
 #include "progress/data_centre.h"
@@ -129,6 +130,53 @@ TEST_F(MainMenuSceneTest, SavedOffsetsShowTheNextLevelsWhole) {
   view->SetVerticalNormalizedPosition(1.0f);
   tw.Frames(1);
   EXPECT_NEAR(grid->container1->anchoredPosition.y, -1942, 0.5f) << "the top";
+}
+
+// The settings panel's graphics button names the level in use and steps low, normal, high,
+// each costing more to draw than the one before.
+TEST_F(MainMenuSceneTest, GraphicsButtonStepsLowNormalHighInIncreasingCost) {
+  Open();
+  Click("Setting_BtnClick");
+  auto shown = []() -> GameObject* {
+    GameObject* found = nullptr;
+    for (const char* name : {"QLow", "QBormal", "Qhigh"}) {
+      GameObject* go = GameObject::Find(name);
+      if (!go) continue;
+      EXPECT_EQ(found, nullptr) << "one graphics button at a time";
+      found = go;
+    }
+    return found;
+  };
+  auto caption = [](GameObject* button) {
+    Transform* c = button->transform().Find("Caption");
+    return c && c->gameObject().GetComponent<Text>() ? c->gameObject().GetComponent<Text>()->text
+                                                     : std::string();
+  };
+  struct Step {
+    const char* caption;
+    int index;
+    int engineLevel;
+  };
+  // A fresh record is at normal; pressing moves on to the next level.
+  const Step steps[] = {{"NORMAL", 1, 3}, {"HIGH", 2, 5}, {"LOW", 0, 1}, {"NORMAL", 1, 3}};
+  RenderSettings seen[3];
+  for (const Step& step : steps) {
+    GameObject* button = shown();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(caption(button), step.caption);
+    EXPECT_EQ(DataCentre::Quality_Level, step.index) << step.caption;
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), step.engineLevel) << step.caption;
+    seen[step.index] = QualitySettings::current();
+    Click(button->name.c_str());
+  }
+  const RenderSettings &low = seen[0], &normal = seen[1], &high = seen[2];
+  EXPECT_LT(low.resolutionScale, normal.resolutionScale);
+  EXPECT_LT(low.drawDistance, normal.drawDistance);
+  EXPECT_LT(normal.drawDistance, high.drawDistance);
+  EXPECT_LT(low.particleDensity, normal.particleDensity);
+  EXPECT_LT(normal.particleDensity, high.particleDensity);
+  EXPECT_LT(normal.msaaSamples, high.msaaSamples);
+  EXPECT_TRUE(!low.textures && normal.textures && high.textures);
 }
 
 // The links to the maker's other apps appear from the configured release date on.

@@ -153,7 +153,8 @@ TEST_F(SettingsTest, QualityIndexMapsToTheEngineLevelAndAnUnknownOneChangesNothi
     int engineLevel;
     const char* shown;
   };
-  for (Case c : {Case{0, 1, "QBormal"}, Case{1, 3, "Qhigh"}, Case{2, 5, "QLow"}}) {
+  // Each button shown names the level in use: low, normal, high in increasing engine level.
+  for (Case c : {Case{0, 1, "QLow"}, Case{1, 3, "QBormal"}, Case{2, 5, "Qhigh"}}) {
     panel->QualitySetter_Method(c.index);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), c.engineLevel) << c.index;
     Reshow();
@@ -165,7 +166,8 @@ TEST_F(SettingsTest, QualityIndexMapsToTheEngineLevelAndAnUnknownOneChangesNothi
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
   Reshow();
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
-  EXPECT_TRUE(panel->QLow->activeSelf()) << "the buttons stay as they were";
+  EXPECT_TRUE(panel->Qhigh->activeSelf()) << "the buttons stay as they were";
+  EXPECT_FALSE(panel->QLow->activeSelf());
   EXPECT_FALSE(panel->QBormal->activeSelf());
   DataCentre::Load();
   EXPECT_EQ(DataCentre::Quality_Level, 7) << "saved";

@@ -27,7 +27,7 @@ struct HouseAd {
 const HouseAd kHouseAds[] = {
     {"Try mode 2", "Thirty canyon levels open at 50 stars", Color::Hex(0x3a1c32),
      Color::Hex(0xc2562b), Color::Hex(0xffb300)},
-    {"Free roam", "No clock, no finish line: just drive", Color::Hex(0x0d1b3d),
+    {"Free roam", "No finish line, no time limit: just drive", Color::Hex(0x0d1b3d),
      Color::Hex(0x1f6fb2), Color::Hex(0x4fc3f7)},
     {"Upgrade your ride", "Speed, acceleration, nitro and handling", Color::Hex(0x102a1e),
      Color::Hex(0x2e7d4f), Color::Hex(0xaed581)},

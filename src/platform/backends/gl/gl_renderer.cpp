@@ -191,6 +191,8 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
   x = FnvOf(x, s.resolutionScale);
   x = FnvOf(x, s.msaaSamples);
   x = FnvOf(x, s.drawDistance);
+  x = FnvOf(x, s.fog);
+  x = FnvOf(x, s.textures);
   uint64_t u = 1469598103934665603ull;
   auto ui = [&](const UIDrawList& l) {
     u = Fnv(u, l.vertices.data(), l.vertices.size() * sizeof(UIVertex));
@@ -561,6 +563,9 @@ class Renderer final : public GLRenderer {
     float li = pass.hasLight ? l.intensity : 0.0f;
     const Environment& e = pass.environment;
     bool fog = e.fog && settings_.fog;
+    // The fog is thick where the draw distance culls, so that nothing pops out of clear air.
+    float fogEnd = std::min(e.fogEnd, settings_.drawDistance);
+    float fogStart = std::min(e.fogStart, fogEnd * 0.5f);
     Vector3 forward = pass.view.rotation * Vector3::Forward();
     for (const LitProgram& p : lit_) {
       const LitUniforms& u = p.u;
@@ -573,20 +578,23 @@ class Renderer final : public GLRenderer {
                   e.ambient.b * e.ambientIntensity);
       glUniform3f(u.camPos, pass.view.position.x, pass.view.position.y, pass.view.position.z);
       glUniform3f(u.camForward, forward.x, forward.y, forward.z);
-      glUniform3f(u.fog, e.fogStart, e.fogEnd, fog ? 1.0f : 0.0f);
+      glUniform3f(u.fog, fogStart, fogEnd, fog ? 1.0f : 0.0f);
       glUniform3f(u.fogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
     }
     currentLit_ = -1;
   }
 
   void SetMaterial(const Material& m) {
-    int variant = m.texture == ProceduralTexture::None ? 0 : 1;
+    const bool hasTexture = m.texture != ProceduralTexture::None;
+    int variant = hasTexture && settings_.textures ? 1 : 0;
     if (variant != currentLit_) {
       glUseProgram(lit_[variant].id);
       currentLit_ = variant;
     }
     const LitUniforms& u = lit_[variant].u;
-    glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    // Drawn flat, a textured surface keeps its overall tone.
+    float tone = hasTexture && variant == 0 ? MeanTone(m.texture) : 1.0f;
+    glUniform4f(u.color, m.color.r * tone, m.color.g * tone, m.color.b * tone, m.color.a);
     glUniform3f(u.emission, m.emission.r * m.emission.a, m.emission.g * m.emission.a,
                 m.emission.b * m.emission.a);
     glUniform1f(u.unlit, m.unlit ? 1.0f : 0.0f);
@@ -594,6 +602,19 @@ class Renderer final : public GLRenderer {
     if (variant == 0) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(*ProceduralTextureImage(m.texture), true));
+  }
+
+  // The mean grey of a procedural texture, worked out the first time it is asked for.
+  float MeanTone(ProceduralTexture kind) {
+    size_t index = static_cast<size_t>(kind);
+    if (index >= meanTone_.size()) return 1.0f;
+    if (meanTone_[index] < 0) {
+      const std::vector<uint8_t>& px = ProceduralTextureImage(kind)->pixels();
+      double sum = 0;
+      for (size_t i = 0; i < px.size(); i += 4) sum += px[i];
+      meanTone_[index] = px.empty() ? 1.0f : static_cast<float>(sum / (px.size() / 4) / 255.0);
+    }
+    return meanTone_[index];
   }
 
   void DrawItems(const CameraPass& pass, const std::vector<DrawItem>& items, const Matrix4x4& vp) {
@@ -1092,6 +1113,7 @@ class Renderer final : public GLRenderer {
   ContextInfo info_;
   int width_ = 0, height_ = 0;
   RenderSettings settings_;
+  std::array<float, 8> meanTone_ = {-1, -1, -1, -1, -1, -1, -1, -1};
   LitProgram lit_[2];
   int currentLit_ = -1;
   GLuint sky_ = 0, sprite_ = 0;
