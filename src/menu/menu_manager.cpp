@@ -14,6 +14,8 @@ void MenuManager::OnDestroy() {
   if (!live->TopStack && TopStack) live->TopStack = TopStack;
 }
 
+void MenuManager::LateUpdate() { backKeys_.Decide(TopStack); }
+
 void MenuManager::LoadScene(const std::string& levelName) { StartCoroutine(LoadByName(levelName)); }
 
 void MenuManager::LoadScene(int levelNo) { StartCoroutine(LoadByIndex(levelNo)); }

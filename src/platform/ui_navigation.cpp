@@ -46,6 +46,31 @@ Canvas* RootCanvas(const GameObject& go) {
   return root;
 }
 
+// Where an object is drawn: the index of its root canvas among the shown ones (-1: none),
+// then its place in that canvas's tree.
+struct DrawOrder {
+  long canvas = -1;
+  std::vector<int> path;
+  bool operator<(const DrawOrder& o) const {
+    return canvas != o.canvas ? canvas < o.canvas : path < o.path;
+  }
+};
+
+DrawOrder DrawOrderOf(const GameObject& go, Canvas* canvas, const std::vector<Canvas*>& canvases) {
+  auto it = std::find(canvases.begin(), canvases.end(), canvas);
+  if (it == canvases.end()) return {};
+  return {it - canvases.begin(), TreePath(go)};
+}
+
+// A screen's object often holds its canvas instead of lying under one: then the screen is
+// drawn where the first shown canvas below it is.
+Canvas* ScreenCanvas(const GameObject& go) {
+  if (Canvas* above = RootCanvas(go)) return above;
+  for (Canvas* c : go.GetComponentsInChildren<Canvas>())
+    if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
 bool VehicleDrives() {
   VehiclePhysics* v = VehiclePhysics::current();
   return v && v->isActiveAndEnabled() && Time::timeScale > 0;
@@ -179,19 +204,14 @@ KeyboardNavigation* UINavigation::ActiveRoot() {
   if (n.roots.empty() || VehicleDrives()) return nullptr;
   std::vector<Canvas*> canvases = ActiveCanvases();
   KeyboardNavigation* top = nullptr;
-  long topCanvas = -1;
-  std::vector<int> topPath;
+  DrawOrder topOrder;
   for (KeyboardNavigation* k : n.roots) {
     if (!k->isActiveAndEnabled()) continue;
-    Canvas* c = RootCanvas(k->gameObject());
-    auto it = std::find(canvases.begin(), canvases.end(), c);
-    if (it == canvases.end()) continue;
-    long index = it - canvases.begin();
-    std::vector<int> path = TreePath(k->gameObject());
-    if (!top || index > topCanvas || (index == topCanvas && path > topPath)) {
+    DrawOrder order = DrawOrderOf(k->gameObject(), ScreenCanvas(k->gameObject()), canvases);
+    if (order.canvas < 0) continue;
+    if (!top || topOrder < order) {
       top = k;
-      topCanvas = index;
-      topPath = std::move(path);
+      topOrder = std::move(order);
     }
   }
   return top;
@@ -263,6 +283,11 @@ void UINavigation::Reset() {
   n.selected.Reset();
   n.heldDirection = {};
   n.untilRepeat = 0;
+}
+
+bool DrawnOver(const GameObject& a, const GameObject& b) {
+  std::vector<Canvas*> canvases = ActiveCanvases();
+  return DrawOrderOf(b, RootCanvas(b), canvases) < DrawOrderOf(a, RootCanvas(a), canvases);
 }
 
 void AddSelectionFrame(const Button& button, const ScreenPlacement& place, UIDrawList& out) {

@@ -52,6 +52,10 @@ class UINavigation {
   static void Reset();
 };
 
+/// Whether `a` is drawn over `b`: a later canvas in draw order, or later in the same
+/// canvas's tree. An object under no shown canvas lies under every other.
+bool DrawnOver(const GameObject& a, const GameObject& b);
+
 /// The frame drawn around a selected button.
 void AddSelectionFrame(const Button& button, const ScreenPlacement& place, UIDrawList& out);
 
