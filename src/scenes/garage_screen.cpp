@@ -9,8 +9,10 @@
 #include "driving/speed_button_checking.h"
 #include "garage/congratulation_panel.h"
 #include "garage/vehical_selection_controller.h"
+#include "menu/back_key_button.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 #include "scenes/free_cash_panel.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -19,6 +21,7 @@
 namespace scenes {
 namespace {
 
+using engine::Button;
 using engine::Color;
 using engine::GameObject;
 using engine::Transform;
@@ -271,17 +274,19 @@ void Popups(Garage& garage, Transform& ui) {
         58);
   MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 60}, kGreen, 48)
       ->onClick.AddCall(&garage, &Garage::YesBuyVehicle);
-  MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
-             Color(0.55f, 0.16f, 0.16f, 0.95f), 48)
-      ->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
+  Button* no = MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
+                          Color(0.55f, 0.16f, 0.16f, 0.95f), 48);
+  no->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
+  no->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
   garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
 
   GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});
   Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "NOT ENOUGH COINS",
         58);
-  MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0}, {280, 110}, {0, 90},
-             kGreen, 48)
-      ->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
+  Button* okay = MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0},
+                            {280, 110}, {0, 90}, kGreen, 48);
+  okay->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
+  okay->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
   garage.NotEnoughCoinsPopUp = &coins.transform().parent()->gameObject();
 
   // A tap anywhere closes it; so does the panel itself, a moment after it shows.
@@ -298,7 +303,7 @@ void Popups(Garage& garage, Transform& ui) {
   congrats.SetActive(false);
   garage.Congratulation_Panel = &congrats;
 
-  garage.freeCoinsController = &BuildFreeCashPanel(ui);
+  garage.freeCoinsController = &BuildFreeCashPanel(ui, &garage);
 
   // The cover shown when play is pressed: the first child of the object tagged "Front".
   GameObject& front = Stretched("Front", ui);

@@ -4,6 +4,7 @@
 
 #include "menu/back_key_button.h"
 #include "platform/ui_navigation.h"
+#include "scenes/free_cash_panel.h"
 #include "scenes/front_widgets.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
@@ -250,6 +251,7 @@ MainMenuScreen BuildMainMenuScreen() {
         "ARROWS / WASD DRIVE   SPACE NITRO   F11 FULL SCREEN", 24, engine::TextAnchor::MiddleLeft)
       ->color = Color::Hex(0x1d2433, 0.8f);
 
+  menu->freeCoinsPanel = &BuildFreeCashPanel(ui, menu);
   menu->settingPanel = &SettingsPanel(menu, ui);
   menu->ExitPopUp = &ExitPrompt(menu, ui);
   return built;
