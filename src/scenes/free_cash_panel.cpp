@@ -103,7 +103,9 @@ GameObject& BuildFreeCashPanel(Transform& parent, IMenuController* backKeyScreen
     offer->FreeCashText = amount;
   }
   popup.SetActive(false);
-  panel.AddComponent<engine::KeyboardNavigation>();
+  auto* keys = panel.AddComponent<engine::KeyboardNavigation>();
+  if (Transform* first = p.Find("FreeCashCard/FreeCash1/WatchAdFor2000"))
+    keys->firstSelected = {first->gameObject().GetComponent<engine::Button>()};
   popup.AddComponent<engine::KeyboardNavigation>();
   panel.SetActive(false);
   return panel;

@@ -92,6 +92,7 @@ GameObject& Popup(const std::string& name, Transform& parent, Vector2 size) {
   Picture(popup, Color(0, 0, 0, 0.65f), "Background");  // also stops taps reaching under it
   GameObject& card = Widget("Card", popup.transform(), {0.5f, 0.5f}, size);
   Picture(card, Color::Hex(0x223048));
+  popup.AddComponent<engine::KeyboardNavigation>();
   popup.SetActive(false);
   return card;
 }
@@ -238,13 +239,14 @@ void ShopFloor(Garage& garage, Transform& ui) {
 
   MenuButton("PreviousVehicle", "<", ui, {0.5f, 0}, {120, 120}, {-330, 40}, kArrow, 64)
       ->onClick.AddCall(&garage, &Garage::PreviousVehicle);
-  MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 40}, kArrow, 64)
-      ->onClick.AddCall(&garage, &Garage::NextVehicle);
+  Button* next = MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 40}, kArrow, 64);
+  next->onClick.AddCall(&garage, &Garage::NextVehicle);
 
   engine::Button* play =
       MenuButton("PlayButton", "PLAY", ui, {1, 0}, {380, 130}, {-30, 35}, kGreen, 60);
   play->onClick.AddCall(&garage, &Garage::PlayButtonFunction);
   garage.PlayButton = &play->gameObject();
+  ui.gameObject().AddComponent<engine::KeyboardNavigation>()->firstSelected = {play, next};
 }
 
 void Tutorials(Garage& garage, Transform& ui) {
@@ -278,6 +280,8 @@ void Popups(Garage& garage, Transform& ui) {
                           Color(0.55f, 0.16f, 0.16f, 0.95f), 48);
   no->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
   no->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
+  buy.transform().parent()->gameObject().GetComponent<engine::KeyboardNavigation>()->firstSelected =
+      {no};
   garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
 
   GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});

@@ -65,7 +65,7 @@ GameObject& ExitPrompt(MainMenuController* menu, Transform& ui) {
                           palette::kGo);
   no->onClick.AddCall(menu, &MainMenuController::NoButton);
   BackKey(*no, menu);
-  prompt.AddComponent<engine::KeyboardNavigation>()->firstSelected = no;
+  prompt.AddComponent<engine::KeyboardNavigation>()->firstSelected = {no};
   prompt.SetActive(false);
   return prompt;
 }
@@ -160,7 +160,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   settings->QLow = &low->gameObject();
   settings->Steering = &steering->gameObject();
   settings->ArrowButtons = &arrows->gameObject();
-  shade.AddComponent<engine::KeyboardNavigation>()->firstSelected = musicOff;
+  shade.AddComponent<engine::KeyboardNavigation>()->firstSelected = {musicOff, musicOn};
   shade.SetActive(false);
   return shade;
 }
@@ -195,7 +195,7 @@ MainMenuScreen BuildMainMenuScreen() {
   auto* menu = screen.AddComponent<MainMenuController>();
   built.controller = menu;
   Transform& ui = widgets::ScreenCanvas("MainMenuCanvas", &screen.transform());
-  screen.AddComponent<engine::KeyboardNavigation>();
+  auto* keys = screen.AddComponent<engine::KeyboardNavigation>();
 
   Label(Widget("GameTitle", ui, {0, 1}, {1100, 200}, {90, -40}), "GEARLINE", 150,
         engine::TextAnchor::MiddleLeft);
@@ -254,6 +254,7 @@ MainMenuScreen BuildMainMenuScreen() {
   menu->freeCoinsPanel = &BuildFreeCashPanel(ui, menu);
   menu->settingPanel = &SettingsPanel(menu, ui);
   menu->ExitPopUp = &ExitPrompt(menu, ui);
+  keys->firstSelected = {built.start};
   return built;
 }
 

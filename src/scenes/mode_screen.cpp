@@ -59,7 +59,7 @@ ModeScreen BuildModeScreen() {
   built.controller = modes;
   Transform& ui = widgets::ScreenCanvas("EvirementSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.45f);
-  screen.AddComponent<engine::KeyboardNavigation>();
+  auto* keys = screen.AddComponent<engine::KeyboardNavigation>();
   front::ScreenTitle(ui, "CHOOSE A MODE");
   front::Totals totals =
       front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
@@ -134,6 +134,7 @@ ModeScreen BuildModeScreen() {
   pointer.transform().SetLocalEulerAngles({0, 0, 90});
   prompt.SetActive(false);
   modes->Tutorial_ModeSelection = &prompt;
+  keys->firstSelected = {built.mode1, built.mode2};
   return built;
 }
 
