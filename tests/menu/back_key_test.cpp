@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "driving/free_time_controller.h"
@@ -79,6 +80,8 @@ struct ScreenRow {
   std::function<IMenuController*(GameObject&)> add;
   OnBack expected;
 };
+
+void PrintTo(const ScreenRow& row, std::ostream* out) { *out << row.name; }
 
 template <typename T>
 ScreenRow Row(const char* name, OnBack expected) {
