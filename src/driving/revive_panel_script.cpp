@@ -43,6 +43,11 @@ void RevivePanelScript::CancelBtn() {
   engine::Time::timeScale = 1.0f;
 }
 
+void RevivePanelScript::BackStep() {
+  if (revivePanel && !revivePanel->activeSelf()) return;
+  CancelBtn();
+}
+
 void RevivePanelScript::watchvideo_busDown() {
   if (RewardManager* rewards = RewardManager::Instance()) rewards->RewardType = 5;
   if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(4);

@@ -1,7 +1,7 @@
 #pragma once
 // The revive panel: after a wreck (or when the level's time is up) it offers to go on
 // driving for a rewarded video. It holds the game clock at 0 while it is open, and the back
-// key returns to the screen that opened it.
+// key declines the offer as its cancel button does.
 
 #include "menu/i_menu_controller.h"
 #include "platform/scene.h"
@@ -26,6 +26,9 @@ class RevivePanelScript : public IMenuController, public RevivePanelLink {
   void OnLevelFailed() override;
 
   void CancelBtn();
+  /// The back key: the cancel button's step, on to the level-failed screen (going back to
+  /// the HUD would leave a run that is over with no result screen). Once cancelled, nothing.
+  void BackStep() override;
   void watchvideo_busDown();
   void watchvideo_TimeUp();
   /// After the wreck offer's video: back to the HUD with the clock running, and the run

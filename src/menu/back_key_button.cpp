@@ -1,7 +1,6 @@
 #include "menu/back_key_button.h"
 
 #include "menu/menu_manager.h"
-#include "platform/clock.h"
 #include "platform/ui.h"
 
 bool BackKeyButton::Armed() const {
@@ -14,13 +13,7 @@ bool BackKeyButton::Armed() const {
 
 void BackKeyButton::Update() {
   using engine::Input;
-  if (!Input::GetKeyDown(engine::KeyCode::Escape) && !Input::GetGamepadButtonDown(padButton))
-    return;
+  if (!Input::GetBackKeyDown() && !Input::GetGamepadButtonDown(padButton)) return;
   if (!Armed()) return;
-  // One press per key stroke: the button's switch may show the screen whose own button
-  // would otherwise take the same stroke later in this frame.
-  static long lastPressFrame = -1;
-  if (lastPressFrame == engine::Time::frameCount) return;
-  lastPressFrame = engine::Time::frameCount;
-  gameObject().GetComponent<engine::Button>()->Press();
+  if (MenuManager* menus = MenuManager::Instance()) menus->backKeys().OfferButton(*this);
 }

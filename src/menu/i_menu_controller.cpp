@@ -32,8 +32,12 @@ void IMenuController::SwitchPreviousMenu() {
 void IMenuController::IsFocus(bool) {}
 
 void IMenuController::Update() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) SwitchPreviousMenu();
+  using engine::Input;
+  if (!Input::GetBackKeyDown() && !Input::GetGamepadButtonDown(engine::GamepadButton::East)) return;
+  if (MenuManager* manager = MenuManager::Instance()) manager->backKeys().OfferScreen(*this);
 }
+
+void IMenuController::BackStep() { SwitchPreviousMenu(); }
 
 bool IMenuController::SameClass(const engine::Ref<IMenuController>& a,
                                 const engine::Ref<IMenuController>& b) {

@@ -25,9 +25,13 @@ class IMenuController : public GameController {
   /// Focus notification; nothing uses it.
   virtual void IsFocus(bool focus);
 
-  /// The back key (Escape, the Android back button) goes back. A screen with a per-frame
-  /// step of its own replaces this one and so ignores the back key.
+  /// The base per-frame step: when the back key (Escape, the Android back button, a pad's
+  /// Back or B) went down, offers this screen's back step to the menu manager, which runs
+  /// the top screen's. A screen with a per-frame step of its own replaces this one and so
+  /// ignores the back key.
   void Update() override;
+  /// What the back key does on this screen: goes back to the screen that opened it.
+  virtual void BackStep();
 
   /// True when both refer (or referred) to screens of the same class.
   static bool SameClass(const engine::Ref<IMenuController>& a,

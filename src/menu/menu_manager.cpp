@@ -14,6 +14,8 @@ void MenuManager::OnDestroy() {
   if (!live->TopStack && TopStack) live->TopStack = TopStack;
 }
 
+void MenuManager::LateUpdate() { backKeys_.Decide(TopStack); }
+
 void MenuManager::LoadScene(const std::string& levelName) {
   openingScreen_.clear();
   StartCoroutine(LoadByName(levelName));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/back_key_router.h"
 #include "menu/i_menu_controller.h"
 #include "menu/singleton.h"
 #include "platform/scene.h"
@@ -48,9 +49,16 @@ class MenuManager : public Singleton<MenuManager> {
   void OnSceneLoaded();
   void OnInitialize();
 
+  /// The back key's one owner: screens and buttons offer themselves during Update.
+  BackKeyRouter& backKeys() { return backKeys_; }
+  /// After every Update: the one back step this frame's back press asks for.
+  void LateUpdate() override;
+
   static constexpr float kLoadByIndexHold = 1.7f;
 
  private:
+  BackKeyRouter backKeys_;
+
   engine::Routine LoadByName(std::string levelName);
   /// The screen the scene being loaded opens on; empty: its starting screen.
   std::string openingScreen_;

@@ -322,6 +322,20 @@ bool Input::TakeKeyDown(KeyCode key) {
   return was;
 }
 
+bool Input::GetBackKeyDown() {
+  return GetKeyDown(KeyCode::Escape) || GetGamepadButtonDown(GamepadButton::Back);
+}
+
+bool Input::TakeBackKey() {
+  bool took = TakeKeyDown(KeyCode::Escape);
+  for (GamepadButton b : {GamepadButton::Back, GamepadButton::East}) {
+    Edge& edge = S().pad[static_cast<int>(b)];
+    took = took || edge.down;
+    edge.down = false;
+  }
+  return took;
+}
+
 bool Input::anyKey() {
   for (int i = 1; i < kKeyCount; ++i)
     if (S().keys[i].held) return true;

@@ -141,6 +141,11 @@ class Input {
   /// modal overlay answers the back key before the screens below it look. True when the key
   /// went down this frame.
   static bool TakeKeyDown(KeyCode key);
+  /// The back key went down this frame: Escape (the device back button) or a pad's Back.
+  static bool GetBackKeyDown();
+  /// Takes this frame's back presses (Escape, a pad's Back and B), as TakeKeyDown does; a
+  /// modal overlay answers them before any screen looks. True when one went down.
+  static bool TakeBackKey();
   static bool anyKey();
   static bool anyKeyDown();
 

@@ -144,8 +144,7 @@ void NativeDialogPlugin::Reset() {
 NativeDialogSystem::NativeDialogSystem() { NativeDialogPlugin::Reset(); }
 
 void NativeDialogSystem::BeforeUpdate() {
-  if (NativeDialogPlugin::Showing() && Input::TakeKeyDown(KeyCode::Escape))
-    NativeDialogPlugin::Answer(-1);
+  if (NativeDialogPlugin::Showing() && Input::TakeBackKey()) NativeDialogPlugin::Answer(-1);
 }
 
 }  // namespace engine

@@ -570,8 +570,7 @@ PlayGamesSystem::PlayGamesSystem() { PlayGamesService::Reset(); }
 
 void PlayGamesSystem::BeforeUpdate() {
   PlayGamesService::DeliverCompletions();
-  if (PlayGamesService::ShowingScreen() != PlayGamesService::Screen::None &&
-      Input::TakeKeyDown(KeyCode::Escape)) {
+  if (PlayGamesService::ShowingScreen() != PlayGamesService::Screen::None && Input::TakeBackKey()) {
     PlayGamesService::CloseScreen();
   }
 }

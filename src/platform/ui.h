@@ -379,7 +379,13 @@ class UISystem final : public EngineSystem {
     Ref<Component> scroll;  // the ScrollRect over the press, which takes the drag
     bool scrolling = false;
   };
+  /// One pointer's frame: hover, then the press that begins, is held (drag) or ends.
   void Process(PointerState& p, bool isDown, bool wentDown, bool wentUp, Vector2 position);
+  static void Hover(PointerState& p, GameObject* handler);
+  static void BeginPress(PointerState& p, PointerEventData& e, GameObject* hit,
+                         GameObject* handler);
+  static void HoldPress(PointerState& p, PointerEventData& e, Vector2 delta);
+  static void EndPress(PointerState& p, PointerEventData& e, GameObject* handler);
   std::vector<PointerState> pointers_;
 };
 

@@ -46,9 +46,34 @@ Canvas* RootCanvas(const GameObject& go) {
   return root;
 }
 
+// Where an object is drawn: the index of its root canvas among the shown ones (-1: none),
+// then its place in that canvas's tree.
+struct DrawOrder {
+  long canvas = -1;
+  std::vector<int> path;
+  bool operator<(const DrawOrder& o) const {
+    return canvas != o.canvas ? canvas < o.canvas : path < o.path;
+  }
+};
+
+DrawOrder DrawOrderOf(const GameObject& go, Canvas* canvas, const std::vector<Canvas*>& canvases) {
+  auto it = std::find(canvases.begin(), canvases.end(), canvas);
+  if (it == canvases.end()) return {};
+  return {it - canvases.begin(), TreePath(go)};
+}
+
+// A screen's object often holds its canvas instead of lying under one: then the screen is
+// drawn where the first shown canvas below it is.
+Canvas* ScreenCanvas(const GameObject& go) {
+  if (Canvas* above = RootCanvas(go)) return above;
+  for (Canvas* c : go.GetComponentsInChildren<Canvas>())
+    if (c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
 bool VehicleDrives() {
   VehiclePhysics* v = VehiclePhysics::current();
-  return v && v->isActiveAndEnabled() && Time::timeScale > 0;
+  return v && v->isActiveAndEnabled() && v->engineRunning() && Time::timeScale > 0;
 }
 
 Vector2 CentreOf(const Button& b) { return ScreenBoxOf(PlacementOf(b.gameObject())).center(); }
@@ -124,8 +149,9 @@ Button* StartButton(const KeyboardNavigation& root, const std::vector<Button*>& 
   if (candidates.empty()) return nullptr;
   for (Button* b : candidates)
     if (b->state() == SelectionState::Highlighted) return b;
-  if (Button* first = root.firstSelected.Get())
-    if (std::find(candidates.begin(), candidates.end(), first) != candidates.end()) return first;
+  for (const Ref<Button>& ref : root.firstSelected)
+    if (Button* first = ref.Get())
+      if (std::find(candidates.begin(), candidates.end(), first) != candidates.end()) return first;
   Button* best = nullptr;
   Rect bestBox;
   for (Button* b : candidates) {
@@ -179,19 +205,14 @@ KeyboardNavigation* UINavigation::ActiveRoot() {
   if (n.roots.empty() || VehicleDrives()) return nullptr;
   std::vector<Canvas*> canvases = ActiveCanvases();
   KeyboardNavigation* top = nullptr;
-  long topCanvas = -1;
-  std::vector<int> topPath;
+  DrawOrder topOrder;
   for (KeyboardNavigation* k : n.roots) {
     if (!k->isActiveAndEnabled()) continue;
-    Canvas* c = RootCanvas(k->gameObject());
-    auto it = std::find(canvases.begin(), canvases.end(), c);
-    if (it == canvases.end()) continue;
-    long index = it - canvases.begin();
-    std::vector<int> path = TreePath(k->gameObject());
-    if (!top || index > topCanvas || (index == topCanvas && path > topPath)) {
+    DrawOrder order = DrawOrderOf(k->gameObject(), ScreenCanvas(k->gameObject()), canvases);
+    if (order.canvas < 0) continue;
+    if (!top || topOrder < order) {
       top = k;
-      topCanvas = index;
-      topPath = std::move(path);
+      topOrder = std::move(order);
     }
   }
   return top;
@@ -265,18 +286,40 @@ void UINavigation::Reset() {
   n.untilRepeat = 0;
 }
 
-void AddSelectionFrame(const Button& button, const ScreenPlacement& place, UIDrawList& out) {
-  Rect r = ScreenBoxOf(place);
-  float t = std::max(2.0f, 5.0f * place.scale), gap = 3.0f * place.scale;
-  Rect o{r.x - gap - t, r.y - gap - t, r.width + 2 * (gap + t), r.height + 2 * (gap + t)};
-  Color c = button.colors.selectionFrameColor;
-  c.a *= place.alpha;
-  uint32_t color = PackColor(c);
+bool DrawnOver(const GameObject& a, const GameObject& b) {
+  std::vector<Canvas*> canvases = ActiveCanvases();
+  return DrawOrderOf(b, RootCanvas(b), canvases) < DrawOrderOf(a, RootCanvas(a), canvases);
+}
+
+namespace {
+
+// A ring of thickness t just outside `inner`.
+void AddRing(const Rect& inner, float t, uint32_t color, UIDrawList& out) {
+  Rect o{inner.x - t, inner.y - t, inner.width + 2 * t, inner.height + 2 * t};
   Vector2 uv{0.5f, 0.5f};
   out.AddQuad(nullptr, {o.x, o.y}, {o.xMax(), o.y + t}, uv, uv, color);
   out.AddQuad(nullptr, {o.x, o.yMax() - t}, {o.xMax(), o.yMax()}, uv, uv, color);
   out.AddQuad(nullptr, {o.x, o.y + t}, {o.x + t, o.yMax() - t}, uv, uv, color);
   out.AddQuad(nullptr, {o.xMax() - t, o.y + t}, {o.xMax(), o.yMax() - t}, uv, uv, color);
+}
+
+}  // namespace
+
+void AddSelectionFrame(const Button& button, const ScreenPlacement& place, UIDrawList& out) {
+  // A bright band edged with dark on both sides reads at a glance over any backdrop, a pale
+  // sky as well as a dark panel.
+  Rect r = ScreenBoxOf(place);
+  float gap = std::max(2.0f, 3.0f * place.scale);
+  float band = std::max(3.0f, 7.0f * place.scale), edge = std::max(1.0f, 2.0f * place.scale);
+  Color bright = button.colors.selectionFrameColor;
+  bright.a *= place.alpha;
+  Color dark(0.04f, 0.05f, 0.08f, 0.85f * place.alpha);
+  Rect inner{r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
+  AddRing(inner, edge, PackColor(dark), out);
+  Rect mid{inner.x - edge, inner.y - edge, inner.width + 2 * edge, inner.height + 2 * edge};
+  AddRing(mid, band, PackColor(bright), out);
+  Rect outer{mid.x - band, mid.y - band, mid.width + 2 * band, mid.height + 2 * band};
+  AddRing(outer, edge, PackColor(dark), out);
 }
 
 }  // namespace engine

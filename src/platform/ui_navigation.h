@@ -6,7 +6,8 @@
 // Navigation is opt-in: it only acts on screens that carry a KeyboardNavigation component,
 // and only while no player vehicle drives (the arrows and the South button steer and
 // accelerate it), so a menu shown over a running race never takes the car's keys; with the
-// game clock stopped (the pause screen) the vehicle reads nothing and navigation may act.
+// game clock stopped (the pause screen) or the vehicle's engine off (a finished or wrecked
+// run under its result screen) the vehicle takes no keys and navigation may act.
 // Moving or pressing the mouse, or touching the screen, puts the selection away; the next
 // arrow starts from the button under the mouse, if any.
 
@@ -20,8 +21,10 @@ namespace engine {
 /// several are shown, the one drawn on top (a popup over its screen) has the keys.
 class KeyboardNavigation final : public Component {
  public:
-  /// Where the selection starts on this screen; empty: its top-left button in view.
-  Ref<Button> firstSelected;
+  /// Where the selection starts on this screen: the first of these that can be selected
+  /// (a screen whose first button depends on what it shows lists each); none: its top-left
+  /// button in view.
+  std::vector<Ref<Button>> firstSelected;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -51,6 +54,10 @@ class UINavigation {
   /// Forgets the selection and the key repeat (scene unloads, tests).
   static void Reset();
 };
+
+/// Whether `a` is drawn over `b`: a later canvas in draw order, or later in the same
+/// canvas's tree. An object under no shown canvas lies under every other.
+bool DrawnOver(const GameObject& a, const GameObject& b);
 
 /// The frame drawn around a selected button.
 void AddSelectionFrame(const Button& button, const ScreenPlacement& place, UIDrawList& out);

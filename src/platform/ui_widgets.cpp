@@ -498,73 +498,86 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
   bool needHit = wentDown || wentUp || (p.id < 0 && moved);
   if (needHit) hit = EventSystem::RaycastTop(pos);
   GameObject* handler = HandlerFor(hit);
-
-  if (p.id < 0 && needHit) {
-    p.hoverChecked = true;
-    // Hover highlight: the mouse only, touches have no hover.
-    GameObject* before = p.hoverTarget.Get();
-    if (before != handler) {
-      if (before)
-        for (Button* b : before->GetComponents<Button>()) b->hovered_ = false;
-      if (handler)
-        for (Button* b : handler->GetComponents<Button>()) b->hovered_ = true;
-      p.hoverTarget = handler;
-    }
-  }
+  // Hover highlight: the mouse only, touches have no hover.
+  if (p.id < 0 && needHit) Hover(p, handler);
 
   if (wentDown && !p.down) {
-    p.down = true;
-    p.dragging = false;
-    p.pressPosition = pos;
-    p.pressTarget = handler;
-    e.pressPosition = pos;
-    e.pointerPress = handler;
-    e.pointerEnter = hit;
-    ScrollRect* scroll = ScrollRect::Above(hit);
-    p.scroll = scroll;
-    p.scrolling = false;
-    if (scroll) scroll->PointerDown(e);
-    Deliver(handler, [&](Component& c) { c.OnPointerDown(e); });
+    BeginPress(p, e, hit, handler);
     if (!wentUp) return;
   }
-  GameObject* press = p.pressTarget.Get();
   e.pressPosition = p.pressPosition;
-  e.pointerPress = press;
+  e.pointerPress = p.pressTarget.Get();
   e.pointerEnter = hit;
   if (p.down && isDown && !wentUp) {
-    if (!p.dragging && Vector2::Distance(pos, p.pressPosition) >= EventSystem::kDragThreshold) {
-      p.dragging = true;
-      e.dragging = true;
-      auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get());
-      if (scroll && scroll->BeginDrag(e)) {
-        // The scroll view takes the drag: the press it started on lets go without a click.
-        p.scrolling = true;
-        Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
-        p.pressTarget.Reset();
-        return;
-      }
-    }
-    e.dragging = p.dragging;
-    if (p.scrolling) {
-      if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->Drag(e);
+    HoldPress(p, e, delta);
+  } else if (wentUp && p.down) {
+    EndPress(p, e, handler);
+  }
+}
+
+void UISystem::Hover(PointerState& p, GameObject* handler) {
+  p.hoverChecked = true;
+  GameObject* before = p.hoverTarget.Get();
+  if (before == handler) return;
+  if (before)
+    for (Button* b : before->GetComponents<Button>()) b->hovered_ = false;
+  if (handler)
+    for (Button* b : handler->GetComponents<Button>()) b->hovered_ = true;
+  p.hoverTarget = handler;
+}
+
+void UISystem::BeginPress(PointerState& p, PointerEventData& e, GameObject* hit,
+                          GameObject* handler) {
+  p.down = true;
+  p.dragging = false;
+  p.pressPosition = e.position;
+  p.pressTarget = handler;
+  e.pressPosition = e.position;
+  e.pointerPress = handler;
+  e.pointerEnter = hit;
+  ScrollRect* scroll = ScrollRect::Above(hit);
+  p.scroll = scroll;
+  p.scrolling = false;
+  if (scroll) scroll->PointerDown(e);
+  Deliver(handler, [&](Component& c) { c.OnPointerDown(e); });
+}
+
+void UISystem::HoldPress(PointerState& p, PointerEventData& e, Vector2 delta) {
+  GameObject* press = e.pointerPress;
+  if (!p.dragging &&
+      Vector2::Distance(e.position, p.pressPosition) >= EventSystem::kDragThreshold) {
+    p.dragging = true;
+    e.dragging = true;
+    auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get());
+    if (scroll && scroll->BeginDrag(e)) {
+      // The scroll view takes the drag: the press it started on lets go without a click.
+      p.scrolling = true;
+      Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
+      p.pressTarget.Reset();
       return;
     }
-    if (p.dragging && (delta.x != 0 || delta.y != 0))
-      Deliver(press, [&](Component& c) { c.OnDrag(e); });
+  }
+  e.dragging = p.dragging;
+  if (p.scrolling) {
+    if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->Drag(e);
     return;
   }
-  if (wentUp && p.down) {
-    p.down = false;
-    e.dragging = p.dragging;
-    if (p.scrolling)
-      if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->EndDrag(e);
-    p.scroll.Reset();
-    p.scrolling = false;
-    Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
-    if (press && handler == press) Deliver(press, [&](Component& c) { c.OnPointerClick(e); });
-    p.pressTarget.Reset();
-    p.dragging = false;
-  }
+  if (p.dragging && (delta.x != 0 || delta.y != 0))
+    Deliver(press, [&](Component& c) { c.OnDrag(e); });
+}
+
+void UISystem::EndPress(PointerState& p, PointerEventData& e, GameObject* handler) {
+  GameObject* press = e.pointerPress;
+  p.down = false;
+  e.dragging = p.dragging;
+  if (p.scrolling)
+    if (auto* scroll = dynamic_cast<ScrollRect*>(p.scroll.Get())) scroll->EndDrag(e);
+  p.scroll.Reset();
+  p.scrolling = false;
+  Deliver(press, [&](Component& c) { c.OnPointerUp(e); });
+  if (press && handler == press) Deliver(press, [&](Component& c) { c.OnPointerClick(e); });
+  p.pressTarget.Reset();
+  p.dragging = false;
 }
 
 // ---- Drawing

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_controller.h"
 #include "scenes/widget_builders.h"
@@ -121,11 +122,11 @@ GameObject& CountdownPanel(DailyRewardController& screen, Transform& card) {
 }
 
 // The claim button in its usable look and, at the same place, its unusable one.
-void ClaimButtons(DailyRewardController& screen, Transform& card) {
+engine::Button* ClaimButtons(DailyRewardController& screen, Transform& card) {
   const Vector2 size{760, 150}, place{0, 40};
   GameObject& enabled = Widget("EnabledGetReward", card, {0.5f, 0}, size, place);
-  TintedButton(enabled, Color::Hex(0x36c25c))
-      ->onClick.AddCall(&screen, &DailyRewardController::GetDailyReward);
+  engine::Button* claim = TintedButton(enabled, Color::Hex(0x36c25c));
+  claim->onClick.AddCall(&screen, &DailyRewardController::GetDailyReward);
   Icon("Coin", "Coin", enabled.transform(), {0, 0.5f}, {90, 90}, {40, 0}, kGold);
   Label(Widget("Caption", enabled.transform(), {0.5f, 0.5f}, {560, 150}, {55, 0}), "CLAIM REWARD",
         60);
@@ -139,6 +140,7 @@ void ClaimButtons(DailyRewardController& screen, Transform& card) {
 
   screen.EnabledGetReward = &enabled;
   screen.DisabledGetReward = &disabled;
+  return claim;
 }
 
 // Over everything, catching every press until it is closed.
@@ -160,6 +162,7 @@ void Popup(DailyRewardController& screen, Transform& ui) {
   CaptionButton("RewardPopUpClose", "COLLECT", t, {0.5f, 0}, {420, 120}, {0, 40},
                 Color::Hex(0x36c25c), 54)
       ->onClick.AddCall(&screen, &DailyRewardController::RewardPopUpClose);
+  popup.AddComponent<engine::KeyboardNavigation>();
   popup.SetActive(false);
   screen.RewardPopup = &popup;
 }
@@ -184,7 +187,8 @@ DailyRewardController* BuildDailyRewardScreen() {
   Picture(card, kPanel);
   screen->RewardEnabled = &OpenPanel(card.transform());
   screen->RewardDisabled = &CountdownPanel(*screen, card.transform());
-  ClaimButtons(*screen, card.transform());
+  screenObject.AddComponent<engine::KeyboardNavigation>()->firstSelected = {
+      ClaimButtons(*screen, card.transform())};
 
   Popup(*screen, ui);
   screenObject.SetActive(false);

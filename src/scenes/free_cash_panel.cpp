@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "menu/back_key_button.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
 #include "rewards/free_cash.h"
 #include "rewards/free_cash_script.h"
 #include "scenes/widget_builders.h"
@@ -49,7 +51,7 @@ Offer* OfferCard(const char* name, const char* button, Transform& parent, float 
 
 }  // namespace
 
-GameObject& BuildFreeCashPanel(Transform& parent) {
+GameObject& BuildFreeCashPanel(Transform& parent, IMenuController* backKeyScreen) {
   GameObject& panel = Stretched("freeCoinsController", parent);
   // The dim backdrop also keeps taps from reaching the screen under the panel.
   Picture(panel, Color(0, 0, 0, 0.72f), "Background");
@@ -75,9 +77,10 @@ GameObject& BuildFreeCashPanel(Transform& parent) {
       OfferCard<FreeCash3>("FreeCash3", "WatchAdFor15000", c, 180, &FreeCash3::WatchAdFor15000),
       OfferCard<FreeCash4>("FreeCash4", "WatchAdFor50000", c, 540, &FreeCash4::WatchAdFor50000),
   };
-  widgets::MenuButton("CloseFreeCash", "X", c, {1, 1}, {100, 100}, {-70, -70},
-                      Color(0.55f, 0.16f, 0.16f, 0.95f), 48)
-      ->onClick.AddSetActive(&panel, false);
+  engine::Button* close = widgets::MenuButton("CloseFreeCash", "X", c, {1, 1}, {100, 100},
+                                              {-70, -70}, Color(0.55f, 0.16f, 0.16f, 0.95f), 48);
+  close->onClick.AddSetActive(&panel, false);
+  if (backKeyScreen) close->gameObject().AddComponent<BackKeyButton>()->screen = backKeyScreen;
 
   // The pay-out pop-up, over the offers.
   GameObject& popup = Stretched("FreeCashPopup", p);
@@ -90,15 +93,20 @@ GameObject& BuildFreeCashPanel(Transform& parent) {
   engine::Text* amount =
       Label(Widget("FreeCashText", pc, {0.5f, 0.5f}, {440, 140}, {60, 20}), "", 110);
   amount->color = kGold;
-  widgets::MenuButton("CloseFreeCashPopup", "COLLECT", pc, {0.5f, 0}, {340, 110}, {0, 90},
-                      Color::Hex(0x2e9d4f), 42)
-      ->onClick.AddCall(script, &FreeCashScript::CloseFreeCashPopup);
+  engine::Button* collect = widgets::MenuButton("CloseFreeCashPopup", "COLLECT", pc, {0.5f, 0},
+                                                {340, 110}, {0, 90}, Color::Hex(0x2e9d4f), 42);
+  collect->onClick.AddCall(script, &FreeCashScript::CloseFreeCashPopup);
+  if (backKeyScreen) collect->gameObject().AddComponent<BackKeyButton>()->screen = backKeyScreen;
   script->FreeCashPopup = &popup;
   for (FreeCashOffer* offer : offers) {
     offer->FreeCashPopup = &popup;
     offer->FreeCashText = amount;
   }
   popup.SetActive(false);
+  auto* keys = panel.AddComponent<engine::KeyboardNavigation>();
+  if (Transform* first = p.Find("FreeCashCard/FreeCash1/WatchAdFor2000"))
+    keys->firstSelected = {first->gameObject().GetComponent<engine::Button>()};
+  popup.AddComponent<engine::KeyboardNavigation>();
   panel.SetActive(false);
   return panel;
 }

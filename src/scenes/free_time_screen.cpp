@@ -4,6 +4,7 @@
 #include "driving/hud_menu_controller.h"
 #include "menu/menu_manager.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -42,9 +43,10 @@ void BuildFreeTimeScreen(engine::Transform& canvas, HUDMenuController& hud, Menu
   offer->totalcoinsText =
       Label(Widget("totalcoinsText", balance.transform(), {0, 0.5f}, {280, 80}, {120, 0}), "0", 46,
             engine::TextAnchor::MiddleLeft);
-  MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120}, {-210, 100},
-             Color::Hex(0x7b4fd6), 42)
-      ->onClick.AddCall(offer, &FreeTimeController::WatchVideo);
+  engine::Button* watch = MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120},
+                                     {-210, 100}, Color::Hex(0x7b4fd6), 42);
+  watch->onClick.AddCall(offer, &FreeTimeController::WatchVideo);
+  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {watch};
   MenuButton("SkipButton", "SKIP", c, {0.5f, 0}, {300, 120}, {220, 100},
              Color(0.55f, 0.16f, 0.16f, 0.95f), 42)
       ->onClick.AddCall(offer, &FreeTimeController::SkipButton);

@@ -9,8 +9,10 @@
 #include "driving/speed_button_checking.h"
 #include "garage/congratulation_panel.h"
 #include "garage/vehical_selection_controller.h"
+#include "menu/back_key_button.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 #include "scenes/free_cash_panel.h"
 #include "scenes/vehicles/vehicle_models.h"
@@ -19,6 +21,7 @@
 namespace scenes {
 namespace {
 
+using engine::Button;
 using engine::Color;
 using engine::GameObject;
 using engine::Transform;
@@ -91,6 +94,7 @@ GameObject& Popup(const std::string& name, Transform& parent, Vector2 size) {
   Picture(popup, Color(0, 0, 0, 0.65f), "Background");  // also stops taps reaching under it
   GameObject& card = Widget("Card", popup.transform(), {0.5f, 0.5f}, size);
   Picture(card, Color::Hex(0x223048));
+  popup.AddComponent<engine::KeyboardNavigation>();
   popup.SetActive(false);
   return card;
 }
@@ -239,13 +243,14 @@ void ShopFloor(Garage& garage, Transform& ui) {
 
   MenuButton("PreviousVehicle", "<", ui, {0.5f, 0}, {120, 120}, {-330, 40}, kArrow, 64)
       ->onClick.AddCall(&garage, &Garage::PreviousVehicle);
-  MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 40}, kArrow, 64)
-      ->onClick.AddCall(&garage, &Garage::NextVehicle);
+  Button* next = MenuButton("NextVehicle", ">", ui, {0.5f, 0}, {120, 120}, {330, 40}, kArrow, 64);
+  next->onClick.AddCall(&garage, &Garage::NextVehicle);
 
   engine::Button* play =
       MenuButton("PlayButton", "PLAY", ui, {1, 0}, {380, 130}, {-30, 35}, kGreen, 60);
   play->onClick.AddCall(&garage, &Garage::PlayButtonFunction);
   garage.PlayButton = &play->gameObject();
+  ui.gameObject().AddComponent<engine::KeyboardNavigation>()->firstSelected = {play, next};
 }
 
 void Tutorials(Garage& garage, Transform& ui) {
@@ -276,17 +281,21 @@ void Popups(Garage& garage, Transform& ui) {
         58);
   MenuButton("YesBuyVehicle", "YES", buy.transform(), {0.5f, 0}, {280, 110}, {-170, 60}, kGreen, 48)
       ->onClick.AddCall(&garage, &Garage::YesBuyVehicle);
-  MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
-             Color(0.55f, 0.16f, 0.16f, 0.95f), 48)
-      ->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
+  Button* no = MenuButton("NoBuyVehicle", "NO", buy.transform(), {0.5f, 0}, {280, 110}, {170, 60},
+                          Color(0.55f, 0.16f, 0.16f, 0.95f), 48);
+  no->onClick.AddCall(&garage, &Garage::NoBuyVehicle);
+  no->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
+  buy.transform().parent()->gameObject().GetComponent<engine::KeyboardNavigation>()->firstSelected =
+      {no};
   garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
 
   GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});
   Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "NOT ENOUGH COINS",
         58);
-  MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0}, {280, 110}, {0, 90},
-             kGreen, 48)
-      ->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
+  Button* okay = MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0},
+                            {280, 110}, {0, 90}, kGreen, 48);
+  okay->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
+  okay->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
   garage.NotEnoughCoinsPopUp = &coins.transform().parent()->gameObject();
 
   // A tap anywhere closes it; so does the panel itself, a moment after it shows.
@@ -303,7 +312,7 @@ void Popups(Garage& garage, Transform& ui) {
   congrats.SetActive(false);
   garage.Congratulation_Panel = &congrats;
 
-  garage.freeCoinsController = &BuildFreeCashPanel(ui);
+  garage.freeCoinsController = &BuildFreeCashPanel(ui, &garage);
 
   // The cover shown when play is pressed: the first child of the object tagged "Front".
   GameObject& front = Stretched("Front", ui);

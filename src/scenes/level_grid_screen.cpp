@@ -190,7 +190,7 @@ LevelGridScreen BuildLevelGridScreen() {
   built.controller = levels;
   Transform& ui = widgets::ScreenCanvas("LevelSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.55f);
-  screen.AddComponent<engine::KeyboardNavigation>();
+  auto* keys = screen.AddComponent<engine::KeyboardNavigation>();
   front::Totals totals =
       front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
   levels->TotalCoinsText = totals.coins;
@@ -210,6 +210,7 @@ LevelGridScreen BuildLevelGridScreen() {
   Label(Stretched("Text", prompt.transform()), "TAP LEVEL 1 TO START", 44)->color = palette::kInk;
   prompt.SetActive(false);
   levels->Tutorial_LevelSelection = &prompt;
+  keys->firstSelected = {built.mode1.front(), built.mode2.front()};
   return built;
 }
 

@@ -4,6 +4,7 @@
 
 #include "menu/back_key_button.h"
 #include "platform/ui_navigation.h"
+#include "scenes/free_cash_panel.h"
 #include "scenes/front_widgets.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
@@ -65,7 +66,7 @@ GameObject& ExitPrompt(MainMenuController* menu, Transform& ui) {
                           palette::kGo);
   no->onClick.AddCall(menu, &MainMenuController::NoButton);
   BackKey(*no, menu);
-  prompt.AddComponent<engine::KeyboardNavigation>()->firstSelected = no;
+  prompt.AddComponent<engine::KeyboardNavigation>()->firstSelected = {no};
   prompt.SetActive(false);
   return prompt;
 }
@@ -161,7 +162,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   settings->QLow = &low->gameObject();
   settings->Steering = &steering->gameObject();
   settings->ArrowButtons = &arrows->gameObject();
-  shade.AddComponent<engine::KeyboardNavigation>()->firstSelected = musicOff;
+  shade.AddComponent<engine::KeyboardNavigation>()->firstSelected = {musicOff, musicOn};
   shade.SetActive(false);
   return shade;
 }
@@ -196,7 +197,7 @@ MainMenuScreen BuildMainMenuScreen() {
   auto* menu = screen.AddComponent<MainMenuController>();
   built.controller = menu;
   Transform& ui = widgets::ScreenCanvas("MainMenuCanvas", &screen.transform());
-  screen.AddComponent<engine::KeyboardNavigation>();
+  auto* keys = screen.AddComponent<engine::KeyboardNavigation>();
 
   // The title ends short of the totals' score plate down to a 4:3 window, where the plates
   // reach 820 canvas units in from the left.
@@ -254,8 +255,10 @@ MainMenuScreen BuildMainMenuScreen() {
         "ARROWS / WASD DRIVE   SPACE NITRO   F11 FULL SCREEN", 24, engine::TextAnchor::MiddleLeft)
       ->color = Color::Hex(0x1d2433, 0.8f);
 
+  menu->freeCoinsPanel = &BuildFreeCashPanel(ui, menu);
   menu->settingPanel = &SettingsPanel(menu, ui);
   menu->ExitPopUp = &ExitPrompt(menu, ui);
+  keys->firstSelected = {built.start};
   return built;
 }
 

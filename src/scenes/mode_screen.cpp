@@ -156,13 +156,14 @@ ModeScreen BuildModeScreen() {
   built.controller = modes;
   Transform& ui = widgets::ScreenCanvas("EvirementSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.45f);
-  screen.AddComponent<engine::KeyboardNavigation>();
+  auto* keys = screen.AddComponent<engine::KeyboardNavigation>();
   front::ScreenTitle(ui, "CHOOSE A MODE");
   TopRow(modes, ui, built);
   Mode1Card(modes, ui, built);
   Mode2Card(modes, ui, built);
   FreeRoamCard(modes, ui);
   TutorialPrompt(modes, ui);
+  keys->firstSelected = {built.mode1, built.mode2};
   return built;
 }
 

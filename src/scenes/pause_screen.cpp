@@ -106,7 +106,7 @@ PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
   Button* home = front::MenuButton("Home", "HOME", p, {0.5f, 0.5f}, {560, 110}, {0, -250},
                                    palette::kSteel, 44);
   home->onClick.AddCall(pause, &PauseMenuController::Home);
-  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = resume;
+  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {resume};
 
   Button* open = PauseButton(hud);
   open->onClick.AddCall(static_cast<IMenuController*>(&hud), &IMenuController::SwitchNextMenu,

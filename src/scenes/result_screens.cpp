@@ -8,6 +8,7 @@
 #include "driving/revive_panel_script.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 #include "scenes/widget_builders.h"
 
@@ -167,8 +168,9 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
       ->onClick.AddCall(c, &LevelCompleteController::Home);
   ActionButton("Restart", "RESTART", k, {250, 110}, {0, -270}, kRestart)
       ->onClick.AddCall(c, &LevelCompleteController::Restart);
-  ActionButton("NextButton", "NEXT", k, {250, 110}, {270, -270}, kGo)
-      ->onClick.AddCall(c, &LevelCompleteController::NextButton);
+  engine::Button* next = ActionButton("NextButton", "NEXT", k, {250, 110}, {270, -270}, kGo);
+  next->onClick.AddCall(c, &LevelCompleteController::NextButton);
+  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {next};
 
   GameObject& tutorial = Widget("Tutorial_LevelComplete", screen.transform(), {1, 0},
                                 {kSideCardWidth, 90}, {-kEdgeMargin, 24});
@@ -186,8 +188,10 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
   Label(Widget("Text", rateCard.transform(), {0.5f, 0.5f}, {740, 90}, {0, 35}),
         "A rating on the store helps us a lot.", 34)
       ->color = kMuted;
-  ActionButton("Rateus_Btn", "RATE US", rateCard.transform(), {320, 110}, {-180, -120}, kGo)
-      ->onClick.AddCall(c, &LevelCompleteController::Rateus_Btn);
+  engine::Button* rateUs =
+      ActionButton("Rateus_Btn", "RATE US", rateCard.transform(), {320, 110}, {-180, -120}, kGo);
+  rateUs->onClick.AddCall(c, &LevelCompleteController::Rateus_Btn);
+  rate.AddComponent<engine::KeyboardNavigation>()->firstSelected = {rateUs};
   ActionButton("RateusLater", "LATER", rateCard.transform(), {320, 110}, {180, -120}, kHome)
       ->onClick.AddSetActive(&rate, false);
   rate.SetActive(false);
@@ -211,8 +215,10 @@ LevelFailController* FailScreen(Transform& canvas) {
       ->color = kMuted;
   ActionButton("Home", "HOME", k, {300, 120}, {-180, -130}, kHome)
       ->onClick.AddCall(c, &LevelFailController::Home);
-  ActionButton("Restart", "RESTART", k, {300, 120}, {180, -130}, kRestart)
-      ->onClick.AddCall(c, &LevelFailController::Restart);
+  engine::Button* restart =
+      ActionButton("Restart", "RESTART", k, {300, 120}, {180, -130}, kRestart);
+  restart->onClick.AddCall(c, &LevelFailController::Restart);
+  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {restart};
   return c;
 }
 
@@ -235,6 +241,7 @@ RevivePanelScript* ReviveScreen(Transform& canvas) {
   time->onClick.AddCall(c, &RevivePanelScript::watchvideo_TimeUp);
   time->gameObject().SetActive(false);
   c->timeUp_btn = &time->gameObject();
+  screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {wreck, time};
   ActionButton("CancelBtn", "NO THANKS", k, {360, 100}, {0, -190}, Color(0.3f, 0.33f, 0.4f, 1), 34)
       ->onClick.AddCall(c, &RevivePanelScript::CancelBtn);
   return c;

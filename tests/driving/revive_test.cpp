@@ -67,6 +67,12 @@ class Revive : public LevelScene {
     return top && dynamic_cast<T*>(top);
   }
 
+  int LogCount(std::string_view text) {
+    int n = 0;
+    for (const LogLine& line : tw.log().Lines()) n += line.text.find(text) != std::string::npos;
+    return n;
+  }
+
   RevivePanelScript* revive = nullptr;
   LevelFailController* failed = nullptr;
 };
@@ -104,17 +110,31 @@ TEST_F(Revive, CancelLeadsToTheFailedScreen) {
   EXPECT_FALSE(controls->activeSelf());
 }
 
-TEST_F(Revive, BackKeyReturnsToTheHudWhichRunsTheClockAgain) {
+// The back key declines the offer as the cancel button does: on to the failed screen, not
+// back to a HUD whose run is over. A second press while the failed screen is due does not
+// fail the run twice.
+TEST_F(Revive, BackKeyCancelsTheOfferOnToTheFailedScreen) {
   BuildWithScreens();
   DriveIntoTheHazard();
   PanelOpens();
-  Input::QueueKey(KeyCode::Escape, true);
-  tw.Frames(1);
-  Input::QueueKey(KeyCode::Escape, false);
-  tw.Frames(3);
-  EXPECT_TRUE(hud->gameObject().activeSelf());
-  EXPECT_FALSE(revive->gameObject().activeSelf());
+  tw.log().Clear();
+  auto press = [&] {
+    Input::QueueKey(KeyCode::Escape, true);
+    tw.Frames(1);
+    Input::QueueKey(KeyCode::Escape, false);
+    tw.Frames(1);
+  };
+  press();
+  EXPECT_FALSE(revive->revivePanel->activeSelf());
   EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(LogCount("level fail"), 1);
+  press();
+  EXPECT_EQ(LogCount("level fail"), 1) << "the panel was already cancelled";
+  tw.Advance(0.5f);
+  EXPECT_TRUE(failed->gameObject().activeSelf());
+  EXPECT_TRUE(SameTop<LevelFailController>());
+  EXPECT_FALSE(hud->gameObject().activeSelf()) << "the run is over: no HUD";
+  EXPECT_EQ(LogCount("Switch"), 1) << "one switch, to the failed screen";
 }
 
 TEST_F(Revive, APaidVideoPutsTheVehicleBackBehindTheWreckAndASecondWreckFails) {

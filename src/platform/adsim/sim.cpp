@@ -198,7 +198,7 @@ void Sim::BeforeUpdate() {
   if (!overlay || !overlay->open) return;
   // The back key closes the ad where its close button would.
   bool closable = overlay->request.kind == Kind::Rewarded || overlay->elapsed >= overlay->length;
-  if (closable && Input::GetKeyDown(KeyCode::Escape)) RequestClose(false);
+  if (Input::TakeBackKey() && closable) RequestClose(false);
   Input::BlockRestOfFrame();
 }
 
