@@ -4,6 +4,8 @@
 #include "driving/hud_menu_controller.h"
 #include "menu/menu_manager.h"
 #include "platform/ui.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -36,14 +38,13 @@ void BuildFreeTimeScreen(engine::Transform& canvas, HUDMenuController& hud, Menu
   Label(Widget("Offer", c, {0.5f, 1}, {860, 60}, {0, -160}),
         "WATCH A VIDEO TO GET HALF YOUR TIME BACK", 28)
       ->color = Color(1, 1, 1, 0.8f);
-  GameObject& balance = Widget("Balance", c, {0.5f, 0.5f}, {400, 80}, {0, 10});
-  Picture(Widget("CoinIcon", balance.transform(), {0, 0.5f}, {60, 60}, {40, 0}),
-          Color::Hex(0xf5c542), "Coin");
-  offer->totalcoinsText =
-      Label(Widget("totalcoinsText", balance.transform(), {0, 0.5f}, {280, 80}, {120, 0}), "0", 46,
-            engine::TextAnchor::MiddleLeft);
-  MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120}, {-210, 100},
-             Color::Hex(0x7b4fd6), 42)
+  totals::Layout centre;
+  centre.anchor = {0.5f, 0.5f};
+  centre.first = {0, 10};
+  centre.plate = {400, 80};
+  offer->totalcoinsText = totals::TotalsBar(c, {"totalcoinsText", "", ""}, centre).coins;
+  MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120}, {-210, 100}, palette::kAdPurple,
+             42)
       ->onClick.AddCall(offer, &FreeTimeController::WatchVideo);
   MenuButton("SkipButton", "SKIP", c, {0.5f, 0}, {300, 120}, {220, 100},
              Color(0.55f, 0.16f, 0.16f, 0.95f), 42)
