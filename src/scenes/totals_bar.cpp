@@ -71,7 +71,7 @@ void Mark(Transform& plate, Look look, Vector2 anchor, Vector2 size, Vector2 pos
     image->raycastTarget = false;
   } else {
     engine::Text* caption =
-        Label(mark, look.caption, std::max(14, static_cast<int>(size.y * 0.5f)),
+        Label(mark, look.caption, std::max(14, static_cast<int>(size.y * 0.6f)),
               anchor.x < 0.5f ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleCenter);
     caption->color = palette::kAccent;
     caption->resizeTextForBestFit = true;
@@ -89,7 +89,7 @@ engine::Text* Plate(Transform& parent, const std::string& name, Total total, Vec
   Transform& t = plate.transform();
   Look look = LookOf(total);
   if (markAbove) {
-    const float markHeight = size.y * 0.32f;
+    const float markHeight = size.y * 0.36f;
     const float valueHeight = size.y - markHeight - 12;
     Vector2 markSize =
         look.icon ? Vector2{markHeight, markHeight} : Vector2{size.x - 2 * kPad, markHeight};
