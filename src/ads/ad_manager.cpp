@@ -48,25 +48,13 @@ AdManager::AdManager() {
 AdManager::~AdManager() = default;
 
 AdManager* AdManager::Instance() {
-  if (!_instance) {
-    if (AdManager* found = engine::FindObjectOfType<AdManager>()) {
-      _instance = found;
-      engine::DontDestroyOnLoad(&found->gameObject());
-    }
-  }
-  AdManager* manager = _instance.Get();
+  AdManager* manager = PersistentManager::Instance();
   if (manager) manager->initialize();
   return manager;
 }
 
 void AdManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-    initialize();
-    engine::DontDestroyOnLoad(&gameObject());
-  } else if (_instance.Get() != this) {
-    engine::Destroy(&gameObject());
-  }
+  if (Claim()) initialize();
 }
 
 void AdManager::Start() {

@@ -14,10 +14,11 @@
 #include "ads/ad_network.h"
 #include "ads/ad_sequence.h"
 #include "ads/rewarded_ad_listener.h"
+#include "menu/persistent_manager.h"
 #include "platform/ads_sdk.h"
 #include "platform/scene.h"
 
-class AdManager : public engine::Component {
+class AdManager : public PersistentManager<AdManager> {
  public:
   AdManager();
   ~AdManager() override;
@@ -100,6 +101,5 @@ class AdManager : public engine::Component {
  private:
   bool showAdNetwork(AdNetwork network);
   void AttachRewardedVideo();
-  static inline engine::Ref<AdManager> _instance;
   int chartboostListener_ = 0;
 };

@@ -1,11 +1,13 @@
-// Script commands and conditions for scroll views and the keyboard selection: `wheel DY`,
-// `scroll TARGET DY`, `anchored TARGET x|y OP VALUE` and `selected TARGET`.
+// Script commands and conditions for the screens' layout, scroll views and the keyboard
+// selection: `screen WxH`, `wheel DY`, `scroll TARGET DY`, `anchored TARGET x|y OP VALUE`,
+// `fits TARGET` and `selected TARGET`.
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/automation/runner.h"
 #include "platform/input.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
 #include "platform/ui_scroll.h"
@@ -91,6 +93,71 @@ std::optional<Condition> ParseAnchored(Runner& runner, const std::vector<Token>&
   });
 }
 
+// The window sizes the command line takes.
+constexpr int kMinScreen[2] = {160, 120};
+constexpr int kMaxScreen = 16384;
+
+std::optional<std::pair<int, int>> ScreenSize(const Token& t) {
+  if (t.quoted) return std::nullopt;
+  size_t x = t.text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  std::optional<double> w = ParseNumber(t.text.substr(0, x));
+  std::optional<double> h = ParseNumber(t.text.substr(x + 1));
+  if (!w || !h || *w != std::floor(*w) || *h != std::floor(*h)) return std::nullopt;
+  if (*w < kMinScreen[0] || *h < kMinScreen[1] || *w > kMaxScreen || *h > kMaxScreen)
+    return std::nullopt;
+  return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+// Headless there is no window: the screens lay out for the size given here. The desktop
+// target takes its size from its window.
+Step CompileScreen(Runner&, const std::vector<Token>& a, std::string& error) {
+  std::optional<std::pair<int, int>> size = a.size() == 1 ? ScreenSize(a[0]) : std::nullopt;
+  if (!size) {
+    error = "write `screen WxH` from 160x120 to 16384x16384, such as `screen 800x600`";
+    return {};
+  }
+  return [size = *size] {
+    if (!engine::ActiveRenderBackend().IsNull())
+      return StepResult::Fail("the desktop target takes its size from the window (--window)");
+    engine::Screen::SetSize(size.first, size.second);
+    return StepResult::Done();
+  };
+}
+
+std::string FormatBox(engine::Vector2 size) {
+  return FormatNumber(std::round(size.x)) + " x " + FormatNumber(std::round(size.y)) + " px";
+}
+
+// The text as it is drawn now: the same layout the renderer makes, headless included.
+Verdict TextFits(Runner& runner, const std::string& target) {
+  engine::GameObject* go = runner.Resolve(target);
+  if (!go) return {false, "there is no object `" + target + "`"};
+  if (!go->activeInHierarchy()) return {false, "`" + target + "` is inactive"};
+  auto* text = go->GetComponent<engine::Text>();
+  if (!text) return {false, "`" + target + "` has no text"};
+  engine::ScreenPlacement place = engine::PlacementOf(*go);
+  if (!place.valid) return {false, "`" + target + "` is not under a canvas"};
+  engine::TextLayoutResult r = text->Measure(place);
+  if (!r.measured) return {false, "there is no font to lay the text out with"};
+  std::string found = "\"" + text->text + "\" at " + std::to_string(r.pixelSize) + " px takes " +
+                      FormatBox(r.size) + " of a box of " +
+                      FormatBox({place.rect.width, place.rect.height});
+  if (r.truncated) found += ", lines cut off";
+  if (r.wordBroken) found += ", a word split between letters";
+  return {r.fits, found};
+}
+
+std::optional<Condition> ParseFits(Runner& runner, const std::vector<Token>& w,
+                                   std::string& error) {
+  if (w.front().text != "fits" || w.front().quoted) return std::nullopt;
+  if (w.size() != 2 || !Runner::ValidTarget(w[1].text, error)) {
+    if (error.empty()) error = "write `fits TARGET`";
+    return Condition{};
+  }
+  return Condition([&runner, target = w[1].text] { return TextFits(runner, target); });
+}
+
 std::optional<Condition> ParseSelected(Runner& runner, const std::vector<Token>& w,
                                        std::string& error) {
   if (w.front().text != "selected" || w.front().quoted) return std::nullopt;
@@ -110,9 +177,11 @@ std::optional<Condition> ParseSelected(Runner& runner, const std::vector<Token>&
 }  // namespace
 
 void RegisterUICommands(Runner& runner) {
+  runner.AddCommand("screen", CompileScreen);
   runner.AddCommand("wheel", CompileWheel);
   runner.AddCommand("scroll", CompileScroll);
   runner.AddCondition(ParseAnchored);
+  runner.AddCondition(ParseFits);
   runner.AddCondition(ParseSelected);
 }
 

@@ -14,12 +14,9 @@ std::vector<std::string>& Played() {
 AudioManager::AudioManager() { Expose("play", &AudioManager::play); }
 
 void AudioManager::Awake() {
-  if (instance) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance = this;
-  engine::DontDestroyOnLoad(&gameObject());
+  const bool first = !instance;
+  Singleton::Awake();
+  if (!first) return;  // a later copy, on its way out
   for (Sound& s : sounds) {
     auto* source = gameObject().AddComponent<engine::AudioSource>();
     source->clip = s.clip;

@@ -6,16 +6,18 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "menu/singleton.h"
 #include "platform/scene.h"
 
-class AudioManager : public engine::Component {
+class AudioManager : public Singleton<AudioManager> {
  public:
   static constexpr const char* kObjectName = "AudioManager";
 
   AudioManager();
 
   std::vector<Sound> sounds;
-  static inline engine::Ref<AudioManager> instance;
+  /// The registered player (the one `Singleton` keeps), under the name callers know.
+  static inline engine::Ref<AudioManager>& instance = _instance;
 
   void Awake() override;
   /// Plays the first sound of that name from its beginning, at the sound volume.

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 #include "rewards/reward_manager.h"
 
 namespace {
@@ -34,9 +35,7 @@ void FreeTimeController::OnDisable() {
   published_ = false;
 }
 
-void FreeTimeController::Update() {
-  if (totalcoinsText) totalcoinsText->text = std::to_string(DataCentre::Coins);
-}
+void FreeTimeController::Update() { totals::Write(totalcoinsText.Get(), DataCentre::Coins); }
 
 void FreeTimeController::SkipButton() {
   engine::Time::timeScale = 0.0f;

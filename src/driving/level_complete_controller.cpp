@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 #include "services/gpg_manager.h"
 #include "services/store_links.h"
 
@@ -135,7 +136,7 @@ void LevelCompleteController::OnDisable() {
 }
 
 void LevelCompleteController::Update() {
-  result_screens::WriteTotals(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarsText.Get());
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarsText.Get());
 }
 
 void LevelCompleteController::RateRun() {

@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 
 LevelFailController::LevelFailController() {
   Expose("Home", &LevelFailController::Home);
@@ -31,7 +32,7 @@ void LevelFailController::OnEnable() {
 void LevelFailController::OnDisable() { result_screens::HideRectangleBanner(); }
 
 void LevelFailController::Update() {
-  result_screens::WriteTotals(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarsText.Get());
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarsText.Get());
 }
 
 void LevelFailController::Home() {

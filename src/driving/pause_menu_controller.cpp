@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 
 PauseMenuController::PauseMenuController() {
   Expose("Resume", &PauseMenuController::Resume);
@@ -47,9 +48,7 @@ void PauseMenuController::Update() {
     if (!freecontroller) freecontroller = engine::FindObjectOfType<freemodeController>();
   }
   ShowCarControls(false);
-  if (TotalCoinsText) TotalCoinsText->text = std::to_string(DataCentre::Coins);
-  if (TotalScoreText) TotalScoreText->text = std::to_string(DataCentre::Score);
-  if (TotalStarsText) TotalStarsText->text = std::to_string(DataCentre::TotalStars);
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarsText.Get());
 }
 
 void PauseMenuController::ShowCarControls(bool on) {

@@ -4,15 +4,8 @@
 
 #include "ads/ad_manager.h"
 #include "menu/menu_manager.h"
-#include "progress/data_centre.h"
 
 namespace result_screens {
-
-void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars) {
-  if (coins) coins->text = std::to_string(DataCentre::Coins);
-  if (score) score->text = std::to_string(DataCentre::Score);
-  if (stars) stars->text = std::to_string(DataCentre::TotalStars);
-}
 
 void LoadScene(const char* name) {
   if (MenuManager* manager = MenuManager::Instance()) manager->LoadScene(std::string(name));

@@ -7,8 +7,6 @@
 
 namespace result_screens {
 
-/// Writes the player's coins, score and stars into the screen's total texts.
-void WriteTotals(engine::Text* coins, engine::Text* score, engine::Text* stars);
 /// Loads a scene through the menu stack, behind the loading screen.
 void LoadScene(const char* name);
 void LoadScene(int buildIndex);

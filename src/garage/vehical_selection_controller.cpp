@@ -7,6 +7,7 @@
 #include "menu/ui_sound.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 #include "rewards/reward_manager.h"
 #include "services/gpg_manager.h"
 
@@ -164,9 +165,7 @@ void VehicalSelectionController::OnDisable() {
 }
 
 void VehicalSelectionController::Update() {
-  if (TotalCoinsText) TotalCoinsText->text = std::to_string(DataCentre::Coins);
-  if (TotalScoreText) TotalScoreText->text = std::to_string(DataCentre::Score);
-  if (TotalStarText) TotalStarText->text = std::to_string(DataCentre::TotalStars);
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarText.Get());
   int c = DataCentre::CurrentVehicleinSelection;
   GrowBar(Entry(speedFillBar, c, "speedFillBar"), c, DataCentre::Car_SPEED);
   GrowBar(Entry(nitroFillBar, c, "nitroFillBar"), c, DataCentre::Car_NITRO);

@@ -3,6 +3,7 @@
 #include "platform/device.h"
 #include "platform/prefs_store.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 #include "services/gpg_manager.h"
 
 using engine::PrefsStore;
@@ -63,8 +64,7 @@ void WeaponSelection::Start() { gunWindowInt = PrefsStore::GetInt("GunWindowInt"
 
 void WeaponSelection::Update() {
   ManagingGunWindows();
-  if (TotalCoinsText) TotalCoinsText->text = std::to_string(DataCentre::Coins);
-  if (TotalScoreText) TotalScoreText->text = std::to_string(DataCentre::Score);
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), nullptr);
   ShowWindowState();
 }
 

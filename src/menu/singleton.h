@@ -15,11 +15,20 @@ class Singleton : public engine::Component {
       engine::Destroy(&gameObject());
       return;
     }
-    _instance = static_cast<T*>(this);
-    engine::DontDestroyOnLoad(&gameObject());
+    Adopt(static_cast<T*>(this));
   }
 
  protected:
+  /// Runs once on the instance as it is registered, before its object is kept across loads.
+  virtual void OnAdopted() {}
+
+  /// Registers `instance` and keeps its scene object across scene loads.
+  static void Adopt(T* instance) {
+    _instance = instance;
+    static_cast<Singleton*>(instance)->OnAdopted();
+    engine::DontDestroyOnLoad(&instance->gameObject());
+  }
+
   // A weak handle, so an instance gone with its engine reads as empty rather than dangling.
   static inline engine::Ref<T> _instance;
 };

@@ -66,16 +66,25 @@ class Fonts {
 };
 
 struct TextLayoutResult {
-  int pixelSize = 0;  ///< the size used (after best fit)
-  int lines = 0;
-  Vector2 size;  ///< pixels covered by the laid-out lines
-  bool truncated = false;
+  int pixelSize = 0;        ///< the size used (after best fit)
+  int lines = 0;            ///< lines shown
+  Vector2 size;             ///< pixels covered by the lines shown
+  bool truncated = false;   ///< lines beyond the rect's height were left out
+  bool wordBroken = false;  ///< a word wider than the rect was split between letters
+  /// Every line shown whole: none wider or lower than the rect, no word split between letters.
+  bool fits = false;
+  bool measured = false;  ///< false when there is no font to lay text out with
 };
 
 /// Lays `utf8` out inside `rect` (window pixels) at `scale` pixels per canvas unit and
 /// appends the glyph quads to `out`.
 TextLayoutResult BuildTextGeometry(std::string_view utf8, const TextSettings& settings, Rect rect,
                                    float scale, UIDrawList& out);
+
+/// The layout BuildTextGeometry makes, without the quads: the same size choice and lines in
+/// every target, headless included.
+TextLayoutResult MeasureText(std::string_view utf8, const TextSettings& settings, Rect rect,
+                             float scale);
 
 /// Splits text into the lines it wraps to (for tests and for measuring).
 std::vector<std::string> WrapText(std::string_view utf8, int pixelSize, FontStyle style,
@@ -247,6 +256,10 @@ class Text : public Graphic {
 
   void Build(const ScreenPlacement& place, Color tint, UIDrawList& out) override;
   std::optional<std::string> InspectText() const override { return text; }
+  /// The layout settings of this text (its own colour, untinted).
+  TextSettings Settings() const;
+  /// How the text lays out at `place`, as Build draws it.
+  TextLayoutResult Measure(const ScreenPlacement& place) const;
 
  private:
   // Laid-out glyphs of the last build, reused while nothing that shapes them changed.

@@ -255,9 +255,10 @@ float Width(const std::vector<int>& cps, size_t begin, size_t end, int px, FontS
 
 using Line = std::pair<size_t, size_t>;  // [begin, end) in code points
 
-// Greedy word wrap; a word wider than the line is broken between letters.
+// Greedy word wrap; a word wider than the line is broken between letters, and then
+// `brokeWord` (when given) is set.
 std::vector<Line> Wrap(const std::vector<int>& cps, int px, FontStyle style, float maxWidth,
-                       bool wrap) {
+                       bool wrap, bool* brokeWord = nullptr) {
   std::vector<Line> lines;
   size_t start = 0;
   for (size_t para = 0; para <= cps.size(); ++para) {
@@ -287,6 +288,7 @@ std::vector<Line> Wrap(const std::vector<int>& cps, int px, FontStyle style, flo
           i = lastBreak + 1;
         } else {
           lines.push_back({i, j});
+          if (brokeWord && cps[j - 1] != ' ') *brokeWord = true;
           i = j;
         }
         while (i < end && cps[i] == ' ') ++i;
@@ -309,6 +311,7 @@ struct Measured {
   float lineHeight = 0;
   float height = 0;
   float width = 0;
+  bool brokeWord = false;
 };
 
 Measured Measure(const std::vector<int>& cps, const TextSettings& s, int px, float maxWidth) {
@@ -316,11 +319,58 @@ Measured Measure(const std::vector<int>& cps, const TextSettings& s, int px, flo
   Face& face = FaceFor(s.fontStyle);
   float scale = ScaleFor(face, px);
   m.lineHeight = (face.ascent - face.descent + face.lineGap) * scale * s.lineSpacing;
-  m.lines = Wrap(cps, px, s.fontStyle, maxWidth, s.horizontalOverflow == HorizontalWrapMode::Wrap);
+  m.lines = Wrap(cps, px, s.fontStyle, maxWidth, s.horizontalOverflow == HorizontalWrapMode::Wrap,
+                 &m.brokeWord);
   for (const Line& l : m.lines)
     m.width = std::max(m.width, Width(cps, l.first, l.second, px, s.fontStyle));
   m.height = m.lineHeight * static_cast<float>(m.lines.size());
   return m;
+}
+
+// Every line shown whole: none wider or lower than the rect, no word split between letters.
+bool Fits(const Measured& m, Rect rect) {
+  return !m.brokeWord && m.width <= rect.width + 0.5f && m.height <= rect.height + 0.5f;
+}
+
+struct Fitted {
+  int px = 0;
+  Measured m;
+};
+
+// The pixel size the text is drawn at and its lines there: the font size, or with best fit
+// the largest size from the maximum down whose lines fit the rect (the minimum when none does).
+Fitted FitText(const std::vector<int>& cps, const TextSettings& s, Rect rect, float scale) {
+  auto pixelSizeOf = [&](int size) {
+    return std::clamp(static_cast<int>(std::lround(size * scale)), kMinPixelSize, kMaxPixelSize);
+  };
+  Fitted f;
+  if (!s.resizeTextForBestFit) {
+    f.px = pixelSizeOf(s.fontSize);
+    f.m = Measure(cps, s, f.px, rect.width);
+    return f;
+  }
+  int hi = std::max(s.resizeTextMaxSize, s.resizeTextMinSize), lo = s.resizeTextMinSize;
+  for (int size = hi; size >= lo; --size) {
+    f.px = pixelSizeOf(size);
+    f.m = Measure(cps, s, f.px, rect.width);
+    if (Fits(f.m, rect)) break;
+  }
+  return f;
+}
+
+// How many lines are shown: all of them, or with vertical truncation as many as the rect holds
+// (at least one).
+size_t ShownLines(const Measured& m, const TextSettings& s, Rect rect, bool& truncated) {
+  size_t lineCount = m.lines.size();
+  truncated = false;
+  if (s.verticalOverflow == VerticalWrapMode::Truncate && m.lineHeight > 0) {
+    size_t fit = static_cast<size_t>(std::floor((rect.height + 0.5f) / m.lineHeight));
+    if (fit < lineCount) {
+      lineCount = std::max<size_t>(fit, 1);
+      truncated = true;
+    }
+  }
+  return lineCount;
 }
 
 }  // namespace
@@ -366,40 +416,44 @@ std::vector<std::string> WrapText(std::string_view utf8, int px, FontStyle style
   return out;
 }
 
+TextLayoutResult MeasureText(std::string_view utf8, const TextSettings& s, Rect rect, float scale) {
+  TextLayoutResult result;
+  if (!EnsureFonts()) return result;
+  result.measured = true;
+  if (utf8.empty()) {
+    result.fits = true;
+    return result;
+  }
+  std::vector<int> cps = DecodeUtf8(utf8);
+  Fitted f = FitText(cps, s, rect, scale);
+  result.pixelSize = f.px;
+  result.lines = static_cast<int>(ShownLines(f.m, s, rect, result.truncated));
+  for (size_t i = 0; i < static_cast<size_t>(result.lines); ++i)
+    result.size.x = std::max(
+        result.size.x, Width(cps, f.m.lines[i].first, f.m.lines[i].second, f.px, s.fontStyle));
+  result.size.y = f.m.lineHeight * static_cast<float>(result.lines);
+  result.wordBroken = f.m.brokeWord;
+  result.fits = Fits(f.m, rect);
+  return result;
+}
+
 TextLayoutResult BuildTextGeometry(std::string_view utf8, const TextSettings& s, Rect rect,
                                    float scale, UIDrawList& out) {
   TextLayoutResult result;
   if (utf8.empty() || !EnsureFonts()) return result;
   std::vector<int> cps = DecodeUtf8(utf8);
-  auto pixelSizeOf = [&](int size) {
-    return std::clamp(static_cast<int>(std::lround(size * scale)), kMinPixelSize, kMaxPixelSize);
-  };
-  int px = pixelSizeOf(s.fontSize);
-  Measured m;
-  if (s.resizeTextForBestFit) {
-    // Largest size whose wrapped lines fit the rect, down to the minimum.
-    int hi = std::max(s.resizeTextMaxSize, s.resizeTextMinSize), lo = s.resizeTextMinSize;
-    for (int size = hi; size >= lo; --size) {
-      px = pixelSizeOf(size);
-      m = Measure(cps, s, px, rect.width);
-      if (m.height <= rect.height + 0.5f && m.width <= rect.width + 0.5f) break;
-    }
-  } else {
-    m = Measure(cps, s, px, rect.width);
-  }
+  Fitted fitted = FitText(cps, s, rect, scale);
+  const int px = fitted.px;
+  const Measured& m = fitted.m;
   result.pixelSize = px;
+  result.measured = true;
+  result.wordBroken = m.brokeWord;
+  result.fits = Fits(m, rect);
 
   Face& face = FaceFor(s.fontStyle);
   float fscale = ScaleFor(face, px);
   float ascent = face.ascent * fscale;
-  size_t lineCount = m.lines.size();
-  if (s.verticalOverflow == VerticalWrapMode::Truncate && m.lineHeight > 0) {
-    size_t fit = static_cast<size_t>(std::floor((rect.height + 0.5f) / m.lineHeight));
-    if (fit < lineCount) {
-      lineCount = std::max<size_t>(fit, 1);
-      result.truncated = true;
-    }
-  }
+  size_t lineCount = ShownLines(m, s, rect, result.truncated);
   float blockHeight = m.lineHeight * static_cast<float>(lineCount);
   float top;
   switch (VerticalIndex(s.alignment)) {

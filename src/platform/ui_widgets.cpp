@@ -311,8 +311,7 @@ Text::Text(std::string t, int size, TextAnchor a) : Text() {
   alignment = a;
 }
 
-void Text::Build(const ScreenPlacement& place, Color tint, UIDrawList& out) {
-  if (text.empty()) return;
+TextSettings Text::Settings() const {
   TextSettings s;
   s.fontSize = fontSize;
   s.fontStyle = fontStyle;
@@ -323,6 +322,17 @@ void Text::Build(const ScreenPlacement& place, Color tint, UIDrawList& out) {
   s.resizeTextForBestFit = resizeTextForBestFit;
   s.resizeTextMinSize = resizeTextMinSize;
   s.resizeTextMaxSize = resizeTextMaxSize;
+  s.color = color;
+  return s;
+}
+
+TextLayoutResult Text::Measure(const ScreenPlacement& place) const {
+  return MeasureText(text, Settings(), place.rect, place.scale);
+}
+
+void Text::Build(const ScreenPlacement& place, Color tint, UIDrawList& out) {
+  if (text.empty()) return;
+  TextSettings s = Settings();
   s.color = Multiply(color, tint);
   s.color.a *= place.alpha;
   if (s.color.a <= 0) return;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 #include "rewards/daily_reward_logic.h"
 
-using daily_reward::SetText;
 using engine::SetActive;
 
 DailyRewardController::DailyRewardController() {
@@ -20,8 +20,7 @@ void DailyRewardController::Start() {
 }
 
 void DailyRewardController::Update() {
-  SetText(TotalCoinsText, std::to_string(DataCentre::Coins));
-  SetText(TotalScoreText, std::to_string(DataCentre::Score));
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), nullptr);
   if (DataCentre::FirstTimeReward) {
     ShowFirstClaimOpen();
     SetActive(EnabledGetReward, true);

@@ -3,15 +3,14 @@
 #include <string>
 
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 
 FreeCashScript::FreeCashScript() {
   Expose("CloseFreeCashPopup", &FreeCashScript::CloseFreeCashPopup);
 }
 
 void FreeCashScript::Update() {
-  if (TotalCoinsText) TotalCoinsText->text = std::to_string(DataCentre::Coins);
-  if (TotalScoreText) TotalScoreText->text = std::to_string(DataCentre::Score);
-  if (TotalStarText) TotalStarText->text = std::to_string(DataCentre::TotalStars);
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarText.Get());
 }
 
 void FreeCashScript::CloseFreeCashPopup() {

@@ -22,26 +22,7 @@ RewardManager::RewardManager() {
 
 RewardManager::~RewardManager() = default;
 
-RewardManager* RewardManager::Instance() {
-  if (!_instance) {
-    if (RewardManager* found = engine::FindObjectOfType<RewardManager>()) {
-      _instance = found;
-      RewardedAdListener::Register(found);
-      engine::DontDestroyOnLoad(&found->gameObject());
-    }
-  }
-  return _instance.Get();
-}
-
-void RewardManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-    RewardedAdListener::Register(this);
-    engine::DontDestroyOnLoad(&gameObject());
-  } else if (_instance.Get() != this) {
-    engine::Destroy(&gameObject());
-  }
-}
+void RewardManager::OnAdopted() { RewardedAdListener::Register(this); }
 
 void RewardManager::OnDestroy() {}
 

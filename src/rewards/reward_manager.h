@@ -7,16 +7,13 @@
 #include <array>
 
 #include "ads/rewarded_ad_listener.h"
+#include "menu/persistent_manager.h"
 #include "platform/scene.h"
 
-class RewardManager : public engine::Component, public RewardedAdListener {
+class RewardManager : public PersistentManager<RewardManager>, public RewardedAdListener {
  public:
   RewardManager();
   ~RewardManager() override;
-
-  /// The live manager: the stored one, else one found in the loaded scenes (kept across
-  /// loads from then on); null when there is none.
-  static RewardManager* Instance();
 
   /// 1 to 4 free cash offers 1 to 4, 5 revive after a wreck, 6 revive when the time is up.
   int RewardType = 0;
@@ -34,7 +31,6 @@ class RewardManager : public engine::Component, public RewardedAdListener {
   /// Arm flags of the free-cash offers: 1 = this offer asked for the advertisement.
   int is3000 = 0, is5000 = 0, is10000 = 0, is20000 = 0;
 
-  void Awake() override;
   void OnDestroy() override;
 
   void ManageAllRewards();
@@ -71,8 +67,9 @@ class RewardManager : public engine::Component, public RewardedAdListener {
   int abFreeTime() const { return abFreeTime_; }
 
  private:
+  // The registered manager is the one told of completed rewarded views.
+  void OnAdopted() override;
   void ManageVehicle(int& slot);
-  static inline engine::Ref<RewardManager> _instance;
   int abFreeCash1_ = 0, abFreeCash2_ = 0, abFreeCash3_ = 0, abFreeCash4_ = 0;
   int abFreeTime_ = 0;
 };

@@ -8,6 +8,8 @@
 #include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 #include "rewards/daily_reward_controller.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -23,7 +25,7 @@ using widgets::Stretched;
 using widgets::Widget;
 
 constexpr Vector2 kCentre{0.5f, 0.5f};
-const Color kGold = Color::Hex(0xffc93c);
+using palette::kGold;
 const Color kPanel(0.07f, 0.09f, 0.14f, 0.94f);
 const Color kMuted(1, 1, 1, 0.6f);
 
@@ -69,16 +71,10 @@ engine::Image* Icon(const std::string& name, const char* sprite, Transform& pare
 // Coins and score, top right: the coins by a coin, the score by its name (a star would read
 // as the star total, which this screen does not show).
 void Totals(DailyRewardController& screen, Transform& ui) {
-  GameObject& box = Widget("Totals", ui, {1, 1}, {470, 190}, {-40, -40});
-  Picture(box, kPanel);
-  Transform& t = box.transform();
-  Icon("CoinIcon", "Coin", t, {0, 1}, {64, 64}, {28, -26}, kGold);
-  screen.TotalCoinsText = Label(Widget("TotalCoinsText", t, {1, 1}, {330, 80}, {-28, -18}), "0", 58,
-                                TextAnchor::MiddleRight);
-  Label(Widget("ScoreCaption", t, {0, 0}, {100, 60}, {28, 28}), "SCORE", 26, TextAnchor::MiddleLeft)
-      ->color = Color::Hex(0xf2b880);
-  screen.TotalScoreText = Label(Widget("TotalScoreText", t, {1, 0}, {330, 70}, {-28, 22}), "0", 46,
-                                TextAnchor::MiddleRight);
+  totals::Texts plates = totals::TotalsBar(ui, {"TotalCoinsText", "TotalScoreText", ""},
+                                           totals::TopRightColumn({470, 90}, {-40, -40}));
+  screen.TotalCoinsText = plates.coins;
+  screen.TotalScoreText = plates.score;
 }
 
 // What the card shows while the reward can be claimed.

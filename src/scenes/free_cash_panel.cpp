@@ -7,6 +7,8 @@
 #include "platform/ui_navigation.h"
 #include "rewards/free_cash.h"
 #include "rewards/free_cash_script.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -21,7 +23,7 @@ using widgets::Stretched;
 using widgets::Widget;
 
 const Color kCard = Color::Hex(0x1b2433);
-const Color kGold = Color::Hex(0xf5c542);
+using palette::kGold;
 
 template <typename Offer>
 Offer* OfferCard(const char* name, const char* button, Transform& parent, float x,
@@ -43,8 +45,7 @@ Offer* OfferCard(const char* name, const char* button, Transform& parent, float 
   Label(Widget("Target", c, {0.5f, 0}, {150, 70}, {80, 160}),
         "/ " + std::to_string(offer->Target()), 40, engine::TextAnchor::MiddleLeft)
       ->color = Color(1, 1, 1, 0.7f);
-  widgets::MenuButton(button, "WATCH AD", c, {0.5f, 0}, {280, 100}, {0, 40}, Color::Hex(0x2e9d4f),
-                      38)
+  widgets::MenuButton(button, "WATCH AD", c, {0.5f, 0}, {280, 100}, {0, 40}, palette::kGreen, 38)
       ->onClick.AddCall(offer, watch);
   return offer;
 }
@@ -65,11 +66,11 @@ GameObject& BuildFreeCashPanel(Transform& parent, IMenuController* backKeyScreen
       ->color = Color(1, 1, 1, 0.7f);
 
   auto* script = panel.AddComponent<FreeCashScript>();
-  GameObject& totals = Widget("Totals", c, {0, 1}, {330, 80}, {40, -40});
-  Picture(Widget("CoinIcon", totals.transform(), {0, 0.5f}, {56, 56}, {10, 0}), kGold, "Coin");
-  script->TotalCoinsText =
-      Label(Widget("TotalCoinsText", totals.transform(), {0, 0.5f}, {250, 80}, {80, 0}), "0", 44,
-            engine::TextAnchor::MiddleLeft);
+  totals::Layout corner;
+  corner.anchor = {0, 1};
+  corner.first = {40, -40};
+  corner.plate = {330, 80};
+  script->TotalCoinsText = totals::TotalsBar(c, {"TotalCoinsText", "", ""}, corner).coins;
 
   FreeCashOffer* offers[] = {
       OfferCard<FreeCash1>("FreeCash1", "WatchAdFor2000", c, -540, &FreeCash1::WatchAdFor2000),
@@ -94,7 +95,7 @@ GameObject& BuildFreeCashPanel(Transform& parent, IMenuController* backKeyScreen
       Label(Widget("FreeCashText", pc, {0.5f, 0.5f}, {440, 140}, {60, 20}), "", 110);
   amount->color = kGold;
   engine::Button* collect = widgets::MenuButton("CloseFreeCashPopup", "COLLECT", pc, {0.5f, 0},
-                                                {340, 110}, {0, 90}, Color::Hex(0x2e9d4f), 42);
+                                                {340, 110}, {0, 90}, palette::kGreen, 42);
   collect->onClick.AddCall(script, &FreeCashScript::CloseFreeCashPopup);
   if (backKeyScreen) collect->gameObject().AddComponent<BackKeyButton>()->screen = backKeyScreen;
   script->FreeCashPopup = &popup;

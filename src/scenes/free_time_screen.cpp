@@ -5,6 +5,8 @@
 #include "menu/menu_manager.h"
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -37,14 +39,13 @@ void BuildFreeTimeScreen(engine::Transform& canvas, HUDMenuController& hud, Menu
   Label(Widget("Offer", c, {0.5f, 1}, {860, 60}, {0, -160}),
         "WATCH A VIDEO TO GET HALF YOUR TIME BACK", 28)
       ->color = Color(1, 1, 1, 0.8f);
-  GameObject& balance = Widget("Balance", c, {0.5f, 0.5f}, {400, 80}, {0, 10});
-  Picture(Widget("CoinIcon", balance.transform(), {0, 0.5f}, {60, 60}, {40, 0}),
-          Color::Hex(0xf5c542), "Coin");
-  offer->totalcoinsText =
-      Label(Widget("totalcoinsText", balance.transform(), {0, 0.5f}, {280, 80}, {120, 0}), "0", 46,
-            engine::TextAnchor::MiddleLeft);
+  totals::Layout centre;
+  centre.anchor = {0.5f, 0.5f};
+  centre.first = {0, 10};
+  centre.plate = {400, 80};
+  offer->totalcoinsText = totals::TotalsBar(c, {"totalcoinsText", "", ""}, centre).coins;
   engine::Button* watch = MenuButton("WatchVideo", "WATCH VIDEO", c, {0.5f, 0}, {380, 120},
-                                     {-210, 100}, Color::Hex(0x7b4fd6), 42);
+                                     {-210, 100}, palette::kAdPurple, 42);
   watch->onClick.AddCall(offer, &FreeTimeController::WatchVideo);
   screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {watch};
   MenuButton("SkipButton", "SKIP", c, {0.5f, 0}, {300, 120}, {220, 100},

@@ -56,49 +56,6 @@ engine::Button* IconButton(const std::string& name, const char* sprite, const st
   return button;
 }
 
-namespace {
-constexpr float kPlateWidth = 250;
-// Beside a banner in the top centre the plates are narrower, so that they clear it down to a
-// 4:3 window.
-constexpr float kNarrowPlateWidth = 210;
-constexpr float kPlateGap = 12;
-engine::Text* TotalPlate(Transform& parent, const std::string& name, const char* icon,
-                         Color iconColor, Vector2 anchor, float x, const char* caption,
-                         float width = kPlateWidth) {
-  GameObject& plate = Widget(name + "Plate", parent, anchor, {width, 96}, {x, -40});
-  Picture(plate, palette::kPlate);
-  GameObject& mark =
-      Widget("Icon", plate.transform(), {0, 0.5f}, {icon ? 64.0f : 100.0f, 64}, {22, 0});
-  if (icon) {
-    mark.AddComponent<engine::Image>(iconColor, engine::sprites::Get(icon))->raycastTarget = false;
-  } else {
-    Label(mark, caption, 22)->color = iconColor;
-  }
-  return Label(Widget(name, plate.transform(), {1, 0.5f}, {width - 110, 90}, {-24, 0}), "0", 44,
-               engine::TextAnchor::MiddleRight);
-}
-}  // namespace
-
-Totals TotalsBar(Transform& parent, const std::string& coinsName, const std::string& scoreName,
-                 const std::string& starsName, bool clearTopCentre) {
-  Totals t;
-  const Vector2 right{1, 1};
-  if (clearTopCentre) {
-    const float w = kNarrowPlateWidth;
-    t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr, w);
-    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - w - kPlateGap,
-                         nullptr, w);
-    t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, {0, 1}, 290, "SCORE", w);
-  } else {
-    t.stars = TotalPlate(parent, starsName, "Star", palette::kGold, right, -60, nullptr);
-    t.coins = TotalPlate(parent, coinsName, "Coin", palette::kGold, right, -60 - kPlateWidth - 16,
-                         nullptr);
-    t.score = TotalPlate(parent, scoreName, nullptr, palette::kAccent, right,
-                         -60 - 2 * (kPlateWidth + 16), "SCORE");
-  }
-  return t;
-}
-
 GameObject& Shade(Transform& parent, const std::string& name, float alpha) {
   GameObject& shade = Stretched(name, parent);
   shade.AddComponent<engine::Image>(Color(0.02f, 0.03f, 0.05f, alpha));

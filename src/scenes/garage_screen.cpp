@@ -15,6 +15,8 @@
 #include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
 #include "scenes/free_cash_panel.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
 
@@ -35,9 +37,9 @@ using widgets::Widget;
 using Garage = VehicalSelectionController;
 
 const Color kPanel(0.06f, 0.08f, 0.12f, 0.78f);
-const Color kGold = Color::Hex(0xf5c542);
-const Color kGreen = Color::Hex(0x2e9d4f);
-const Color kAdPurple = Color::Hex(0x7b4fd6);
+using palette::kAdPurple;
+using palette::kGold;
+using palette::kGreen;
 const Color kArrow(0.2f, 0.24f, 0.32f, 0.95f);
 
 // The garage's own corner of the showroom, away from the main menu's turntable: a lit
@@ -188,25 +190,16 @@ void TopBar(Garage& garage, Transform& ui) {
   back->onClick.AddCall(static_cast<IMenuController*>(&garage),
                         &IMenuController::SwitchPreviousMenu);
   // The top middle is the banner's: the totals and the gift keep to the right.
-  GameObject& totals = Widget("Totals", ui, {1, 1}, {400, 96}, {-24, -24});
-  Picture(totals, kPanel);
-  Transform& t = totals.transform();
-  Picture(Widget("CoinIcon", t, {0, 0.5f}, {56, 56}, {20, 0}), kGold, "Coin");
-  garage.TotalCoinsText = Label(Widget("TotalCoinsText", t, {0, 0.5f}, {170, 90}, {86, 0}), "0", 44,
-                                engine::TextAnchor::MiddleLeft);
-  Picture(Widget("StarIcon", t, {0, 0.5f}, {52, 52}, {262, 0}), kGold, "Star");
-  garage.TotalStarText = Label(Widget("TotalStarText", t, {0, 0.5f}, {70, 90}, {322, 0}), "0", 44,
-                               engine::TextAnchor::MiddleLeft);
-  GameObject& score = Widget("Score", ui, {1, 1}, {400, 60}, {-24, -128});
-  Picture(score, kPanel);
-  Label(Widget("ScoreCaption", score.transform(), {0, 0.5f}, {160, 60}, {20, 0}), "SCORE", 28,
-        engine::TextAnchor::MiddleLeft)
-      ->color = Color(1, 1, 1, 0.7f);
-  garage.TotalScoreText =
-      Label(Widget("TotalScoreText", score.transform(), {1, 0.5f}, {220, 60}, {-20, 0}), "0", 34,
-            engine::TextAnchor::MiddleRight);
+  constexpr float kPlateHeight = 76;
+  totals::Texts plates =
+      totals::TotalsBar(ui, {"TotalCoinsText", "TotalScoreText", "TotalStarText"},
+                        totals::TopRightColumn({400, kPlateHeight}, {-24, -24}));
+  garage.TotalCoinsText = plates.coins;
+  garage.TotalScoreText = plates.score;
+  garage.TotalStarText = plates.stars;
+  const float giftY = -24 - 3 * (kPlateHeight + 8);
 
-  MenuButton("Gift_Coins", "FREE 500  [AD]", ui, {1, 1}, {400, 96}, {-24, -204}, kAdPurple, 36)
+  MenuButton("Gift_Coins", "FREE 500  [AD]", ui, {1, 1}, {400, 96}, {-24, giftY}, kAdPurple, 36)
       ->onClick.AddCall(&garage, &Garage::Gift_Coins);
 }
 
@@ -305,7 +298,7 @@ void Popups(Garage& garage, Transform& ui) {
   auto* tap = congrats.AddComponent<engine::Button>();
   tap->onClick.AddCall(closer, &CongratulationPanel::Close);
   GameObject& card = Widget("Card", congrats.transform(), {0.5f, 0.5f}, {760, 300});
-  Picture(card, Color::Hex(0x2e9d4f));
+  Picture(card, kGreen);
   Label(Widget("Title", card.transform(), {0.5f, 0.5f}, {720, 120}, {0, 40}), "UPGRADED!", 80);
   Label(Widget("Hint", card.transform(), {0.5f, 0.5f}, {720, 60}, {0, -70}), "TAP TO GO ON", 30)
       ->color = Color(1, 1, 1, 0.8f);

@@ -9,6 +9,8 @@
 #include "platform/ui_scroll.h"
 #include "progress/data_centre.h"
 #include "scenes/front_widgets.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 #include "selection/level_selection_controller.h"
 #include "selection/level_stars_showing.h"
@@ -22,7 +24,6 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Transform;
 using engine::Vector2;
-namespace palette = front::palette;
 using widgets::Label;
 using widgets::Picture;
 using widgets::Stretched;
@@ -191,8 +192,8 @@ LevelGridScreen BuildLevelGridScreen() {
   Transform& ui = widgets::ScreenCanvas("LevelSelectionCanvas", &screen.transform());
   front::Shade(ui, "Backdrop", 0.55f);
   auto* keys = screen.AddComponent<engine::KeyboardNavigation>();
-  front::Totals totals =
-      front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
+  totals::Texts totals = totals::TotalsBar(
+      ui, {"TotalCoinsText", "TotalScoreText", "TotalStarText"}, totals::BesideTopBanner());
   levels->TotalCoinsText = totals.coins;
   levels->TotalScoreText = totals.score;
   levels->TotalStarText = totals.stars;

@@ -6,6 +6,8 @@
 #include "platform/ui_navigation.h"
 #include "scenes/free_cash_panel.h"
 #include "scenes/front_widgets.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
 #include "services/marketing_icon_script.h"
@@ -22,7 +24,6 @@ using engine::Transform;
 using engine::Vector2;
 using front::IconButton;
 using front::MenuButton;
-namespace palette = front::palette;
 using widgets::Label;
 using widgets::Picture;
 using widgets::Stretched;
@@ -206,7 +207,8 @@ MainMenuScreen BuildMainMenuScreen() {
   Label(Widget("Tagline", ui, {0, 1}, {1100, 50}, {98, -235}), "ARCADE DRIVING  -  140 TRACKS", 32,
         engine::TextAnchor::MiddleLeft)
       ->color = Color::Hex(0x1d2433);
-  front::Totals totals = front::TotalsBar(ui, "TotalCashText", "TotalScoreText", "TotalStarText");
+  totals::Texts totals = totals::TotalsBar(ui, {"TotalCashText", "TotalScoreText", "TotalStarText"},
+                                           totals::TopRightColumn());
   menu->TotalCashText = totals.coins;
   menu->TotalScoreText = totals.score;
   menu->TotalStarText = totals.stars;

@@ -5,6 +5,8 @@
 #include "menu/back_key_button.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 #include "selection/environment_locking.h"
 #include "selection/evirement_selection.h"
@@ -17,7 +19,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
-namespace palette = front::palette;
 using widgets::Label;
 using widgets::Picture;
 using widgets::Stretched;
@@ -56,8 +57,8 @@ Button* OpenFace(Transform& card, const std::string& faceName, const std::string
 
 // The top row: the totals and the back buttons.
 void TopRow(EvirementSelection* modes, Transform& ui, ModeScreen& built) {
-  front::Totals totals =
-      front::TotalsBar(ui, "TotalCoinsText", "TotalScoreText", "TotalStarText", true);
+  totals::Texts totals = totals::TotalsBar(
+      ui, {"TotalCoinsText", "TotalScoreText", "TotalStarText"}, totals::BesideTopBanner());
   modes->TotalCoinsText = totals.coins;
   modes->TotalScoreText = totals.score;
   modes->TotalStarText = totals.stars;

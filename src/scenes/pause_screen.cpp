@@ -9,6 +9,8 @@
 #include "menu/menu_manager.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -18,7 +20,6 @@ using engine::Button;
 using engine::Color;
 using engine::GameObject;
 using engine::Transform;
-namespace palette = front::palette;
 using widgets::Label;
 using widgets::Picture;
 using widgets::Stretched;
@@ -73,27 +74,17 @@ PauseMenuController* BuildPauseScreen(HUDMenuController& hud) {
   panel.GetComponent<engine::RectTransform>()->anchoredPosition.x = PanelShiftFromBoxAd();
   Transform& p = panel.transform();
 
-  const char* names[] = {"TotalCoinsText", "TotalScoreText", "TotalStarsText"};
-  const char* icons[] = {"Coin", nullptr, "Star"};
-  engine::Text* totals[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    GameObject& plate =
-        Widget(std::string(names[i]) + "Plate", p, {0.5f, 1}, {240, 80}, {-255.0f + 255 * i, -190});
-    Picture(plate, palette::kPlate);
-    GameObject& mark =
-        Widget("Icon", plate.transform(), {0, 0.5f}, {icons[i] ? 48.0f : 60.0f, 48}, {18, 0});
-    if (icons[i]) {
-      mark.AddComponent<engine::Image>(palette::kGold, engine::sprites::Get(icons[i]))
-          ->raycastTarget = false;
-    } else {
-      Label(mark, "PTS", 20)->color = palette::kAccent;
-    }
-    totals[i] = Label(Widget(names[i], plate.transform(), {1, 0.5f}, {150, 80}, {-20, 0}), "0", 38,
-                      engine::TextAnchor::MiddleRight);
-  }
-  pause->TotalCoinsText = totals[0];
-  pause->TotalScoreText = totals[1];
-  pause->TotalStarsText = totals[2];
+  totals::Layout row;
+  row.anchor = {0.5f, 1};
+  row.plate = {240, 80};
+  row.first = {255, -190};
+  row.step = {-255, 0};
+  row.markAbove = true;
+  totals::Texts totals =
+      totals::TotalsBar(p, {"TotalCoinsText", "TotalScoreText", "TotalStarsText"}, row);
+  pause->TotalCoinsText = totals.coins;
+  pause->TotalScoreText = totals.score;
+  pause->TotalStarsText = totals.stars;
 
   Button* resume =
       front::MenuButton("Resume", "RESUME", p, {0.5f, 0.5f}, {560, 120}, {0, 20}, palette::kGo, 50);

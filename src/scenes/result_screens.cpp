@@ -10,6 +10,8 @@
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
+#include "scenes/palette.h"
+#include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes {
@@ -26,11 +28,11 @@ using widgets::Stretched;
 using widgets::Widget;
 
 const Color kCard = Color::Hex(0x141b2b);
-const Color kGold = Color::Hex(0xffc83d);
+using palette::kGold;
 const Color kMuted(0.72f, 0.77f, 0.86f, 1.0f);
 const Color kHome = Color::Hex(0x4a6389);
 const Color kRestart = Color::Hex(0xe0841e);
-const Color kGo = Color::Hex(0x2e9d4f);
+const Color kGo = palette::kGreen;
 const Color kDanger = Color::Hex(0xe2473b);
 
 // Over the HUD and its driving controls, under the loading screen and the ad overlays.
@@ -83,33 +85,15 @@ engine::Image* Icon(const char* name, Transform& parent, const char* sprite, Vec
   return image;
 }
 
-struct Totals {
-  engine::Text* coins = nullptr;
-  engine::Text* score = nullptr;
-  engine::Text* stars = nullptr;
-};
-
-// The player's balance along the top of a result screen.
-Totals TotalsBar(Transform& screen) {
-  GameObject& bar = Widget("Totals", screen, {1, 1}, {kSideCardWidth, 96}, {-kEdgeMargin, -60});
-  Picture(bar, Color(0, 0, 0, 0.45f));
-  Totals t;
-  struct Chip {
-    const char* icon;
-    Color tint;
-    const char* field;
-    float x;
-    engine::Text** text;
-  } chips[] = {{"Coin", kGold, "TotalCoinsText", -280, &t.coins},
-               {"Check", kMuted, "TotalScoreText", 20, &t.score},
-               {"Star", kGold, "TotalStarsText", 290, &t.stars}};
-  for (const Chip& c : chips) {
-    Icon((std::string(c.field) + "Icon").c_str(), bar.transform(), c.icon, {0.5f, 0.5f}, {56, 56},
-         {c.x - 90, 0}, c.tint);
-    *c.text = Label(Widget(c.field, bar.transform(), {0.5f, 0.5f}, {200, 90}, {c.x + 50, 0}), "0",
-                    44, TextAnchor::MiddleLeft);
-  }
-  return t;
+// The player's balance along the top, over the side card: plates as wide as a third of it.
+totals::Texts TotalsBar(Transform& screen) {
+  constexpr float kGap = 12;
+  totals::Layout layout;
+  layout.plate = {(kSideCardWidth - 2 * kGap) / 3, 96};
+  layout.first = {-kEdgeMargin, -60};
+  layout.step = {-(layout.plate.x + kGap), 0};
+  layout.markAbove = true;
+  return totals::TotalsBar(screen, {"TotalCoinsText", "TotalScoreText", "TotalStarsText"}, layout);
 }
 
 engine::Text* Title(Transform& card, const char* text, float y, Color color, int size = 76) {
@@ -133,7 +117,7 @@ engine::Text* Figure(Transform& card, const char* field, const char* caption, fl
 LevelCompleteController* CompleteScreen(Transform& canvas) {
   GameObject& screen = ScreenObject("LevelCompleteController", canvas);
   auto* c = screen.AddComponent<LevelCompleteController>();
-  Totals totals = TotalsBar(screen.transform());
+  totals::Texts totals = TotalsBar(screen.transform());
   c->TotalCoinsText = totals.coins;
   c->TotalScoreText = totals.score;
   c->TotalStarsText = totals.stars;
@@ -202,7 +186,7 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
 LevelFailController* FailScreen(Transform& canvas) {
   GameObject& screen = ScreenObject("LevelFailController", canvas);
   auto* c = screen.AddComponent<LevelFailController>();
-  Totals totals = TotalsBar(screen.transform());
+  totals::Texts totals = TotalsBar(screen.transform());
   c->TotalCoinsText = totals.coins;
   c->TotalScoreText = totals.score;
   c->TotalStarsText = totals.stars;

@@ -6,18 +6,12 @@
 #include "menu/ui_sound.h"
 #include "platform/scene.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 
 namespace {
 using engine::SetActive;
 void SetActive(const engine::Ref<engine::Text>& text, bool on) {
   if (text) text->gameObject().SetActive(on);
-}
-// Rewriting an unchanged text would still cost a comparison of the glyph cache; this keeps
-// the per-frame refresh to one integer format.
-void Write(const engine::Ref<engine::Text>& label, int value) {
-  if (!label) return;
-  std::string text = std::to_string(value);
-  if (label->text != text) label->text = std::move(text);
 }
 }  // namespace
 
@@ -51,9 +45,7 @@ void EvirementSelection::OnDisable() { stars_Env01 = 0; }
 void EvirementSelection::Start() { LevelLocking(); }
 
 void EvirementSelection::Update() {
-  Write(TotalCoinsText, DataCentre::Coins);
-  Write(TotalScoreText, DataCentre::Score);
-  Write(TotalStarText, DataCentre::TotalStars);
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarText.Get());
 }
 
 void EvirementSelection::LevelLocking() {

@@ -10,16 +10,11 @@
 #include "platform/log.h"
 #include "platform/ui_navigation.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 
 namespace {
 
 using engine::SetActive;
-
-void Write(const engine::Ref<engine::Text>& label, int value) {
-  if (!label) return;
-  std::string text = std::to_string(value);
-  if (label->text != text) label->text = std::move(text);
-}
 
 // A grid built with fewer buttons or locks than its progress array leaves the extra levels
 // out instead of reaching past the lists.
@@ -79,9 +74,7 @@ void LevelSelectionController::OnDisable() {
 }
 
 void LevelSelectionController::Update() {
-  Write(TotalCoinsText, DataCentre::Coins);
-  Write(TotalScoreText, DataCentre::Score);
-  Write(TotalStarText, DataCentre::TotalStars);
+  totals::WriteAll(TotalCoinsText.Get(), TotalScoreText.Get(), TotalStarText.Get());
   if (selectNextLevel_) {
     selectNextLevel_ = false;
     const int mode = DataCentre::EnvID;

@@ -51,23 +51,8 @@ GPGManager::GPGManager() {
     Expose(UnlockName(slot), kUnlocks[slot - 1]);
 }
 
-GPGManager* GPGManager::Instance() {
-  if (!_instance) {
-    if (GPGManager* found = engine::FindObjectOfType<GPGManager>()) {
-      _instance = found;
-      engine::DontDestroyOnLoad(&found->gameObject());
-    }
-  }
-  return _instance.Get();
-}
-
 void GPGManager::Awake() {
-  if (!_instance) {
-    _instance = this;
-    engine::DontDestroyOnLoad(&gameObject());
-  } else if (_instance.Get() != this) {
-    engine::Destroy(&gameObject());
-  }
+  Claim();
   if (!engine::PrefsStore::HasKey(kLoggedInKey)) engine::PrefsStore::SetInt(kLoggedInKey, 0);
 }
 

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "menu/persistent_manager.h"
 #include "platform/native_dialog.h"
 #include "platform/scene.h"
 
-class GPGManager : public engine::Component {
+class GPGManager : public PersistentManager<GPGManager> {
  public:
   GPGManager();
-
-  /// The live manager; when none is stored (or it was destroyed) the loaded scenes are
-  /// searched and the one found survives scene loads. Null when there is none.
-  static GPGManager* Instance();
 
   /// Identifier of the score leaderboard (account configuration).
   std::string LeaderboardID;
@@ -72,6 +69,5 @@ class GPGManager : public engine::Component {
   /// Reports slot `slot` (from 1) as complete.
   void ReportAchievement(int slot);
 
-  static inline engine::Ref<GPGManager> _instance;
   int dialogListener_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "progress/data_centre.h"
+#include "progress/totals_text.h"
 #include "services/gpg_manager.h"
 #include "services/store_links.h"
 
@@ -43,9 +44,7 @@ void MainMenuController::OnEnable() {
   engine::Log::Info("Value of Tut State= ", DataCentre::TutorialState);
   engine::Time::timeScale = 1.0f;
   DataCentre::Load();
-  if (TotalCashText) TotalCashText->text = std::to_string(DataCentre::Coins);
-  if (TotalScoreText) TotalScoreText->text = std::to_string(DataCentre::Score);
-  if (TotalStarText) TotalStarText->text = std::to_string(DataCentre::TotalStars);
+  totals::WriteAll(TotalCashText.Get(), TotalScoreText.Get(), TotalStarText.Get());
   setPreviousMenu(nullptr);
   if (AdManager* ads = AdManager::Instance()) {
     ads->HideBanner();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -122,4 +123,60 @@ TEST_F(AutomationUITest, ArrowKeysAndReturnNavigate) {
                 "expect not selected Level05\n"),
             0)
       << out.str();
+}
+
+TEST_F(AutomationUITest, FitsHoldsOnlyForATextDrawnWholeInsideItsBox) {
+  if (!Fonts::Available()) GTEST_SKIP() << "DejaVu fonts not installed";
+  Text* status = GameObject::Find("Status")->GetComponent<Text>();
+  status->fontSize = 40;
+  EXPECT_EQ(Run("expect fits Status\n"), 0) << out.str();
+
+  struct Case {
+    const char* what;
+    const char* text;
+    HorizontalWrapMode overflow;
+    bool bestFit;
+    bool fits;
+    const char* found;
+  } cases[] = {
+      {"a number wider than the box, split between digits", "21474836472147483647",
+       HorizontalWrapMode::Wrap, false, false, "a word split between letters"},
+      {"the same number on one line, running past the box", "21474836472147483647",
+       HorizontalWrapMode::Overflow, false, false, "of a box of 400 x 80 px"},
+      {"the same number shrinking to the box", "21474836472147483647", HorizontalWrapMode::Overflow,
+       true, true, ""},
+      {"lines below the box cut off", "ONE TWO THREE FOUR FIVE SIX SEVEN EIGHT",
+       HorizontalWrapMode::Wrap, false, false, "lines cut off"},
+  };
+  for (const Case& c : cases) {
+    status->text = c.text;
+    status->horizontalOverflow = c.overflow;
+    status->resizeTextForBestFit = c.bestFit;
+    status->resizeTextMinSize = 10;
+    status->resizeTextMaxSize = 40;
+    EXPECT_EQ(Run("expect fits Status\n"), c.fits ? 0 : 1) << c.what << "\n" << out.str();
+    EXPECT_NE(out.str().find(c.found), std::string::npos) << c.what << "\n" << out.str();
+    EXPECT_EQ(Run("expect not fits Status\n"), c.fits ? 1 : 0) << c.what;
+  }
+
+  status->gameObject().SetActive(false);
+  EXPECT_EQ(Run("expect fits Status\n"), 1);
+  EXPECT_NE(out.str().find("`Status` is inactive"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("expect fits LevelGrid\n"), 1);
+  EXPECT_NE(out.str().find("`LevelGrid` has no text"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("expect fits\n"), 2);
+}
+
+TEST_F(AutomationUITest, ScreenSetsTheSizeTheScreensLayOutForHeadless) {
+  EXPECT_EQ(Run("screen 800x600\n"), 0) << out.str();
+  EXPECT_EQ(Screen::width(), 800);
+  EXPECT_EQ(Screen::height(), 600);
+  // The status box hangs from the top right corner, in canvas units scaled to the window.
+  Rect box = PlacementOf(*GameObject::Find("Status")).rect;
+  EXPECT_NEAR(box.xMax(), 800, 0.5f);
+  EXPECT_NEAR(box.width, 400 * std::sqrt(800.0f / 1920 * 600.0f / 1080), 0.5f);
+  for (const char* bad : {"screen 100x100\n", "screen 800\n", "screen 800x600x2\n",
+                          "screen 20000x600\n", "screen 800.5x600\n", "screen \"800x600\"\n"})
+    EXPECT_EQ(Run(bad), 2) << bad;
+  Screen::SetSize(1920, 1080);
 }

@@ -376,6 +376,59 @@ TEST(UIText, BestFitShrinksToTheRect) {
   EXPECT_LE(small.size.x, 100.5f);
 }
 
+TEST(UIText, ATextFitsItsBoxOnlyWhenEveryLineShowsWholeAndNoWordIsSplit) {
+  if (!Fonts::Available()) GTEST_SKIP() << "DejaVu fonts not installed";
+  auto settings = [](int size, bool wrap, bool bestFit) {
+    TextSettings s;
+    s.fontSize = size;
+    s.fontStyle = FontStyle::Bold;
+    s.horizontalOverflow = wrap ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
+    s.resizeTextForBestFit = bestFit;
+    s.resizeTextMinSize = 10;
+    s.resizeTextMaxSize = size;
+    return s;
+  };
+  struct Case {
+    const char* what;
+    const char* text;
+    TextSettings settings;
+    Rect box;
+    bool fits, wordBroken, truncated;
+  } cases[] = {
+      {"a number wider than its box wraps between digits and loses its second line", "125400",
+       settings(44, true, false), Rect(0, 0, 100, 90), false, true, true},
+      {"the same number with best fit shrinks onto one line", "125400", settings(44, true, true),
+       Rect(0, 0, 100, 90), true, false, false},
+      {"best fit never settles for a number split over two lines that would fit the height",
+       "2147483647", settings(60, true, true), Rect(0, 0, 160, 200), true, false, false},
+      {"a number on one line that runs past its box", "2147483647", settings(44, false, false),
+       Rect(0, 0, 120, 90), false, false, false},
+      {"words wrapped at their spaces fit", "WATCH A VIDEO", settings(30, true, false),
+       Rect(0, 0, 160, 200), true, false, false},
+      {"lines beyond the box's height are cut off", "ONE TWO THREE FOUR", settings(30, true, false),
+       Rect(0, 0, 120, 40), false, false, true},
+  };
+  for (const Case& c : cases) {
+    TextLayoutResult r = MeasureText(c.text, c.settings, c.box, 1.0f);
+    EXPECT_TRUE(r.measured) << c.what;
+    EXPECT_EQ(r.fits, c.fits) << c.what;
+    EXPECT_EQ(r.wordBroken, c.wordBroken) << c.what;
+    EXPECT_EQ(r.truncated, c.truncated) << c.what;
+    if (c.fits) {
+      EXPECT_LE(r.size.x, c.box.width + 0.5f) << c.what;
+      EXPECT_LE(r.size.y, c.box.height + 0.5f) << c.what;
+    }
+    // The measurement without quads is the layout that is drawn.
+    UIDrawList out;
+    TextLayoutResult drawn = BuildTextGeometry(c.text, c.settings, c.box, 1.0f, out);
+    EXPECT_EQ(drawn.pixelSize, r.pixelSize) << c.what;
+    EXPECT_EQ(drawn.lines, r.lines) << c.what;
+    EXPECT_EQ(drawn.fits, r.fits) << c.what;
+    EXPECT_FLOAT_EQ(drawn.size.x, r.size.x) << c.what;
+    EXPECT_FLOAT_EQ(drawn.size.y, r.size.y) << c.what;
+  }
+}
+
 TEST_F(UITest, CameraModeCanvasFollowsItsCameraOrFallsBackToTheScreen) {
   GameObject& camObj = CreateGameObject("UICamera");
   Camera* cam = camObj.AddComponent<Camera>();

@@ -17,6 +17,7 @@
 #include "scenes/classic/classic_scene_table.h"
 #include "scenes/classic/classic_widgets.h"
 #include "scenes/loading_screen.h"
+#include "scenes/totals_bar.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
 
@@ -127,21 +128,10 @@ void Buses(WeaponSelection& screen, Transform& turntable, Transform& ui) {
 }
 
 void Totals(WeaponSelection& screen, Transform& ui) {
-  GameObject& box = Widget("Totals", ui, {1, 1}, {420, 170}, {-40, -40});
-  Picture(box, kPanel);
-  Transform& t = box.transform();
-  auto icon = [&t](const char* name, const char* sprite, Vector2 anchor, Vector2 at, Color c) {
-    auto* image = Widget(name, t, anchor, {56, 56}, at)
-                      .AddComponent<engine::Image>(c, engine::sprites::Get(sprite));
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-  };
-  icon("CoinIcon", "Coin", {0, 1}, {28, -24}, kGold);
-  screen.TotalCoinsText = Caption(Widget("TotalCoinsText", t, {1, 1}, {300, 76}, {-28, -14}), "0",
-                                  54, TextAnchor::MiddleRight);
-  icon("ScoreIcon", "Star", {0, 0}, {28, 24}, Color::Hex(0x8fd3ff));
-  screen.TotalScoreText = Caption(Widget("TotalScoreText", t, {1, 0}, {300, 64}, {-28, 20}), "0",
-                                  42, TextAnchor::MiddleRight);
+  totals::Texts plates = totals::TotalsBar(ui, {"TotalCoinsText", "TotalScoreText", ""},
+                                           totals::TopRightColumn({420, 84}, {-40, -40}));
+  screen.TotalCoinsText = plates.coins;
+  screen.TotalScoreText = plates.score;
 }
 
 void Controls(WeaponSelection& screen, Transform& ui) {

@@ -6,12 +6,13 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/palette.h"
 #include "scenes/widget_builders.h"
 
 namespace scenes::classic {
 
-inline const engine::Color kGold = engine::Color::Hex(0xffc93c);
-inline const engine::Color kGreen = engine::Color::Hex(0x2e9d4f);
+using palette::kGold;
+using palette::kGreen;
 inline const engine::Color kBlue = engine::Color::Hex(0x2f6fd0);
 inline const engine::Color kRed = engine::Color(0.62f, 0.18f, 0.18f, 1);
 inline const engine::Color kSlate = engine::Color(0.2f, 0.24f, 0.32f, 1);

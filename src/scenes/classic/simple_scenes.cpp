@@ -14,6 +14,7 @@
 #include "scenes/classic/classic_scene_table.h"
 #include "scenes/classic/classic_widgets.h"
 #include "scenes/classic/simple_level_end.h"
+#include "scenes/palette.h"
 #include "scenes/vehicles/vehicle_models.h"
 #include "scenes/widget_builders.h"
 #include "shell/game_manager1.h"
@@ -127,7 +128,7 @@ GameObject& LevelObject(int i, Transform& parent) {
     const float x = (c % 2 == 0 ? -1.0f : 1.0f) * (4.6f - 0.12f * static_cast<float>(i));
     Block("Cone" + std::to_string(c), t, {x, 0.5f, z}, {0.8f, 1.0f, 0.8f}, coneLook, "gameover");
   }
-  const auto gateLook = Paint(Color::Hex(0xffc93c));
+  const auto gateLook = Paint(palette::kGold);
   for (int side = -1; side <= 1; side += 2)
     Block(side < 0 ? "GatePostL" : "GatePostR", t, {side * 6.2f, 2.5f, length}, {0.5f, 5.0f, 0.5f},
           gateLook);
