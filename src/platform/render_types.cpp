@@ -353,8 +353,8 @@ MeshRef Quad() {
 namespace {
 
 struct GlobalState {
-  int quality = 3;
-  RenderSettings settings = QualitySettings::SettingsFor(3);
+  int quality = QualitySettings::kStartLevel;
+  RenderSettings settings = QualitySettings::SettingsFor(QualitySettings::kStartLevel);
   int screenW = 1920, screenH = 1080;
   bool fullScreen = false;
   RenderBackend* active = nullptr;

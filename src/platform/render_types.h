@@ -159,6 +159,8 @@ struct RenderSettings {
 /// Quality levels 0-5; the game uses 1, 3 and 5.
 class QualitySettings {
  public:
+  /// The level a new run starts with, before the saved setting is applied.
+  static constexpr int kStartLevel = 3;
   static int GetQualityLevel();
   static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
   static RenderSettings SettingsFor(int level);

@@ -297,6 +297,8 @@ bool Simulator::RepeatLastReward() {
   return true;
 }
 
+void Simulator::Reset() { Sim::Get().Reset(); }
+
 int Simulator::PendingLoads() { return static_cast<int>(Sim::Get().loads.size()); }
 
 int Simulator::VisibleBanners() {
