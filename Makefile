@@ -8,7 +8,8 @@ WERROR ?= OFF
 
 PACKAGES := build-essential cmake pkgconf libsdl2-dev libepoxy-dev libglm-dev libstb-dev \
   libbullet-dev libopenal-dev libtomlplusplus-dev libgtest-dev googletest libbenchmark-dev \
-  xvfb xauth libgl1-mesa-dri libgl1 libegl1 libegl-mesa0 libgles2 fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libgl1 libegl1 libegl-mesa0 libgles2 fonts-dejavu-core \
+  clang-format-14 git
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

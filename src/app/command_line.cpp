@@ -34,6 +34,82 @@ bool ParseSize(const std::string& text, int& w, int& h) {
          h >= 120 && w <= 16384 && h <= 16384;
 }
 
+// The options without a value; false when `a` is none of them.
+bool ParseSwitch(const std::string& a, Options& o) {
+  if (a == "--headless") {
+    o.headless = true;
+  } else if (a == "--touch") {
+    o.touch = true;
+  } else if (a == "--fullscreen") {
+    o.fullscreen = true;
+  } else if (a == "--stats") {
+    o.stats = true;
+  } else if (a == "--autoplay") {
+    o.autoplay = true;
+  } else if (a == "--help" || a == "-h") {
+    o.help = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TakesValue(const std::string& a) {
+  for (const char* name : {"--frames", "--data-dir", "--script", "--scene", "--scene-set",
+                           "--screenshot-dir", "--slow-loads", "--seed", "--window"}) {
+    if (a == name) return true;
+  }
+  return false;
+}
+
+// Checks and stores the value `v` of option `a`; false with `error` set when it is refused.
+bool ParseValue(const std::string& a, const std::string& v, Options& o, std::string& error) {
+  if (a == "--frames") {
+    long n = 0;
+    if (!ParseInteger(v, n) || n < 0) {
+      error = "--frames takes a whole number from 0 to " +
+              std::to_string(std::numeric_limits<long>::max()) + ", not '" + v + "'";
+      return false;
+    }
+    o.frames = n;
+  } else if (a == "--data-dir") {
+    o.dataDir = v;
+  } else if (a == "--script") {
+    o.script = v;
+  } else if (a == "--scene") {
+    o.scene = v;
+  } else if (a == "--scene-set") {
+    if (v != "main" && v != "classic") {
+      error = "--scene-set takes main or classic, not '" + v + "'";
+      return false;
+    }
+    o.sceneSet = v;
+  } else if (a == "--screenshot-dir") {
+    o.screenshotDir = v;
+  } else if (a == "--slow-loads") {
+    if (!ParseSeconds(v, o.slowLoads)) {
+      error = "--slow-loads takes seconds from 0 to " +
+              std::to_string(static_cast<int>(kMaxSlowLoads)) + ", not '" + v + "'";
+      return false;
+    }
+  } else if (a == "--seed") {
+    uint64_t seed = 0;
+    if (!ParseInteger(v, seed)) {
+      error = "--seed takes a whole number from 0 to " +
+              std::to_string(std::numeric_limits<uint64_t>::max()) + ", not '" + v + "'";
+      return false;
+    }
+    o.seed = seed;
+  } else if (a == "--window") {
+    if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+      error = "--window takes WIDTHxHEIGHT from 160x120 to 16384x16384 such as 1280x720, not '" +
+              v + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -49,85 +125,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   Options& o = result.options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    // An empty value would quietly mean the default (the player's own data directory, the
-    // start-up scene), so it is refused like a missing one.
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        result.error = a + " needs a value";
-        return false;
-      }
-      if (args[i + 1].empty()) {
-        result.error = a + " needs a value, not an empty text";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--touch") {
-      o.touch = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--stats") {
-      o.stats = true;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--frames") {
-      long n = 0;
-      if (!value(v)) break;
-      if (!ParseInteger(v, n) || n < 0) {
-        result.error = "--frames takes a whole number from 0 to " +
-                       std::to_string(std::numeric_limits<long>::max()) + ", not '" + v + "'";
-        break;
-      }
-      o.frames = n;
-    } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) break;
-    } else if (a == "--script") {
-      if (!value(o.script)) break;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) break;
-    } else if (a == "--scene-set") {
-      if (!value(v)) break;
-      if (v != "main" && v != "classic") {
-        result.error = "--scene-set takes main or classic, not '" + v + "'";
-        break;
-      }
-      o.sceneSet = v;
-    } else if (a == "--screenshot-dir") {
-      if (!value(o.screenshotDir)) break;
-    } else if (a == "--slow-loads") {
-      if (!value(v)) break;
-      if (!ParseSeconds(v, o.slowLoads)) {
-        result.error = "--slow-loads takes seconds from 0 to " +
-                       std::to_string(static_cast<int>(kMaxSlowLoads)) + ", not '" + v + "'";
-        break;
-      }
-    } else if (a == "--seed") {
-      uint64_t seed = 0;
-      if (!value(v)) break;
-      if (!ParseInteger(v, seed)) {
-        result.error = "--seed takes a whole number from 0 to " +
-                       std::to_string(std::numeric_limits<uint64_t>::max()) + ", not '" + v + "'";
-        break;
-      }
-      o.seed = seed;
-    } else if (a == "--window") {
-      if (!value(v)) break;
-      if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
-        result.error =
-            "--window takes WIDTHxHEIGHT from 160x120 to 16384x16384 such as 1280x720, not '" + v +
-            "'";
-        break;
-      }
-    } else {
+    if (ParseSwitch(a, o)) continue;
+    if (!TakesValue(a)) {
       result.error = "unknown option '" + a + "'";
       break;
     }
+    // An empty value would quietly mean the default (the player's own data directory, the
+    // start-up scene), so it is refused like a missing one.
+    if (i + 1 >= args.size()) {
+      result.error = a + " needs a value";
+      break;
+    }
+    if (args[i + 1].empty()) {
+      result.error = a + " needs a value, not an empty text";
+      break;
+    }
+    if (!ParseValue(a, args[++i], o, result.error)) break;
   }
   return result;
 }

@@ -14,8 +14,9 @@ namespace app {
 GameSession::GameSession(const Options& options) : options_(options) {
   engine::Device::SetDataDirectory(options.dataDir.empty() ? engine::Device::DefaultDataDirectory()
                                                            : options.dataDir);
-  if (options.seed) engine::Random::Seed(*options.seed);
   world_ = std::make_unique<engine::World>();
+  // After the World: a new one starts with a seed of its own.
+  if (options.seed) engine::Random::Seed(*options.seed);
   ResetGameState();
   if (options.autoplay) {
     // The demo plays with the player's progress but must not change it.

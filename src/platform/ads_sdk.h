@@ -39,6 +39,9 @@ std::string_view KindWord(Kind kind);
 /// The simulated networks as scripts and tests steer and observe them.
 class Simulator {
  public:
+  /// Every network, load, banner and answer back to a fresh start (each World and each
+  /// AdsSystem starts with one).
+  static void Reset();
   /// What loads of that network and kind answer when they finish from now on.
   static void SetAnswer(Network network, Kind kind, Answer answer);
   static Answer GetAnswer(Network network, Kind kind);

@@ -112,6 +112,8 @@ std::string Config::OverridePath() {
 
 void Config::Reload() { LoadFiles(); }
 
+void Config::Forget() { S() = State{}; }
+
 bool Config::LoadFromText(std::string_view defaults, std::string_view overrides) {
   State& s = S();
   s.merged = toml::table{};

@@ -38,7 +38,9 @@ class Config {
 
   /// Reads both files again (also done on first use and whenever the data directory changed).
   static void Reload();
-  /// Uses these texts instead of the files until the next Reload (tests).
+  /// Forgets what was read (texts too): the files are read again on next use.
+  static void Forget();
+  /// Uses these texts instead of the files until the next Reload or Forget (tests).
   static bool LoadFromText(std::string_view defaults, std::string_view overrides = {});
   /// The shipped defaults file.
   static std::string ShippedPath();

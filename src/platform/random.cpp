@@ -14,6 +14,8 @@ std::mt19937_64& Generator() {
 
 void Random::Seed(uint64_t seed) { Generator().seed(seed); }
 
+void Random::Reseed() { Generator().seed(std::random_device{}()); }
+
 int Random::Range(int min, int max) {
   if (max <= min) return min;
   return std::uniform_int_distribution<int>(min, max - 1)(Generator());

@@ -8,6 +8,8 @@ namespace engine {
 class Random {
  public:
   static void Seed(uint64_t seed);
+  /// A fresh generator with a seed of its own (each World starts with one).
+  static void Reseed();
   /// An integer from min to max - 1 (min when the range is empty).
   static int Range(int min, int max);
   /// A float from min to max inclusive.

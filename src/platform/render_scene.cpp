@@ -239,20 +239,24 @@ void RenderSystem::RequestScreenshot(std::string path, std::function<void(bool)>
 
 void RenderSystem::SceneUnloading() { SceneEnvironment() = Environment{}; }
 
-void RenderSystem::Build() {
-  frame_.cameras.clear();
-  frame_.overlay.Clear();
+namespace {
 
+// The brightest enabled directional light.
+Light* Sun() {
   Light* sun = nullptr;
   for (Light* l : Registry<Light>())
     if (l->type == LightType::Directional && l->isActiveAndEnabled() &&
         (!sun || l->intensity > sun->intensity))
       sun = l;
+  return sun;
+}
 
-  struct Drawn {
-    DrawItem item;
-    int layerBit;
-  };
+struct Drawn {
+  DrawItem item;
+  int layerBit;
+};
+
+std::vector<Drawn> DrawnMeshes() {
   std::vector<Drawn> all;
   all.reserve(Registry<MeshRenderer>().size());
   for (MeshRenderer* r : Registry<MeshRenderer>()) {
@@ -263,32 +267,72 @@ void RenderSystem::Build() {
     d.model = WorldMatrix(r->transform());
     all.push_back({d, 1 << std::clamp(r->gameObject().layer, 0, 31)});
   }
+  return all;
+}
 
-  for (Camera* cam : Camera::allCameras()) {
-    CameraPass pass;
-    pass.view = cam->View();
-    pass.clearSky = cam->clearFlags == CameraClearFlags::Skybox;
-    pass.clearDepthOnly =
-        cam->clearFlags == CameraClearFlags::Depth || cam->clearFlags == CameraClearFlags::Nothing;
-    pass.clearColor = cam->backgroundColor;
-    pass.depth = static_cast<int>(cam->depth);
-    pass.environment = SceneEnvironment();
-    pass.hasLight = sun != nullptr;
-    if (sun) {
-      pass.light.direction = sun->transform().forward();
-      pass.light.color = sun->color;
-      pass.light.intensity = sun->intensity;
-    }
-    for (const Drawn& d : all)
-      if (cam->cullingMask & d.layerBit) pass.items.push_back(d.item);
-    for (ParticleSystem* ps : Registry<ParticleSystem>()) {
-      if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
-      if (!(cam->cullingMask & (1 << std::clamp(ps->gameObject().layer, 0, 31)))) continue;
-      pass.particles.emplace_back();
-      ps->Collect(pass.particles.back());
-    }
-    frame_.cameras.push_back(std::move(pass));
+// What one camera sees: its clear, the sky and light, the meshes and particles of its layers.
+CameraPass PassOf(const Camera& cam, const Light* sun, const std::vector<Drawn>& all) {
+  CameraPass pass;
+  pass.view = cam.View();
+  pass.clearSky = cam.clearFlags == CameraClearFlags::Skybox;
+  pass.clearDepthOnly =
+      cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing;
+  pass.clearColor = cam.backgroundColor;
+  pass.depth = static_cast<int>(cam.depth);
+  pass.environment = SceneEnvironment();
+  pass.hasLight = sun != nullptr;
+  if (sun) {
+    pass.light.direction = sun->transform().forward();
+    pass.light.color = sun->color;
+    pass.light.intensity = sun->intensity;
   }
+  for (const Drawn& d : all)
+    if (cam.cullingMask & d.layerBit) pass.items.push_back(d.item);
+  for (ParticleSystem* ps : Registry<ParticleSystem>()) {
+    if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+    if (!(cam.cullingMask & (1 << std::clamp(ps->gameObject().layer, 0, 31)))) continue;
+    pass.particles.emplace_back();
+    ps->Collect(pass.particles.back());
+  }
+  return pass;
+}
+
+// A spinning arc in the middle of the screen while the game says it is busy.
+void AddBusyIndicator(float scale, UIDrawList& out) {
+  ImageLook look;
+  look.sprite = sprites::Get("Ring").get();
+  look.type = ImageType::Filled;
+  look.fillMethod = FillMethod::Radial360;
+  look.fillAmount = 0.3f;
+  look.fillOrigin = static_cast<int>(Time::realtimeSinceStartup * 4) % 4;
+  look.color = Color(1, 1, 1, 0.9f);
+  float size = 96 * scale;
+  BuildImageGeometry(
+      look, {Screen::width() * 0.5f - size / 2, Screen::height() * 0.5f - size / 2, size, size},
+      out);
+}
+
+void AddStats(const std::string& text, float scale, UIDrawList& out) {
+  TextSettings ts;
+  ts.fontSize = 20;
+  ts.color = Color(1, 1, 0.4f);
+  ts.horizontalOverflow = HorizontalWrapMode::Overflow;
+  Rect r{8, static_cast<float>(Screen::height()) - 40, 600, 36};
+  ImageLook back;
+  back.color = Color(0, 0, 0, 0.55f);
+  BuildImageGeometry(back, {0, r.y - 4, 260 * std::max(scale, 0.5f), 44}, out);
+  BuildTextGeometry(text, ts, r, std::max(scale, 0.75f), out);
+}
+
+}  // namespace
+
+void RenderSystem::Build() {
+  frame_.cameras.clear();
+  frame_.overlay.Clear();
+
+  Light* sun = Sun();
+  std::vector<Drawn> all = DrawnMeshes();
+  for (Camera* cam : Camera::allCameras()) frame_.cameras.push_back(PassOf(*cam, sun, all));
 
   std::vector<Camera*> cams = Camera::allCameras();
   BuildCanvases(frame_.overlay, [&](Camera& c) -> UIDrawList* {
@@ -298,31 +342,8 @@ void RenderSystem::Build() {
   });
 
   float s = std::min(Screen::width() / 1920.0f, Screen::height() / 1080.0f);
-  if (Device::BusyIndicatorRunning()) {
-    // A spinning arc in the middle of the screen while the game says it is busy.
-    ImageLook look;
-    look.sprite = sprites::Get("Ring").get();
-    look.type = ImageType::Filled;
-    look.fillMethod = FillMethod::Radial360;
-    look.fillAmount = 0.3f;
-    look.fillOrigin = static_cast<int>(Time::realtimeSinceStartup * 4) % 4;
-    look.color = Color(1, 1, 1, 0.9f);
-    float size = 96 * s;
-    BuildImageGeometry(
-        look, {Screen::width() * 0.5f - size / 2, Screen::height() * 0.5f - size / 2, size, size},
-        frame_.overlay);
-  }
-  if (!statsText_.empty()) {
-    TextSettings ts;
-    ts.fontSize = 20;
-    ts.color = Color(1, 1, 0.4f);
-    ts.horizontalOverflow = HorizontalWrapMode::Overflow;
-    Rect r{8, static_cast<float>(Screen::height()) - 40, 600, 36};
-    ImageLook back;
-    back.color = Color(0, 0, 0, 0.55f);
-    BuildImageGeometry(back, {0, r.y - 4, 260 * std::max(s, 0.5f), 44}, frame_.overlay);
-    BuildTextGeometry(statsText_, ts, r, std::max(s, 0.75f), frame_.overlay);
-  }
+  if (Device::BusyIndicatorRunning()) AddBusyIndicator(s, frame_.overlay);
+  if (!statsText_.empty()) AddStats(statsText_, s, frame_.overlay);
 }
 
 void RenderSystem::Render() {

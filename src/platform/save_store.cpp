@@ -408,13 +408,6 @@ void SaveStore::Reset() {
 
 void SaveStore::SetReadOnly(bool readOnly) { State().readOnly = readOnly; }
 
-std::string SaveStore::Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendEscaped(out, text);
-  return out;
-}
-
 std::string SaveStore::Unescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());

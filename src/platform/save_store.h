@@ -68,7 +68,6 @@ class SaveStore {
   static void SetReadOnly(bool readOnly);
 
   /// Line format, shared with tools that read the file on disk.
-  static std::string Escape(std::string_view text);
   static std::string Unescape(std::string_view text);
   static std::string FormatFloat(float value);
   static bool ParseFloat(std::string_view text, float& out);

@@ -416,7 +416,10 @@ TEST_F(SaveStoreTest, UnescapeEqualsTheTwoPassesOfTheFormat) {
   };
   walk();
   EXPECT_EQ(checked, 21845);
-  EXPECT_EQ(SaveStore::Escape("a:b;\\:"), "a\\:b\\;\\\\:");
+  // And the writer escapes what this unescape reads.
+  SaveStore::SetString("k", "a:b;\\:");
+  SaveStore::Flush();
+  EXPECT_EQ(ReadText(SavePath()), "k : a\\:b\\;\\\\: : System.String\n");
 }
 
 // A line near the size cap made mostly of escapes reads back exactly.

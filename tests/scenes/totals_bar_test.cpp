@@ -110,9 +110,10 @@ TEST_F(TotalsAtTheirLargestTest,
   std::vector<std::string> paths = CheckPlates();
   std::map<std::string, int> perScreen;
   for (const std::string& p : paths) ++perScreen[p.substr(0, p.find('/'))];
-  // Main menu 3, mode screen 3, level grid 3, garage 3 and its free-cash panel 1, daily reward 2.
-  EXPECT_EQ(paths.size(), 15u) << testing::PrintToString(paths);
-  EXPECT_EQ(perScreen["MainMenuController"], 3) << testing::PrintToString(paths);
+  // Main menu 3 and its free-coins panel 1, mode screen 3, level grid 3, garage 3 and its
+  // free-cash panel 1, daily reward 2.
+  EXPECT_EQ(paths.size(), 16u) << testing::PrintToString(paths);
+  EXPECT_EQ(perScreen["MainMenuController"], 4) << testing::PrintToString(paths);
   EXPECT_EQ(perScreen["DailyRewardController"], 2) << testing::PrintToString(paths);
 }
 

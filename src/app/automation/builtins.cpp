@@ -262,6 +262,10 @@ void AddSceneCommands(Runner& r) {
       return StepResult::Fail("nothing on `" + target + "` offers " + method);
     };
   });
+}
+
+// What a script prints: the object tree and the log lines.
+void AddOutputCommands(Runner& r) {
   r.AddCommand("dump", [](Runner& runner, const Args& a, std::string& error) -> Step {
     if (a.size() > 1) {
       error = "dump takes at most a file name";
@@ -290,6 +294,9 @@ void AddSceneCommands(Runner& r) {
       return StepResult::Done();
     };
   });
+}
+
+void AddClockCommands(Runner& r) {
   r.AddCommand("clock", [](Runner&, const Args& a, std::string& error) -> Step {
     if (a.size() == 2 && a[0].text == "set") {
       auto when = ParseLocalTime(a[1].text, error);
@@ -431,6 +438,8 @@ std::optional<Condition> ParseOpened(Runner&, const Args& w, std::string& error)
 void Runner::AddBuiltins() {
   AddTimeCommands(*this);
   AddSceneCommands(*this);
+  AddOutputCommands(*this);
+  AddClockCommands(*this);
   for (const char* name : {"click", "press", "hold", "pointer", "touches", "set", "progress", "ads",
                            "ad", "playgames", "drive", "screenshot"}) {
     AddUnavailableCommand(name);

@@ -232,7 +232,7 @@ void UpdateBanner(BannerSlot& b) {
                                        {0, 0},    {1, 0},    {0.5f, 0.5f}};
     Vector2 anchor = kAnchors[std::clamp(b.position, 0, 6)];
     Vector2 size{b.width * kUnitsPerPoint, b.height * kUnitsPerPoint};
-    GameObject& banner = Make("AdBanner" + std::to_string(b.id) + "(" + b.size + ")",
+    GameObject& banner = Make("AdBanner" + std::to_string(b.number) + "(" + b.size + ")",
                               &g_bannerRoot->transform(), anchor, size, {});
     if (b.fullWidth) {
       auto* rect = banner.GetComponent<RectTransform>();

@@ -53,6 +53,7 @@ void Sim::Reset() {
   overlay.reset();
   lastReward = nullptr;
   houseAdCounter = 0;
+  nextBannerNumber_ = 1;
   latency = ConfiguredSeconds("ads_sdk.latency", 1.0f);
   interstitialCloseAfter = ConfiguredSeconds("ads_sdk.interstitial_close_after", 2.0f);
   rewardedLength = ConfiguredSeconds("ads_sdk.rewarded_length", 5.0f);
@@ -88,6 +89,7 @@ bool Sim::Show(ShowRequest request) {
 int Sim::AddBanner(const admob::AdSize& size, admob::AdPosition position) {
   BannerSlot b;
   b.id = nextBanner_++;
+  b.number = nextBannerNumber_++;
   b.size = size.name;
   b.width = size.width;
   b.height = size.height;
@@ -294,6 +296,8 @@ bool Simulator::RepeatLastReward() {
   sim.Post(sim.lastReward);
   return true;
 }
+
+void Simulator::Reset() { Sim::Get().Reset(); }
 
 int Simulator::PendingLoads() { return static_cast<int>(Sim::Get().loads.size()); }
 

@@ -24,7 +24,8 @@ struct ShowRequest {
 };
 
 struct BannerSlot {
-  int id = 0;
+  int id = 0;      ///< unique for the process, so a view of an old engine never meets a new slot
+  int number = 0;  ///< 1 for the engine's first banner, 2 for its second, ...: names its view
   std::string size;
   int width = 0, height = 0;
   bool fullWidth = false;
@@ -96,6 +97,7 @@ class Sim {
   void HoldGame();
   uint64_t nextLoad_ = 1;
   int nextBanner_ = 1;
+  int nextBannerNumber_ = 1;  // starts again with every engine
   float heldScale_ = 1.0f;
   bool heldAudioPause_ = false;
 };

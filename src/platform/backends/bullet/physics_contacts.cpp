@@ -37,7 +37,15 @@ void World::Impl::CollectEvents() {
   std::swap(inside, insidePrev);
   touching.clear();
   inside.clear();
+  CollectManifoldEvents();
+  CollectWheelEvents();
+  // Two bodies that both fell asleep lose their manifold; they have not moved apart.
+  CarryAsleepPairs(touchingPrev, touching);
+  CarryAsleepPairs(insidePrev, inside);
+  CollectTriggerExits();
+}
 
+void World::Impl::CollectManifoldEvents() {
   int count = dispatcher.getNumManifolds();
   for (int m = 0; m < count; ++m) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -84,9 +92,11 @@ void World::Impl::CollectEvents() {
     e.relativeVelocity = FromBt(velocityAt(a) - velocityAt(b));
     collisionBegins.push_back(e);
   }
+}
 
-  // A wheel resting on something touches it as the body would: driving onto a low hazard,
-  // a checkpoint or a gift begins a collision even where the body itself stays clear.
+// A wheel resting on something touches it as the body would: driving onto a low hazard,
+// a checkpoint or a gift begins a collision even where the body itself stays clear.
+void World::Impl::CollectWheelEvents() {
   for (const auto& slot : vehicles) {
     const VehicleData* v = slot.data.get();
     BodyData* chassis = v ? Get(v->chassis) : nullptr;
@@ -110,23 +120,22 @@ void World::Impl::CollectEvents() {
       collisionBegins.push_back(e);
     }
   }
+}
 
-  // Two bodies that both fell asleep lose their manifold; they have not moved apart.
-  auto carryAsleep = [&](const std::unordered_set<uint64_t>& prev,
-                         std::unordered_set<uint64_t>& now) {
-    for (uint64_t key : prev) {
-      if (now.count(key)) continue;
-      uint32_t lo = uint32_t(key >> 32), hi = uint32_t(key & 0xffffffffu);
-      if (lo >= bodies.size() || hi >= bodies.size()) continue;
-      const BodyData* x = bodies[lo].data.get();
-      const BodyData* y = bodies[hi].data.get();
-      if (x && y && x->enabled && y->enabled && !x->body->isActive() && !y->body->isActive())
-        now.insert(key);
-    }
-  };
-  carryAsleep(touchingPrev, touching);
-  carryAsleep(insidePrev, inside);
+void World::Impl::CarryAsleepPairs(const std::unordered_set<uint64_t>& prev,
+                                   std::unordered_set<uint64_t>& now) {
+  for (uint64_t key : prev) {
+    if (now.count(key)) continue;
+    uint32_t lo = uint32_t(key >> 32), hi = uint32_t(key & 0xffffffffu);
+    if (lo >= bodies.size() || hi >= bodies.size()) continue;
+    const BodyData* x = bodies[lo].data.get();
+    const BodyData* y = bodies[hi].data.get();
+    if (x && y && x->enabled && y->enabled && !x->body->isActive() && !y->body->isActive())
+      now.insert(key);
+  }
+}
 
+void World::Impl::CollectTriggerExits() {
   for (uint64_t key : insidePrev) {
     if (inside.count(key)) continue;
     uint32_t lo = uint32_t(key >> 32), hi = uint32_t(key & 0xffffffffu);

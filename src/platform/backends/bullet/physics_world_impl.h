@@ -109,7 +109,13 @@ struct World::Impl {
   void AddToWorld(bullet::BodyData& d);
   void ApplyType(bullet::BodyData& d);
   void ForgetPairs(uint32_t index);
+  // The step's trigger and collision events, in phases (physics_contacts.cpp).
   void CollectEvents();
+  void CollectManifoldEvents();
+  void CollectWheelEvents();
+  void CarryAsleepPairs(const std::unordered_set<uint64_t>& prev,
+                        std::unordered_set<uint64_t>& now);
+  void CollectTriggerExits();
 };
 
 }  // namespace engine::physics
