@@ -403,11 +403,21 @@ void Button::Press() {
   onClick.Invoke();
 }
 
-void Button::OnPointerDown(PointerEventData&) { pressed_ = IsInteractable(); }
+void Button::OnPointerDown(PointerEventData&) {
+  pressed_ = IsInteractable();
+  pressedWhileShown_ = true;
+}
 void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+// Only a press that began while the button was shown clicks it: an overlay shown again under a
+// held pointer (the ad overlay is built once and reused) takes no click that began before it.
+void Button::OnPointerClick(PointerEventData&) {
+  if (!pressedWhileShown_) return;
+  pressedWhileShown_ = false;
+  Press();
+}
 void Button::OnDisable() {
   pressed_ = false;
+  pressedWhileShown_ = false;
   hovered_ = false;
   selected_ = false;
 }
