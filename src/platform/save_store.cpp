@@ -374,6 +374,7 @@ void SaveStore::Reset() {
 }
 
 void SaveStore::SetReadOnly(bool readOnly) { State().readOnly = readOnly; }
+bool SaveStore::ReadOnly() { return State().readOnly; }
 
 std::string SaveStore::Escape(std::string_view text) {
   std::string out;

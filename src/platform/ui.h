@@ -159,6 +159,8 @@ class CanvasGroup final : public Component {
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
+  /// Its own values replace those of the groups above it instead of combining with them.
+  bool ignoreParentGroups = false;
 };
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };

@@ -117,7 +117,11 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
   p.rect = {p.pivot.x - scaled.x * pivot.x, p.pivot.y - scaled.y * pivot.y, scaled.x, scaled.y};
   p.rotation = parent.rotation + (rotation > 180 ? rotation - 360 : rotation);
   p.scale = parent.scale * std::max(std::fabs(ls.x), std::fabs(ls.y));
-  if (const CanvasGroup* g = group) {
+  if (const CanvasGroup* g = group; g && g->ignoreParentGroups) {
+    p.alpha = g->alpha;
+    p.interactable = g->interactable;
+    p.blocksRaycasts = g->blocksRaycasts;
+  } else if (g) {
     p.alpha *= g->alpha;
     p.interactable = p.interactable && g->interactable;
     p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
