@@ -110,6 +110,7 @@ void DriveReadout::Prepare(engine::GameObject& car) {
         }(),
         car.transform().position(), finish->transform().position());
   if (TrackProgress) TrackProgress->gameObject().SetActive(route_.has_value());
+  if (TrackProgressBox) TrackProgressBox->SetActive(route_.has_value());
 }
 
 void DriveReadout::ShowSpeed(const engine::GameObject& car) {

@@ -16,6 +16,8 @@ class DriveReadout : public engine::Component {
   engine::Ref<engine::Text> SpeedText;
   /// Filled image of the track done; hidden where the track has no finish.
   engine::Ref<engine::Image> TrackProgress;
+  /// Hidden with it (the bar's plate); nothing more when empty.
+  engine::Ref<engine::GameObject> TrackProgressBox;
   engine::Ref<engine::Text> BestTimeText;
   /// Shown with the best time (the text's plate); the text's own object when empty.
   engine::Ref<engine::GameObject> BestTimeBox;

@@ -208,7 +208,7 @@ void DriveReadoutWidgets(Transform& screen, int mode, int levelCount) {
   GameObject& speedBox = Widget("SpeedBox", screen, {0, 1}, {240, 110}, {150, -165});
   Picture(speedBox, Color(0, 0, 0, 0.55f));
   readout->SpeedText =
-      Label(Widget("SpeedText", speedBox.transform(), {0, 0.5f}, {140, 110}, {10, 0}), "0", 64,
+      Label(Widget("SpeedText", speedBox.transform(), {0, 0.5f}, {130, 110}, {8, 0}), "0", 64,
             engine::TextAnchor::MiddleRight);
   Label(Widget("SpeedUnit", speedBox.transform(), {1, 0.5f}, {80, 110}, {-10, -12}), "KM/H", 24,
         engine::TextAnchor::MiddleLeft);
@@ -223,6 +223,7 @@ void DriveReadoutWidgets(Transform& screen, int mode, int levelCount) {
   image->fillAmount = 0.0f;
   image->raycastTarget = false;
   readout->TrackProgress = image;
+  readout->TrackProgressBox = &track;
 
   GameObject& bestBox = Widget("BestTimeBox", screen, {0.5f, 1}, {250, 60}, {285, -75});
   Picture(bestBox, Color(0, 0, 0, 0.55f));
