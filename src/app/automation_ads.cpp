@@ -1,6 +1,7 @@
 // Script commands and the conditions of the simulated ad networks:
-// `ads NETWORK KIND fill|nofill|fail`, `ad complete|skip|close`,
-// `ad showing [NETWORK] [KIND]` and `banner first|second|rectangle` (the game shows it).
+// `ads NETWORK KIND fill|nofill|fail`, `ads cap GRACE INTERVAL`, `ad complete|skip|close`,
+// `ad showing [NETWORK] [KIND]`, `ads capped` and `banner first|second|rectangle` (the game
+// shows it).
 
 #include <optional>
 #include <string>
@@ -15,7 +16,22 @@ namespace {
 using Args = std::vector<Token>;
 namespace ads = engine::ads;
 
+// `ads cap GRACE INTERVAL`: the interstitial frequency cap, in seconds of real time.
+Step CompileCap(const Args& a, std::string& error) {
+  std::optional<float> grace = ParseStepSeconds(a[1]);
+  std::optional<float> interval = ParseStepSeconds(a[2]);
+  if (!grace || !interval) {
+    error = "write `ads cap GRACE INTERVAL` with seconds from 0 to 86400";
+    return {};
+  }
+  return [g = *grace, i = *interval] {
+    ads::Simulator::SetInterstitialCap(g, i);
+    return StepResult::Done();
+  };
+}
+
 Step CompileAnswer(Runner&, const Args& a, std::string& error) {
+  if (a.size() == 3 && a[0].text == "cap" && !a[0].quoted) return CompileCap(a, error);
   if (a.size() == 3) {
     auto network = ads::NetworkFromWord(a[0].text);
     auto kind = ads::KindFromWord(a[1].text);
@@ -33,7 +49,7 @@ Step CompileAnswer(Runner&, const Args& a, std::string& error) {
   }
   error =
       "write `ads admob|chartboost|facebook|vendor interstitial|rewarded fill|nofill|fail`"
-      " (admob also has `banner`)";
+      " (admob also has `banner`) or `ads cap GRACE INTERVAL`";
   return {};
 }
 
@@ -104,6 +120,19 @@ std::optional<Condition> ParseBanner(Runner&, const Args& w, std::string& error)
   });
 }
 
+// `ads capped`: the interstitial frequency cap holds interstitials back now.
+std::optional<Condition> ParseCapped(Runner&, const Args& w, std::string& error) {
+  if (w.size() < 2 || w[0].text != "ads" || w[1].text != "capped") return std::nullopt;
+  if (w.size() != 2) {
+    error = "write `ads capped`";
+    return Condition{};
+  }
+  return Condition([] {
+    bool capped = ads::Simulator::InterstitialCapped();
+    return Verdict{capped, capped ? "interstitials are capped" : "interstitials may show"};
+  });
+}
+
 }  // namespace
 
 void RegisterAds(Runner& runner) {
@@ -111,6 +140,7 @@ void RegisterAds(Runner& runner) {
   runner.AddCommand("ad", CompileAct);
   runner.AddCondition(ParseShowing);
   runner.AddCondition(ParseBanner);
+  runner.AddCondition(ParseCapped);
 }
 
 }  // namespace automation

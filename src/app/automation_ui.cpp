@@ -174,6 +174,23 @@ std::optional<Condition> ParseSelected(Runner& runner, const std::vector<Token>&
   });
 }
 
+// `visible TARGET`: active and not faded out to nothing by a canvas group above it.
+std::optional<Condition> ParseVisible(Runner& runner, const std::vector<Token>& w,
+                                      std::string& error) {
+  if (w.front().text != "visible" || w.front().quoted) return std::nullopt;
+  if (w.size() != 2 || !Runner::ValidTarget(w[1].text, error)) {
+    if (error.empty()) error = "write `visible TARGET`";
+    return Condition{};
+  }
+  return Condition([&runner, target = w[1].text] {
+    engine::GameObject* go = runner.Resolve(target);
+    if (!go || !go->activeInHierarchy())
+      return Verdict{false, "`" + target + "` is missing or inactive"};
+    float alpha = engine::PlacementOf(*go).alpha;
+    return Verdict{alpha > 0.0f, "`" + target + "` has alpha " + FormatNumber(alpha)};
+  });
+}
+
 }  // namespace
 
 void RegisterUICommands(Runner& runner) {
@@ -183,6 +200,7 @@ void RegisterUICommands(Runner& runner) {
   runner.AddCondition(ParseAnchored);
   runner.AddCondition(ParseFits);
   runner.AddCondition(ParseSelected);
+  runner.AddCondition(ParseVisible);
 }
 
 }  // namespace automation

@@ -1,5 +1,7 @@
 #include "driving/vehicle_ops.h"
 
+#include <cmath>
+
 #include "platform/vehicle_controls.h"
 #include "platform/vehicle_physics.h"
 
@@ -30,6 +32,11 @@ void SetEngineTorque(engine::GameObject* vehicle, float torque) {
 
 void SetTopSpeed(engine::GameObject* vehicle, float kmh) {
   if (auto* vp = Controller(vehicle)) vp->SetTopSpeed(kmh);
+}
+
+float SpeedKmh(const engine::GameObject* vehicle) {
+  const auto* vp = vehicle ? vehicle->GetComponent<engine::VehiclePhysics>() : nullptr;
+  return vp ? std::fabs(vp->speed()) : 0.0f;
 }
 
 float ChaseCameraDistance(engine::GameObject* vehicle) {

@@ -17,6 +17,8 @@ void SetEngineTorque(engine::GameObject* vehicle, float torque);
 void SetTopSpeed(engine::GameObject* vehicle, float kmh);
 /// The chase camera's distance behind the vehicle (0 without a controller).
 float ChaseCameraDistance(engine::GameObject* vehicle);
+/// The vehicle's speed in km/h, never negative (0 without a controller).
+float SpeedKmh(const engine::GameObject* vehicle);
 /// Sets the on-screen throttle pedal's pressed state to false.
 void ReleaseThrottlePedal(engine::GameObject* pedal);
 /// The global mobile input mode: 0 touch-screen buttons, 2 on-screen steering wheel.

@@ -96,7 +96,8 @@ void ShowFullScreen(const std::shared_ptr<detail::AdState>& state) {
     g();
   };
   if (!Sim::Get().Show(std::move(r))) {
-    Log::Warning("AdMob: another ad is on screen; this one stays loaded");
+    Log::Warning(
+        "AdMob: another ad is on screen or the frequency cap holds; this one stays loaded");
     return;
   }
   state->loaded = false;  // an ad object shows once
@@ -136,7 +137,11 @@ InterstitialAd::InterstitialAd(std::string adUnitId) : state_(std::make_shared<d
 InterstitialAd::~InterstitialAd() { Destroy(); }
 AdEvents& InterstitialAd::events() { return state_->events; }
 void InterstitialAd::LoadAd(const AdRequest& request) { StartLoad(state_, request); }
-bool InterstitialAd::IsLoaded() const { return state_->loaded && !state_->released; }
+// While the frequency cap holds, a loaded interstitial reads as not loaded: it stays in the
+// SDK for later, and the game fails over as it does for no fill.
+bool InterstitialAd::IsLoaded() const {
+  return state_->loaded && !state_->released && !Sim::Get().InterstitialCapped();
+}
 void InterstitialAd::Show() { ShowFullScreen(state_); }
 void InterstitialAd::Destroy() {
   if (state_->released) return;
@@ -289,7 +294,7 @@ void CacheInterstitial(const std::string& location) {
   if (CheckLocation(location)) StartCache(&State::interstitial, Kind::Interstitial);
 }
 bool HasInterstitial(const std::string& location) {
-  return CheckLocation(location) && S().interstitial.ready;
+  return CheckLocation(location) && S().interstitial.ready && !Sim::Get().InterstitialCapped();
 }
 void ShowInterstitial(const std::string& location) {
   if (CheckLocation(location)) ShowCached(&State::interstitial, Kind::Interstitial);
@@ -421,7 +426,9 @@ void InterstitialAd::Register(GameObject& owner) {
 }
 InterstitialEvents& InterstitialAd::events() { return state_->inter; }
 void InterstitialAd::LoadAd() { FbLoad(state_); }
-bool InterstitialAd::IsValid() const { return state_->valid && !state_->released; }
+bool InterstitialAd::IsValid() const {
+  return state_->valid && !state_->released && !Sim::Get().InterstitialCapped();
+}
 bool InterstitialAd::Show() { return FbShow(state_); }
 void InterstitialAd::Dispose() { FbDispose(*state_); }
 bool InterstitialAd::disposed() const { return state_->released; }
@@ -513,7 +520,9 @@ void Initialize(const std::string& gameId) {
 }
 
 bool IsReady(const std::string& placement) {
-  Placement* p = Find(placement);
+  Kind kind = Kind::Interstitial;
+  Placement* p = Find(placement, &kind);
+  if (kind == Kind::Interstitial && Sim::Get().InterstitialCapped()) return false;
   return S().initialized && p && p->ready;
 }
 

@@ -48,6 +48,14 @@ class Simulator {
   /// Real seconds from a load request to its answer.
   static void SetLatency(float seconds);
   static float Latency();
+  /// The frequency cap all networks share for interstitials, in seconds of real time: none
+  /// in the first `graceSeconds` after start, none within `intervalSeconds` of the last
+  /// one's close. Rewarded videos are never capped. Configured by `ads.interstitial_grace_
+  /// seconds` and `ads.interstitial_interval_seconds`; 0 and 0 lift the cap.
+  static void SetInterstitialCap(float graceSeconds, float intervalSeconds);
+  static constexpr float kMaxCapSeconds = 86400.0f;
+  /// Whether an interstitial asked for now would be held back by the cap.
+  static bool InterstitialCapped();
   /// Whether the Facebook server validates a watched rewarded video.
   static void SetRewardValidated(bool validated);
   static void SetVendorSupported(bool supported);

@@ -68,6 +68,7 @@ struct State {
   std::vector<Touch> touches;
   std::vector<int> touchesChanged;  // finger ids that began or ended this frame
   bool mouseAsTouch = false;
+  bool fingerLast = false;  // a finger came down after the last key or pad button
   float horizontal = 0, vertical = 0;
 };
 
@@ -121,6 +122,7 @@ void TouchDown(int id, Vector2 pos) {
   t.position = pos;
   t.phase = TouchPhase::Began;
   S().touches.push_back(t);
+  S().fingerLast = true;
   S().touchesChanged.push_back(id);
 }
 
@@ -169,6 +171,7 @@ void Apply(const Event& e) {
   switch (e.kind) {
     case EventKind::Key:
       s.keys[KeyIndex(static_cast<KeyCode>(e.code))].Set(e.down);
+      if (e.down) s.fingerLast = false;
       break;
     case EventKind::MouseButton:
       s.mouse[e.code].Set(e.down);
@@ -203,6 +206,7 @@ void Apply(const Event& e) {
     }
     case EventKind::PadButton:
       s.pad[e.code].Set(e.down);
+      if (e.down) s.fingerLast = false;
       break;
     case EventKind::PadAxis:
       s.padAxes[e.code] = e.value;
@@ -503,6 +507,7 @@ void Input::QueueReleaseAll() {
 
 void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
 bool Input::MouseAsTouch() { return S().mouseAsTouch; }
+bool Input::TouchInUse() { return S().mouseAsTouch || S().fingerLast; }
 
 void Input::BlockRestOfFrame() {
   State& s = S();

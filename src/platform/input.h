@@ -194,6 +194,9 @@ class Input {
   /// `--touch`: the left mouse button acts as finger 0 and touches are reported supported.
   static void SetMouseAsTouch(bool on);
   static bool MouseAsTouch();
+  /// Whether the player drives by touch: always with `--touch`, else from the first finger on
+  /// the screen until the next key or pad button goes down.
+  static bool TouchInUse();
 
   /// For the rest of this frame everything reads as untouched (no keys, buttons, touches or
   /// movement; the pointer stays where it is): an overlay that took this frame's input.

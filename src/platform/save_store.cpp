@@ -407,6 +407,7 @@ void SaveStore::Reset() {
 }
 
 void SaveStore::SetReadOnly(bool readOnly) { State().readOnly = readOnly; }
+bool SaveStore::ReadOnly() { return State().readOnly; }
 
 std::string SaveStore::Unescape(std::string_view text) {
   std::string out;

@@ -66,6 +66,7 @@ class SaveStore {
   /// For a run that must leave the file as it found it (the demo): Flush writes nothing and
   /// the table only lives in memory. Reset() ends it.
   static void SetReadOnly(bool readOnly);
+  static bool ReadOnly();
 
   /// Line format, shared with tools that read the file on disk.
   static std::string Unescape(std::string_view text);

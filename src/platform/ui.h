@@ -168,6 +168,8 @@ class CanvasGroup final : public Component {
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
+  /// Its own values replace those of the groups above it instead of combining with them.
+  bool ignoreParentGroups = false;
 };
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -320,7 +322,9 @@ struct ColorBlock {
   Color selectionFrameColor{1.0f, 0.78f, 0.1f, 1};
 };
 
-/// A clickable widget: tints its target graphic by state and runs `onClick` on a click.
+/// A clickable widget: tints its target graphic by state and runs `onClick` on a click. A
+/// press that began before the button was last shown (an overlay that appeared under a held
+/// pointer) does not click it.
 class Button : public Component {
  public:
   Button();
@@ -353,6 +357,7 @@ class Button : public Component {
   bool selected_ = false;
   bool pressed_ = false;
   bool hovered_ = false;
+  bool pressedWhileShown_ = false;  // the current press began since the button was last shown
 };
 
 /// Turns pointers into pointer down, up, click and drag on the top-most raycast target.

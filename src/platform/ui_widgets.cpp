@@ -117,7 +117,11 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
   p.rect = {p.pivot.x - scaled.x * pivot.x, p.pivot.y - scaled.y * pivot.y, scaled.x, scaled.y};
   p.rotation = parent.rotation + (rotation > 180 ? rotation - 360 : rotation);
   p.scale = parent.scale * std::max(std::fabs(ls.x), std::fabs(ls.y));
-  if (const CanvasGroup* g = group) {
+  if (const CanvasGroup* g = group; g && g->ignoreParentGroups) {
+    p.alpha = g->alpha;
+    p.interactable = g->interactable;
+    p.blocksRaycasts = g->blocksRaycasts;
+  } else if (g) {
     p.alpha *= g->alpha;
     p.interactable = p.interactable && g->interactable;
     p.blocksRaycasts = p.blocksRaycasts && g->blocksRaycasts;
@@ -413,11 +417,21 @@ void Button::Press() {
   onClick.Invoke();
 }
 
-void Button::OnPointerDown(PointerEventData&) { pressed_ = IsInteractable(); }
+void Button::OnPointerDown(PointerEventData&) {
+  pressed_ = IsInteractable();
+  pressedWhileShown_ = true;
+}
 void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+// Only a press that began while the button was shown clicks it: an overlay shown again under a
+// held pointer (the ad overlay is built once and reused) takes no click that began before it.
+void Button::OnPointerClick(PointerEventData&) {
+  if (!pressedWhileShown_) return;
+  pressedWhileShown_ = false;
+  Press();
+}
 void Button::OnDisable() {
   pressed_ = false;
+  pressedWhileShown_ = false;
   hovered_ = false;
   selected_ = false;
 }

@@ -37,4 +37,10 @@ inline std::string AnimalNightLevel(int group, int level) {
 /// "GunPurchased1" to "GunPurchased6".
 inline std::string GunPurchased(int gun) { return "GunPurchased" + std::to_string(gun); }
 
+/// "BestTime_Mode" m "_Level" n (float seconds, level n as shown, from 1): the best finish
+/// time of that level, written by the HUD's readout when a run beats it.
+inline std::string BestTime(int mode, int level) {
+  return "BestTime_Mode" + std::to_string(mode) + "_Level" + std::to_string(level);
+}
+
 }  // namespace PrefsKeys

@@ -5,6 +5,7 @@
 
 #include "driving/booster.h"
 #include "driving/drivable_vehicle.h"
+#include "driving/drive_readout.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
@@ -12,6 +13,7 @@
 #include "driving/nitro_tutorial.h"
 #include "driving/player_1.h"
 #include "driving/playercontroller.h"
+#include "driving/touch_controls_visibility.h"
 #include "menu/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/render.h"
@@ -167,6 +169,10 @@ void NitroButton(Transform& controls, GameObject& gasPedal) {
 
   GameObject& bar = Widget("fillBg", go.transform(), {0.5f, 1}, {220, 34}, {0, 40});
   booster->fillBg = Picture(bar, Color(0, 0, 0, 0.6f));
+  // The nitro left shows for the keyboard too, while the touch controls around it hide.
+  auto* shown = bar.AddComponent<engine::CanvasGroup>();
+  shown->ignoreParentGroups = true;
+  shown->blocksRaycasts = false;
   bar.SetActive(false);
   GameObject& fill = Stretched("fillNos", bar.transform());
   auto* image = fill.AddComponent<engine::Image>(Color::Hex(0x29b6f6));
@@ -192,11 +198,44 @@ GameObject& DrivingControls(Transform& canvas) {
   Picture(wheel, Color(0.9f, 0.9f, 0.95f, 0.8f), "Ring");
   wheel.AddComponent<engine::VehicleSteeringWheel>();
   NitroButton(controls.transform(), gas);
+  controls.AddComponent<TouchControlsVisibility>();
   controls.SetActive(false);
   return controls;
 }
 
-Hud BuildHud(bool showLevelNumber) {
+// Speed at the top left, the track done under the clock, the best time beside it.
+void DriveReadoutWidgets(Transform& screen, int mode, int levelCount) {
+  auto* readout = screen.gameObject().AddComponent<DriveReadout>();
+  readout->mode = mode;
+  readout->levelCount = levelCount;
+  GameObject& speedBox = Widget("SpeedBox", screen, {0, 1}, {240, 110}, {150, -165});
+  Picture(speedBox, Color(0, 0, 0, 0.55f));
+  readout->SpeedText =
+      Label(Widget("SpeedText", speedBox.transform(), {0, 0.5f}, {130, 110}, {8, 0}), "0", 64,
+            engine::TextAnchor::MiddleRight);
+  Label(Widget("SpeedUnit", speedBox.transform(), {1, 0.5f}, {80, 110}, {-10, -12}), "KM/H", 24,
+        engine::TextAnchor::MiddleLeft);
+
+  GameObject& track = Widget("TrackProgressBar", screen, {0.5f, 1}, {560, 18}, {0, -168});
+  Picture(track, Color(0, 0, 0, 0.55f));
+  GameObject& fill = Stretched("TrackProgress", track.transform());
+  auto* image = fill.AddComponent<engine::Image>(Color::Hex(0xffc107));
+  image->type = engine::ImageType::Filled;
+  image->fillMethod = engine::FillMethod::Horizontal;
+  image->fillOrigin = engine::fill_origin::Left;
+  image->fillAmount = 0.0f;
+  image->raycastTarget = false;
+  readout->TrackProgress = image;
+  readout->TrackProgressBox = &track;
+
+  GameObject& bestBox = Widget("BestTimeBox", screen, {0.5f, 1}, {250, 60}, {285, -75});
+  Picture(bestBox, Color(0, 0, 0, 0.55f));
+  readout->BestTimeText = Label(Stretched("BestTimeText", bestBox.transform()), "", 30);
+  readout->BestTimeBox = &bestBox;
+  bestBox.SetActive(false);
+}
+
+Hud BuildHud(bool showLevelNumber, int mode, int levelCount) {
   Hud hud;
   GameObject& canvasObject = engine::CreateGameObject("HUDCanvas");
   canvasObject.AddComponent<engine::Canvas>();
@@ -219,6 +258,7 @@ Hud BuildHud(bool showLevelNumber) {
     c->LevelNumberLabel = Label(
         Widget("LevelNumberLabel", levelBox.transform(), {1, 0.5f}, {95, 90}, {-15, 0}), "1", 44);
   }
+  DriveReadoutWidgets(screen.transform(), mode, levelCount);
   c->steeringbtn = StyleButton("SteeringBtn", "WHEEL", screen.transform(), {-110, -70}, c);
   c->ArrowBtn = StyleButton("ArrowBtn", "ARROWS", screen.transform(), {-110, -70}, c);
   auto* sound = screen.AddComponent<engine::AudioSource>();
@@ -253,7 +293,8 @@ void BuildLevelScene(int mode) {
   }
   ChaseCamera();
 
-  Hud hud = BuildHud(true);
+  int levels = mode == 2 ? tracks::kMode2Levels : tracks::kMode1Levels;
+  Hud hud = BuildHud(true, mode, levels);
   BuildResultScreens(*hud.controller, true);
   MenuManager* menus = LocalMenuManager(hud.controller);
   if (Transform* canvas = hud.controller->transform().parent())
@@ -264,7 +305,6 @@ void BuildLevelScene(int mode) {
   GameObject& runObject = engine::CreateGameObject("GameMaster");
   auto* run = runObject.AddComponent<GameMaster>();
   run->Cars = cars;
-  int levels = mode == 2 ? tracks::kMode2Levels : tracks::kMode1Levels;
   for (int i = 0; i < levels; ++i) run->LevelTracks.push_back(tracks::TrackPrefab(mode, i));
   run->CarControlsHUD = hud.controls;
   run->Tutorial_States = hud.tutorial;
@@ -288,7 +328,7 @@ void BuildFreeRoam() {
   ChaseCamera();
   tracks::BuildLayout(map, "FreeRoamMap");
 
-  Hud hud = BuildHud(false);
+  Hud hud = BuildHud(false, 0, 0);
   BuildResultScreens(*hud.controller, false);
   LocalMenuManager(hud.controller);
   BuildPauseScreen(*hud.controller);

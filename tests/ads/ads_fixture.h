@@ -40,6 +40,8 @@ class AdsFixture : public testing_support::WorldTest {
     tw.world().AddSystem<engine::UISystem>();
     tw.world().AddSystem<engine::ads::AdsSystem>();
     engine::ads::Simulator::SetLatency(latency);
+    // These tests are about the sequences, not the frequency cap (ads_sdk_test has it).
+    engine::ads::Simulator::SetInterstitialCap(0, 0);
   }
   void TearDown() override { DataCentre::ResetToInitialValues(); }
 

@@ -4,6 +4,7 @@
 
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/config.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -25,6 +26,8 @@ class AdsSdkTest : public testing_support::WorldTest {
     tw.world().AddSystem<UISystem>();
     tw.world().AddSystem<ads::AdsSystem>();
     Simulator::SetLatency(1.0f);
+    // The frequency cap has tests of its own below; the rest show interstitials at once.
+    Simulator::SetInterstitialCap(0, 0);
   }
   // A game button under everything, to see whether input reaches the game.
   Button* GameButton(int* clicks) {
@@ -120,6 +123,39 @@ TEST_F(AdsSdkTest, AnInterstitialHoldsTheGameUntilClosedAndTakesItsInput) {
   EXPECT_EQ(Time::time, gameTime) << "game time stood still under the ad";
   EXPECT_EQ(gameClicks, 0);
   EXPECT_FALSE(ad->IsLoaded()) << "an ad object shows once";
+}
+
+// The overlay is built once and shown again for every ad: a press held on its close button
+// through one ad's close must not close the next one on release.
+TEST_F(AdsSdkTest, TheNextAdTakesNoClickThatBeganBeforeItAppeared) {
+  auto& video = admob::RewardBasedVideoAd::Instance();
+  int rewarded = 0;
+  video.events().OnAdRewarded = [&](const std::string&, double) { ++rewarded; };
+  auto showVideo = [&] {
+    video.LoadAd(admob::AdRequest::Builder().Build(), "unit");
+    tw.Advance(1.1f);
+    ASSERT_TRUE(video.IsLoaded());
+    video.Show();
+    tw.Frames(1);
+    ASSERT_TRUE(Simulator::Current());
+  };
+  showVideo();
+  GameObject* close = GameObject::Find("AdCloseButton");
+  ASSERT_TRUE(close && close->activeInHierarchy()) << "a rewarded video may be closed at once";
+  Vector2 at = PlacementOf(*close).rect.center();
+  Input::QueueMouseMove(at);
+  Input::QueueMouseButton(0, true);
+  tw.Frames(1);
+  ASSERT_TRUE(Simulator::Close());  // the first ad goes (the back key, say) while held
+  tw.Frames(1);
+  showVideo();
+  Input::QueueMouseButton(0, false);
+  tw.Frames(1);
+  EXPECT_TRUE(Simulator::Current()) << "the release of the old press closed the new ad";
+  tw.Advance(5.1f);
+  EXPECT_EQ(rewarded, 1) << "so the player is paid for watching it";
+  ClickAt(at);
+  EXPECT_FALSE(Simulator::Current()) << "a press that began on the ad closes it";
 }
 
 TEST_F(AdsSdkTest, ARewardedVideoPaysOnlyWhenItsCountdownRanOut) {
@@ -240,6 +276,151 @@ TEST_F(AdsSdkTest, AnUnvalidatedFacebookRewardReportsItsFailure) {
   tw.Frames(1);
   EXPECT_EQ(succeeded, 0);
   EXPECT_EQ(failed, 1);
+}
+
+// ---- the frequency cap all networks share
+
+// One interstitial of each network, loaded and kept loaded; which of them read as ready.
+struct EveryInterstitial {
+  admob::InterstitialAd admob{"unit"};
+  fbaudience::InterstitialAd facebook{"placement"};
+
+  EveryInterstitial() {
+    admob.LoadAd(admob::AdRequest::Builder().Build());
+    facebook.LoadAd();
+    chartboost::CreateWithAppId("app", "signature");
+    chartboost::CacheInterstitial(chartboost::kDefaultLocation);
+    vendorads::Initialize("game");
+  }
+  int Ready() const {
+    return int(admob.IsLoaded()) + int(facebook.IsValid()) +
+           int(chartboost::HasInterstitial(chartboost::kDefaultLocation)) +
+           int(vendorads::IsReady());
+  }
+};
+
+class AdsCapTest : public AdsSdkTest {
+ protected:
+  // Runs frames up to `seconds` of real time since start.
+  void AdvanceTo(double seconds) {
+    while (Time::TicksToSeconds(Time::realtimeTicks) + 1e-9 < seconds) tw.Frames(1);
+  }
+  // Shows the first network that reads ready and closes it after `onScreen` seconds.
+  void ShowOne(EveryInterstitial& ads, float onScreen) {
+    if (ads.admob.IsLoaded())
+      ads.admob.Show();
+    else if (ads.facebook.IsValid())
+      ads.facebook.Show();
+    else if (chartboost::HasInterstitial(chartboost::kDefaultLocation))
+      chartboost::ShowInterstitial(chartboost::kDefaultLocation);
+    else if (vendorads::IsReady())
+      vendorads::Show();
+    tw.Frames(1);
+    ASSERT_TRUE(Simulator::Current());
+    tw.Advance(onScreen);
+    ASSERT_TRUE(Simulator::Close());
+    tw.Frames(1);
+  }
+};
+
+TEST_F(AdsCapTest, NoInterstitialOfAnyNetworkInTheGraceNorWithinTheIntervalOfTheLastClose) {
+  Simulator::SetInterstitialCap(60, 180);
+  EveryInterstitial ads;
+  tw.Advance(1.1f);
+  EXPECT_EQ(ads.Ready(), 0) << "all four are loaded, but the first minute is held back";
+  EXPECT_FALSE(ads.facebook.Show()) << "a show asked for anyway is refused";
+  admob::InterstitialAd late("unit");
+  late.LoadAd(admob::AdRequest::Builder().Build());
+  tw.Frames(1);
+  EXPECT_FALSE(ads.admob.IsLoaded());
+  tw.Frames(1);
+  EXPECT_FALSE(Simulator::Current());
+
+  AdvanceTo(59.9);
+  EXPECT_TRUE(Simulator::InterstitialCapped());
+  EXPECT_EQ(ads.Ready(), 0);
+  AdvanceTo(60.0);
+  EXPECT_FALSE(Simulator::InterstitialCapped());
+  EXPECT_EQ(ads.Ready(), 4) << "what loaded during the grace was kept for after it";
+
+  // On screen for 10 s: the interval runs from the close, at 70 s.
+  ShowOne(ads, 10.0f);
+  double closedAt = Time::TicksToSeconds(Time::realtimeTicks);
+  EXPECT_EQ(ads.Ready(), 0) << "the three others wait too";
+  AdvanceTo(closedAt + 179.9);
+  EXPECT_EQ(ads.Ready(), 0);
+  EXPECT_EQ(vendorads::IsReady(vendorads::kRewardedPlacement), true)
+      << "rewarded videos are never capped";
+  AdvanceTo(closedAt + 180.0);
+  EXPECT_EQ(ads.Ready(), 3) << "the one shown is gone; the other three are back";
+}
+
+TEST_F(AdsCapTest, RewardedVideosShowAtAnyTimeAndStartNoInterval) {
+  Simulator::SetInterstitialCap(60, 180);
+  auto& video = admob::RewardBasedVideoAd::Instance();
+  video.LoadAd(admob::AdRequest::Builder().Build(), "unit");
+  tw.Advance(1.1f);
+  ASSERT_TRUE(video.IsLoaded());
+  video.Show();
+  tw.Frames(1);
+  ASSERT_TRUE(Simulator::Current());
+  EXPECT_EQ(Simulator::Current()->kind, Kind::Rewarded);
+  Simulator::Complete();
+  AdvanceTo(60.0);
+  EXPECT_FALSE(Simulator::InterstitialCapped()) << "a rewarded view does not count";
+}
+
+TEST_F(AdsCapTest, ZeroAndZeroLiftTheCap) {
+  Simulator::SetInterstitialCap(0, 0);
+  EveryInterstitial ads;
+  tw.Advance(1.1f);
+  EXPECT_EQ(ads.Ready(), 4);
+  ShowOne(ads, 2.0f);
+  EXPECT_EQ(ads.Ready(), 3) << "the next may follow at once";
+}
+
+TEST(AdsCapSettings, TheFiguresComeFromTheAdsSettingsAndABadOneKeepsItsDefault) {
+  struct Case {
+    const char* settings;
+    double grace, interval;
+  } cases[] = {
+      {nullptr, 60, 180},  // the shipped settings file
+      {"", 60, 180},       // none: the built-in figures
+      {"[ads]\ninterstitial_grace_seconds = 5\ninterstitial_interval_seconds = 7.5", 5, 7.5},
+      {"[ads]\ninterstitial_grace_seconds = -1\ninterstitial_interval_seconds = \"soon\"", 60, 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings ? c.settings : "shipped");
+    {
+      // A fresh engine forgets settings given as text, so they come after it.
+      testing_support::TestWorld tw;
+      if (c.settings)
+        Config::LoadFromText(c.settings);
+      else
+        Config::Reload();
+      tw.world().AddSystem<ads::AdsSystem>();
+      auto capped = [&] { return Simulator::InterstitialCapped(); };
+      auto advanceTo = [&](double s) {
+        while (Time::TicksToSeconds(Time::realtimeTicks) + 1e-9 < s) tw.Frames(1);
+      };
+      advanceTo(c.grace - 0.1);
+      EXPECT_TRUE(capped());
+      advanceTo(c.grace);
+      EXPECT_FALSE(capped());
+      vendorads::Initialize("game");
+      tw.Advance(1.1f);
+      vendorads::Show();
+      tw.Frames(1);
+      ASSERT_TRUE(Simulator::Close());
+      tw.Frames(1);
+      double closedAt = Time::TicksToSeconds(Time::realtimeTicks);
+      advanceTo(closedAt + c.interval - 0.1);
+      EXPECT_TRUE(capped());
+      advanceTo(closedAt + c.interval);
+      EXPECT_FALSE(capped());
+    }
+  }
+  Config::Reload();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(EngineState, ANewWorldStartsFromTheEngineDefaults) {
   testing_support::TestWorld second;
   EXPECT_FALSE(Config::Has("left_over.marker")) << "the texts of the last run are forgotten";
   EXPECT_TRUE(Config::Has("ads_sdk.latency")) << "the files are read again";
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::kStartLevel);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::kDefaultLevel);
   EXPECT_FLOAT_EQ(Audio::volume(), 1.0f);
   EXPECT_TRUE(SceneEnvironment().fog);
   EXPECT_FLOAT_EQ(SceneEnvironment().fogEnd, Environment{}.fogEnd);

@@ -140,4 +140,47 @@ TEST_F(NativeDialogTest, TheGameBelowTakesNoPointerAndNoBackKeyWhileItShows) {
   EXPECT_EQ(game->clicks, 1) << "with the dialog gone the game takes input again";
 }
 
+TEST_F(NativeDialogTest, AButtonPressedBeforeTheDialogAppearedClicksNeitherItNorTheDialog) {
+  GameObject& canvas = CreateGameObject("GameCanvas");
+  canvas.AddComponent<RectTransform>()->Stretch();
+  canvas.AddComponent<Canvas>();
+  GameObject& buttonObject = CreateGameObject("GameButton", &canvas.transform());
+  buttonObject.AddComponent<RectTransform>()->Stretch();
+  buttonObject.AddComponent<Image>(Color::White());
+  auto* game = buttonObject.AddComponent<GameBelow>();
+  buttonObject.AddComponent<Button>()->onClick.AddCall(game, &GameBelow::Click);
+  tw.Frames(1);
+  Listen();
+
+  // The dialog is not there yet: find where its Yes button will be.
+  NativeDialogPlugin::Show(Install());
+  tw.Frames(1);
+  ASSERT_NE(DialogButton("YesButton"), nullptr);
+  Vector2 yes = PlacementOf(DialogButton("YesButton")->gameObject()).rect.center();
+  NativeDialogPlugin::Answer(1);  // No
+  tw.Frames(1);
+  heard.clear();
+  ASSERT_FALSE(NativeDialogPlugin::Showing());
+
+  Input::QueueMouseMove(yes);
+  Input::QueueMouseButton(0, true);
+  tw.Frames(1);
+  NativeDialogPlugin::Show(Install());
+  tw.Frames(1);
+  ASSERT_EQ(EventSystem::RaycastTop(yes), &DialogButton("YesButton")->gameObject());
+  Input::QueueMouseButton(0, false);
+  tw.Frames(1);
+  EXPECT_TRUE(NativeDialogPlugin::Showing());
+  EXPECT_TRUE(heard.empty()) << "the press began on the game, before the dialog";
+  EXPECT_EQ(game->clicks, 0);
+  EXPECT_TRUE(Device::OpenedURLs().empty());
+
+  Input::QueueMouseButton(0, true);
+  tw.Frames(1);
+  Input::QueueMouseButton(0, false);
+  tw.Frames(1);
+  EXPECT_EQ(heard, std::vector<MessageState>{MessageState::YES});
+  EXPECT_EQ(game->clicks, 0);
+}
+
 }  // namespace

@@ -250,6 +250,56 @@ TEST_F(UITest, ReleaseElsewhereIsNoClickAndDragsStartPastTheThreshold) {
   EXPECT_EQ(c->clicks, 0);
 }
 
+TEST_F(UITest, AButtonShownAgainUnderAHeldPointerTakesNoClickFromThatPress) {
+  // How the button goes away and comes back while the pointer is held on it.
+  struct Case {
+    const char* name;
+    bool touch;
+    bool sameFrame;  // hidden and shown again within one frame
+    bool viaParent;  // its panel is hidden, not the button itself
+  } cases[] = {
+      {"mouse, the button itself, frames apart", false, false, false},
+      {"mouse, its panel, within a frame", false, true, true},
+      {"finger, its panel, frames apart", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& panel = Widget("Panel", nullptr, {0, 0}, {1920, 1080});
+    GameObject& go = Widget("Close", &panel.transform(), {0, 0}, {200, 80}, {400, 400});
+    go.AddComponent<Image>(Color::White());
+    int clicks = 0;
+    go.AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    GameObject& toggled = c.viaParent ? panel : go;
+    Vector2 at{400, 400};
+    auto down = [&] {
+      if (c.touch)
+        Input::QueueTouchDown(0, at);
+      else
+        Input::QueueMouseMove(at), Input::QueueMouseButton(0, true);
+      tw.Frames(1);
+    };
+    auto up = [&] {
+      if (c.touch)
+        Input::QueueTouchUp(0, at);
+      else
+        Input::QueueMouseButton(0, false);
+      tw.Frames(1);
+    };
+    down();
+    toggled.SetActive(false);
+    if (!c.sameFrame) tw.Frames(2);
+    toggled.SetActive(true);
+    tw.Frames(1);
+    up();
+    EXPECT_EQ(clicks, 0) << "the press began before the button was shown again";
+    down();
+    up();
+    EXPECT_EQ(clicks, 1) << "a press that began while it showed clicks";
+    Destroy(&panel);
+    tw.Frames(1);
+  }
+}
+
 TEST_F(UITest, TouchesAreSeparatePointers) {
   GameObject& left = Widget("Left", nullptr, {0, 0}, {300, 300}, {0, 0});
   left.AddComponent<Image>();

@@ -24,10 +24,10 @@ Answer ConfiguredAnswer(int network, Kind kind) {
   return Answer::Fill;
 }
 
-float ConfiguredSeconds(const char* key, float fallback) {
+float ConfiguredSeconds(const char* key, float fallback, double most = 600.0) {
   double v = Config::Float(key, fallback);
-  if (!(v >= 0.0 && v <= 600.0)) {
-    Log::Warning("setting ", key, " is out of range (0 to 600 s); ", fallback, " s applies");
+  if (!(v >= 0.0 && v <= most)) {
+    Log::Warning("setting ", key, " is out of range (0 to ", most, " s); ", fallback, " s applies");
     return fallback;
   }
   return static_cast<float>(v);
@@ -57,6 +57,11 @@ void Sim::Reset() {
   latency = ConfiguredSeconds("ads_sdk.latency", 1.0f);
   interstitialCloseAfter = ConfiguredSeconds("ads_sdk.interstitial_close_after", 2.0f);
   rewardedLength = ConfiguredSeconds("ads_sdk.rewarded_length", 5.0f);
+  interstitialGrace =
+      ConfiguredSeconds("ads.interstitial_grace_seconds", 60.0f, Simulator::kMaxCapSeconds);
+  interstitialInterval =
+      ConfiguredSeconds("ads.interstitial_interval_seconds", 180.0f, Simulator::kMaxCapSeconds);
+  lastInterstitialEnd.reset();
   rewardValidated = Config::Bool("ads_sdk.facebook.reward_validated", true);
   vendorSupported = Config::Bool("ads_sdk.vendor.supported", true);
   for (int n = 0; n < 4; ++n)
@@ -78,12 +83,22 @@ void Sim::Post(std::function<void()> call) { queue.push_back(std::move(call)); }
 
 bool Sim::Show(ShowRequest request) {
   if (overlay) return false;
+  if (request.kind == Kind::Interstitial && InterstitialCapped()) return false;
   Overlay o;
   o.length = request.kind == Kind::Rewarded ? rewardedLength : interstitialCloseAfter;
   o.houseAd = houseAdCounter++;
   o.request = std::move(request);
   overlay = std::move(o);
   return true;
+}
+
+// Real time since start, as a mediation layer's cap counts it: paused play and time on the
+// menus count too.
+bool Sim::InterstitialCapped() const {
+  int64_t now = Time::realtimeTicks;
+  if (now < Time::SecondsToTicks(interstitialGrace)) return true;
+  return lastInterstitialEnd &&
+         now - *lastInterstitialEnd < Time::SecondsToTicks(interstitialInterval);
 }
 
 int Sim::AddBanner(const admob::AdSize& size, admob::AdPosition position) {
@@ -138,6 +153,7 @@ void Sim::CloseOverlay() {
   if (overlay->open) {
     Time::timeScale = heldScale_;
     Audio::SetPause(heldAudioPause_);
+    if (overlay->request.kind == Kind::Interstitial) lastInterstitialEnd = Time::realtimeTicks;
   }
   bool finished = overlay->finished;
   if (auto closed = overlay->request.closed) Post([closed, finished] { closed(finished); });
@@ -264,6 +280,12 @@ Answer Simulator::GetAnswer(Network network, Kind kind) {
 }
 void Simulator::SetLatency(float seconds) { Sim::Get().latency = std::max(seconds, 0.0f); }
 float Simulator::Latency() { return Sim::Get().latency; }
+void Simulator::SetInterstitialCap(float graceSeconds, float intervalSeconds) {
+  Sim& sim = Sim::Get();
+  sim.interstitialGrace = std::clamp(graceSeconds, 0.0f, kMaxCapSeconds);
+  sim.interstitialInterval = std::clamp(intervalSeconds, 0.0f, kMaxCapSeconds);
+}
+bool Simulator::InterstitialCapped() { return Sim::Get().InterstitialCapped(); }
 void Simulator::SetRewardValidated(bool validated) { Sim::Get().rewardValidated = validated; }
 void Simulator::SetVendorSupported(bool supported) { Sim::Get().vendorSupported = supported; }
 

@@ -55,8 +55,12 @@ class Sim {
   void CancelLoad(uint64_t id);
   /// Runs `call` at the next frame boundary.
   void Post(std::function<void()> call);
-  /// Puts the ad on screen at the next boundary; false when another one is showing.
+  /// Puts the ad on screen at the next boundary; false when another one is showing, or when
+  /// it is an interstitial and the cap holds.
   bool Show(ShowRequest request);
+  /// Whether the frequency cap holds interstitials back now: a network asked then answers as
+  /// if it had none to give.
+  bool InterstitialCapped() const;
 
   int AddBanner(const admob::AdSize& size, admob::AdPosition position);
   BannerSlot* Banner(int id);
@@ -69,6 +73,12 @@ class Sim {
   float rewardedLength = 5.0f;
   bool rewardValidated = true;
   bool vendorSupported = true;
+  /// The app-wide interstitial cap: none in the first `interstitialGrace` seconds of real
+  /// time, then none within `interstitialInterval` seconds of the last one's close.
+  float interstitialGrace = 60.0f;
+  float interstitialInterval = 180.0f;
+  /// Real time (ticks) at which the last interstitial left the screen, if one has shown.
+  std::optional<int64_t> lastInterstitialEnd;
   std::optional<Overlay> overlay;
   std::function<void()> lastReward;
   int houseAdCounter = 0;
