@@ -68,6 +68,7 @@ TEST_F(AdManagerTest, NumbersOutsideTheSequencesAndEmptyRotationsAreIgnored) {
                      Sequence({}, AdNetwork::ADMOBREWARDEDVIDEO, false)};
   });
   SettleStartup();
+  RewardManager::Instance()->RewardType_Gift = 1;  // rewarded sequences show only when asked
   m.ShowSequence(0);
   EXPECT_EQ(ShowingNetwork(), Network::AdMob);
   CloseAd();
