@@ -166,7 +166,7 @@ void AdManager::ShowSequence(int sequenceId) {
   int begun = rewardedViewsBegun_;
   if (!showAdNetwork(p) && s.failOver != p) showAdNetwork(s.failOver);
   if (rewarded && rewardedViewsBegun_ == begun)
-    WithdrawWaitingRequests("no network had a rewarded video ready");
+    WithdrawWaitingRequests("no network could show a rewarded video");
 }
 
 bool AdManager::RewardRequestWaits(int sequenceId) {

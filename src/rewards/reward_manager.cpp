@@ -159,7 +159,7 @@ void RewardManager::Manage(const Channel& channel) {
 }
 
 void RewardManager::ManageAllRewards() {
-  for (const Channel& channel : kChannels) (this->*channel.manage)();
+  for (const Channel& channel : kChannels) Manage(channel);
 }
 
 void RewardManager::ManageFreeCoinsReward() { Manage(kChannels[0]); }
@@ -197,7 +197,7 @@ void RewardManager::OnRewardedAdCompleted(int view) {
   if (!view) return;
   // The same order and gates as ManageAllRewards, over the requests of this video only.
   for (size_t i = 0; i < kChannelCount; ++i)
-    if (takenBy_[i] == view) (this->*kChannels[i].manage)();
+    if (takenBy_[i] == view) Manage(kChannels[i]);
   // What this video did not pay (a closed gate, the one upgrade per video taken by a lower
   // slot) is not left for another video.
   Withdraw(view, RewardedOutcome::Completed);

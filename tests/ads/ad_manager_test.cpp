@@ -379,15 +379,15 @@ TEST_P(NotShownTest, ARequestWhoseVideoIsNotShownIsWithdrawn) {
 INSTANTIATE_TEST_SUITE_P(
     Situations, NotShownTest,
     testing::Values(NotShownCase{"NoFill", false, true, false, Answer::NoFill,
-                                 "no network had a rewarded video ready"},
+                                 "no network could show a rewarded video"},
                     NotShownCase{"NetworkFailure", false, true, false, Answer::Fail,
-                                 "no network had a rewarded video ready"},
+                                 "no network could show a rewarded video"},
                     NotShownCase{"NotLoadedInTheFirstSeconds", false, false, false, Answer::Fill,
-                                 "no network had a rewarded video ready"},
+                                 "no network could show a rewarded video"},
                     NotShownCase{"TheFirstRequestAfterLaunchIsSkipped", true, true, false,
                                  Answer::Fill, "the first request after launch shows nothing"},
                     NotShownCase{"AnotherAdOnScreen", false, true, true, Answer::Fill,
-                                 "no network had a rewarded video ready"}),
+                                 "no network could show a rewarded video"}),
     [](const testing::TestParamInfo<NotShownCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, ARewardedSequenceShowsOnlyWhileARewardIsAskedFor) {
