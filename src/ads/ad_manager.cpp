@@ -73,10 +73,15 @@ void AdManager::AttachRewardedVideo() {
   RequestRewardBasedVideo();
   engine::Ref<AdManager> self(this);
   rewardBasedVideo->events().OnAdRewarded = [self](const std::string&, double) {
-    if (AdManager* m = self.Get()) m->RewardedAdReward();
+    if (AdManager* m = self.Get())
+      m->EndRewardedView(AdNetwork::ADMOBREWARDEDVIDEO, RewardedOutcome::Completed);
   };
+  // Closed after the reward, or instead of it when the player left early.
   rewardBasedVideo->events().OnAdClosed = [self] {
-    if (AdManager* m = self.Get()) m->RequestRewardBasedVideo();
+    AdManager* m = self.Get();
+    if (!m) return;
+    m->EndRewardedView(AdNetwork::ADMOBREWARDEDVIDEO, RewardedOutcome::Skipped);
+    m->RequestRewardBasedVideo();
   };
 }
 
@@ -84,16 +89,26 @@ void AdManager::OnEnable() {
   if (chartboostListener_) return;
   engine::Ref<AdManager> self(this);
   chartboostListener_ = chartboost::AddRewardedVideoCompleted([self](const std::string&, int) {
-    if (AdManager* m = self.Get()) m->RewardedAdReward();
+    if (AdManager* m = self.Get())
+      m->EndRewardedView(AdNetwork::CHARTBOOSTREWARDEDVIDEO, RewardedOutcome::Completed);
+  });
+  chartboostDismissListener_ = chartboost::AddRewardedVideoDismissed([self](const std::string&) {
+    if (AdManager* m = self.Get())
+      m->EndRewardedView(AdNetwork::CHARTBOOSTREWARDEDVIDEO, RewardedOutcome::Skipped);
   });
 }
 
 void AdManager::OnDisable() {
   if (chartboostListener_) chartboost::RemoveRewardedVideoCompleted(chartboostListener_);
-  chartboostListener_ = 0;
+  if (chartboostDismissListener_)
+    chartboost::RemoveRewardedVideoDismissed(chartboostDismissListener_);
+  chartboostListener_ = chartboostDismissListener_ = 0;
 }
 
 void AdManager::OnDestroy() {
+  // A video still pending will never be reported to us: its requests do not pay.
+  if (rewardedView_ && _instance.Get() == this)
+    EndRewardedView(rewardedView_->placement, RewardedOutcome::Failed);
   if (interstitialAd) interstitialAd->Dispose();
   if (rewardedVideoAd) rewardedVideoAd->Dispose();
   if (rewardBasedVideo && _instance.Get() == this) {
@@ -122,15 +137,73 @@ void AdManager::ShowSequence(int sequenceId) {
   if (sequenceId < 0 || sequenceId > static_cast<int>(adSequences.size()) - 1) return;
   AdSequence& s = adSequences[static_cast<size_t>(sequenceId)];
   if (s.adSequence.empty()) return;
+  // Rewarded placements are opt-in: a player sees one only after asking for a reward.
+  bool rewarded = s.HasRewardedPlacement();
+  if (rewarded && !RewardRequestWaits(sequenceId)) return;
   currentSeqNum = sequenceId;
   int length = static_cast<int>(s.adSequence.size());
   if (s.Count() < 0 || s.Count() >= length) s.SetCount(0);
   AdNetwork p = s.adSequence[static_cast<size_t>(s.Count())];
-  if (s.skipFirst && s.IsFirst()) return;
+  if (s.skipFirst && s.IsFirst()) {
+    if (rewarded) WithdrawWaitingRequests("the first request after launch shows nothing");
+    return;
+  }
   s.SetCount((s.Count() + 1) % length);
   Log::Info(s.Count());
   Log::Info(AdNetworkName(p));
+  int begun = rewardedViewsBegun_;
   if (!showAdNetwork(p) && s.failOver != p) showAdNetwork(s.failOver);
+  if (rewarded && rewardedViewsBegun_ == begun)
+    WithdrawWaitingRequests("no network could show a rewarded video");
+}
+
+bool AdManager::RewardRequestWaits(int sequenceId) {
+  RewardedAdListener* listener = RewardedAdListener::Live();
+  if (!listener || !listener->HasRewardRequest()) {
+    Log::Info("ad sequence ", sequenceId,
+              " is rewarded and no reward was asked for: nothing shown");
+    return false;
+  }
+  if (rewardedView_) {
+    WithdrawWaitingRequests("another rewarded video is on screen");
+    return false;
+  }
+  return true;
+}
+
+void AdManager::WithdrawWaitingRequests(std::string_view why) {
+  Log::Info("rewarded video not shown: ", why);
+  if (RewardedAdListener* listener = RewardedAdListener::Live())
+    listener->OnRewardedAdWithdrawn(listener->TakeRewardRequests(), RewardedOutcome::NotShown);
+}
+
+bool AdManager::RewardedPlacementFree() {
+  if (!rewardedView_) return true;
+  Log::Info("another rewarded video is on screen");
+  return false;
+}
+
+void AdManager::BeginRewardedView(AdNetwork placement) {
+  RewardedAdListener* listener = RewardedAdListener::Live();
+  rewardedView_ = RewardedView{placement, listener ? listener->TakeRewardRequests() : 0};
+  ++rewardedViewsBegun_;
+}
+
+void AdManager::EndRewardedView(AdNetwork placement, RewardedOutcome outcome) {
+  if (!rewardedView_ || rewardedView_->placement != placement) {
+    // A network that repeats a report, or one for a video that is over.
+    if (outcome == RewardedOutcome::Completed)
+      Log::Info("a rewarded view was reported that no reward request waits for: nothing paid");
+    return;
+  }
+  RewardedView view = *rewardedView_;
+  rewardedView_.reset();
+  RewardedAdListener* listener = RewardedAdListener::Live();
+  if (!listener) return;
+  if (outcome == RewardedOutcome::Completed)
+    listener->OnRewardedAdCompleted(view.number);
+  else
+    listener->OnRewardedAdWithdrawn(view.number, outcome);
 }
 
 void AdManager::ShowFailover(AdNetwork current, AdNetwork failOver) {
@@ -167,7 +240,8 @@ bool AdManager::showAdNetwork(AdNetwork network) {
 }
 
 void AdManager::RewardedAdReward() {
-  if (RewardedAdListener* listener = RewardedAdListener::Live()) listener->OnRewardedAdCompleted();
+  EndRewardedView(rewardedView_ ? rewardedView_->placement : AdNetwork::EMPTY,
+                  RewardedOutcome::Completed);
 }
 
 // ---- release-date gate
@@ -220,8 +294,12 @@ void AdManager::RequestRewardBasedVideo() {
 }
 
 bool AdManager::ShowAdmobRewardedVideo() {
+  if (!RewardedPlacementFree()) return false;
   if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) {
     rewardBasedVideo->Show();
+    // The SDK keeps a video it could not show (another ad on screen) loaded.
+    if (rewardBasedVideo->IsLoaded()) return false;
+    BeginRewardedView(AdNetwork::ADMOBREWARDEDVIDEO);
     return true;
   }
   RequestRewardBasedVideo();
@@ -297,10 +375,14 @@ bool AdManager::ShowChartboostInterstitial() {
 }
 
 bool AdManager::ShowChartboostRewardedVideo() {
+  if (!RewardedPlacementFree()) return false;
   initializeChartboost();
   if (chartboost::HasRewardedVideo(chartboost::kDefaultLocation)) {
     chartboost::ShowRewardedVideo(chartboost::kDefaultLocation);
     Log::Info("Chartboost show rewarded video called.");
+    // A video that could not be shown (another ad on screen) stays cached.
+    if (chartboost::HasRewardedVideo(chartboost::kDefaultLocation)) return false;
+    BeginRewardedView(AdNetwork::CHARTBOOSTREWARDEDVIDEO);
     return true;
   }
   chartboost::CacheRewardedVideo(chartboost::kDefaultLocation);
@@ -324,25 +406,34 @@ bool AdManager::ShowVendorAds() {
 }
 
 bool AdManager::ShowVendorRewardedVideo(const std::string& zone) {
+  if (!RewardedPlacementFree()) return false;
   // Initialised here too: a run may ask for a rewarded video before any interstitial.
   initializeVendorAds();
   if (!vendor::IsReady(zone)) return false;
   engine::Ref<AdManager> self(this);
   vendor::ShowOptions options;
+  // The network reports every show once, also one it could not put on screen.
   options.resultCallback = [self](vendor::ShowResult result) {
+    AdManager* m = self.Get();
+    auto end = [m](RewardedOutcome outcome) {
+      if (m) m->EndRewardedView(AdNetwork::VENDORADSREWARDEDVIDEO, outcome);
+    };
     switch (result) {
       case vendor::ShowResult::Failed:
         Log::Info("I swear this has never happened to me before");
+        end(RewardedOutcome::Failed);
         break;
       case vendor::ShowResult::Skipped:
         Log::Info("Ad skipped. Son, I am dissapointed in you");
+        end(RewardedOutcome::Skipped);
         break;
       case vendor::ShowResult::Finished:
-        if (AdManager* m = self.Get()) m->RewardedAdReward();
+        end(RewardedOutcome::Completed);
         Log::Info("Ad Finished. Rewarding player...");
         break;
     }
   };
+  BeginRewardedView(AdNetwork::VENDORADSREWARDEDVIDEO);
   vendor::Show(zone, std::move(options));
   return true;
 }
@@ -397,6 +488,12 @@ bool AdManager::ShowFbInterstitial() {
 
 void AdManager::LoadFbRewardedVideo() {
   if (!isRewardedUsed) return;
+  // A replaced object reports nothing more: the one whose video is pending keeps it until
+  // its close has told how the view ended.
+  if (rewardedView_ && rewardedView_->placement == AdNetwork::FACEBOOKREWARDEDVIDEO) {
+    Invoke("LoadFbRewardedVideo", 1.0f);
+    return;
+  }
   rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(FbRewardedID);
   rewardedVideoAd->Register(gameObject());
   auto& e = rewardedVideoAd->events();
@@ -416,15 +513,20 @@ void AdManager::LoadFbRewardedVideo() {
   e.RewardedVideoAdDidClick = [] { Log::Info("RewardedVideo ad clicked."); };
   e.RewardedVideoAdDidSucceed = [self] {
     Log::Info("Rewarded video ad validated by server");
-    if (AdManager* m = self.Get()) m->RewardedAdReward();
+    if (AdManager* m = self.Get())
+      m->EndRewardedView(AdNetwork::FACEBOOKREWARDEDVIDEO, RewardedOutcome::Completed);
   };
-  e.RewardedVideoAdDidFail = [] {
+  e.RewardedVideoAdDidFail = [self] {
     Log::Info("Rewarded video ad not validated, or no response from server");
+    if (AdManager* m = self.Get())
+      m->EndRewardedView(AdNetwork::FACEBOOKREWARDEDVIDEO, RewardedOutcome::Failed);
   };
   e.RewardedVideoAdDidClose = [self] {
     Log::Info("Rewarded video ad did close.");
     AdManager* m = self.Get();
     if (!m) return;
+    // Closed after its validation, or instead of it when the player left early.
+    m->EndRewardedView(AdNetwork::FACEBOOKREWARDEDVIDEO, RewardedOutcome::Skipped);
     m->didCloseRewarded = true;
     if (m->rewardedVideoAd) m->rewardedVideoAd->Dispose();
   };
@@ -433,12 +535,14 @@ void AdManager::LoadFbRewardedVideo() {
     if (m && !m->didCloseRewarded) {
       Log::Info("Rewarded video activity destroyed without being closed first.");
       Log::Info("Game should resume. User should not get a reward.");
+      m->EndRewardedView(AdNetwork::FACEBOOKREWARDEDVIDEO, RewardedOutcome::Failed);
     }
   };
   rewardedVideoAd->LoadAd();
 }
 
 bool AdManager::ShowFbRewardedVideo() {
+  if (!RewardedPlacementFree()) return false;
   if (!isLoadedRewarded || !isRewardedUsed || !rewardedVideoAd) {
     LoadFbRewardedVideo();
     return false;
@@ -446,5 +550,6 @@ bool AdManager::ShowFbRewardedVideo() {
   bool shown = rewardedVideoAd->Show();
   Invoke("LoadFbRewardedVideo", 5.0f);
   isLoadedRewarded = false;
+  if (shown) BeginRewardedView(AdNetwork::FACEBOOKREWARDEDVIDEO);
   return shown;
 }

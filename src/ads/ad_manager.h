@@ -1,13 +1,14 @@
 #pragma once
 // The one persistent component through which every screen shows advertisements: numbered
 // sequences of network placements with one failover, the four networks' placements, the
-// three AdMob banners, the forwarding of completed rewarded views to reward dispatch, and
-// the release-date gate.
+// three AdMob banners, the outcome of each rewarded video told to reward dispatch, and the
+// release-date gate.
 
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/ad_mob.h"
@@ -64,8 +65,11 @@ class AdManager : public PersistentManager<AdManager> {
   void OnDisable() override;
   void OnDestroy() override;
 
+  /// A rewarded sequence shows only while a reward request waits; otherwise nothing shows
+  /// and a log line says why.
   void ShowSequence(int sequenceId);
   bool ShowAdsForTimeCheck();
+  /// The rewarded video on screen was watched to its end (as a network reports it).
   void RewardedAdReward();
   void ShowFailover(AdNetwork current, AdNetwork failOver);
   void ShowDefaultFailover(AdNetwork current);
@@ -97,9 +101,27 @@ class AdManager : public PersistentManager<AdManager> {
 
   /// 00:00 local time of a date; empty (and a warning) when there is no such day.
   static std::optional<std::time_t> MidnightOf(int year, int month, int day);
+  /// Whether a rewarded video is on its way to the screen or on it, its outcome still due.
+  bool RewardedViewPending() const { return rewardedView_.has_value(); }
 
  private:
+  /// A rewarded video handed to a network: its placement and the number reward dispatch
+  /// gave the requests it took for it.
+  struct RewardedView {
+    AdNetwork placement = AdNetwork::EMPTY;
+    int number = 0;
+  };
   bool showAdNetwork(AdNetwork network);
   void AttachRewardedVideo();
-  int chartboostListener_ = 0;
+  bool RewardRequestWaits(int sequenceId);
+  /// A rewarded placement may hand over a video: none of ours is pending.
+  bool RewardedPlacementFree();
+  void BeginRewardedView(AdNetwork placement);
+  /// The one outcome of the pending video of `placement`; later reports of it do nothing.
+  void EndRewardedView(AdNetwork placement, RewardedOutcome outcome);
+  /// Requests that waited for a video that was never put on screen are dropped.
+  void WithdrawWaitingRequests(std::string_view why);
+  std::optional<RewardedView> rewardedView_;
+  int rewardedViewsBegun_ = 0;
+  int chartboostListener_ = 0, chartboostDismissListener_ = 0;
 };

@@ -16,6 +16,13 @@ enum class AdNetwork : int {
   FACEBOOKREWARDEDVIDEO = 7,
 };
 
+/// The four rewarded-video placements.
+constexpr bool IsRewardedPlacement(AdNetwork network) {
+  return network == AdNetwork::ADMOBREWARDEDVIDEO || network == AdNetwork::VENDORADSREWARDEDVIDEO ||
+         network == AdNetwork::CHARTBOOSTREWARDEDVIDEO ||
+         network == AdNetwork::FACEBOOKREWARDEDVIDEO;
+}
+
 /// "ADMOBINTERSTITIAL" ...; "EMPTY" also for a value outside the enumeration.
 std::string_view AdNetworkName(AdNetwork network);
 std::optional<AdNetwork> AdNetworkFromName(std::string_view name);

@@ -12,6 +12,13 @@ class AdSequence {
   AdNetwork failOver = AdNetwork::EMPTY;
   bool skipFirst = true;
 
+  /// Whether a rewarded placement is in the rotation or is the failover.
+  bool HasRewardedPlacement() const {
+    for (AdNetwork n : adSequence)
+      if (IsRewardedPlacement(n)) return true;
+    return IsRewardedPlacement(failOver);
+  }
+
   int Count() const { return count; }
   void SetCount(int value) { count = value; }
   /// True until the first request after launch; reading it clears it.

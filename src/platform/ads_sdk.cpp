@@ -217,6 +217,7 @@ struct State {
   std::string appId, signature;  // the signature is never logged
   Cache interstitial, rewarded;
   std::vector<std::pair<int, RewardedVideoCompleted>> listeners;
+  std::vector<std::pair<int, RewardedVideoDismissed>> dismissListeners;
   int nextListener = 1;
   // Bumped on every fresh engine, so that callbacks of an old one do nothing.
   int generation = 0;
@@ -271,6 +272,11 @@ void ShowCached(Cache State::*which, Kind kind) {
       auto listeners = S().listeners;
       for (auto& [id, fn] : listeners) Call(fn, kDefaultLocation, 1);
     };
+    r.closed = [generation](bool) {
+      if (S().generation != generation) return;
+      auto listeners = S().dismissListeners;
+      for (auto& [id, fn] : listeners) Call(fn, kDefaultLocation);
+    };
   }
   if (!Sim::Get().Show(std::move(r))) {
     Log::Warning("Chartboost: another ad is on screen");
@@ -316,6 +322,14 @@ int AddRewardedVideoCompleted(RewardedVideoCompleted listener) {
 }
 void RemoveRewardedVideoCompleted(int id) {
   std::erase_if(S().listeners, [id](const auto& l) { return l.first == id; });
+}
+int AddRewardedVideoDismissed(RewardedVideoDismissed listener) {
+  State& s = S();
+  s.dismissListeners.emplace_back(s.nextListener, std::move(listener));
+  return s.nextListener++;
+}
+void RemoveRewardedVideoDismissed(int id) {
+  std::erase_if(S().dismissListeners, [id](const auto& l) { return l.first == id; });
 }
 
 void ResetForNewEngine() {

@@ -63,6 +63,7 @@ class Simulator {
   struct Showing {
     Network network;
     Kind kind;
+    int serial = 0;         ///< which show since the engine started: 0, 1, 2, ...
     float elapsed = 0;      ///< real seconds on screen
     float length = 0;       ///< the countdown: close allowed (interstitial) or reward (rewarded)
     bool finished = false;  ///< the countdown ran to its end
@@ -78,6 +79,10 @@ class Simulator {
   static bool Close();
   /// Sends the reward of the last rewarded view again, as a misbehaving network might.
   static bool RepeatLastReward();
+  /// Ads put on screen (or on their way to it) since the engine started.
+  static int ShowsStarted();
+  /// An ad is on its way to the screen, on it, or closing.
+  static bool Busy();
   /// Loads still waiting for their answer.
   static int PendingLoads();
   /// Banners drawn now (loaded and shown).
@@ -219,6 +224,11 @@ using RewardedVideoCompleted = std::function<void(const std::string& location, i
 /// Returns an id for RemoveRewardedVideoCompleted.
 int AddRewardedVideoCompleted(RewardedVideoCompleted listener);
 void RemoveRewardedVideoCompleted(int id);
+/// A rewarded video left the screen, after its completion or instead of it.
+using RewardedVideoDismissed = std::function<void(const std::string& location)>;
+/// Returns an id for RemoveRewardedVideoDismissed.
+int AddRewardedVideoDismissed(RewardedVideoDismissed listener);
+void RemoveRewardedVideoDismissed(int id);
 
 }  // namespace chartboost
 

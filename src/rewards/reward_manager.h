@@ -1,10 +1,15 @@
 #pragma once
-// Turns a completed rewarded advertisement into the reward a screen asked for. A screen
-// writes its request (a code in a channel) and then asks for an ad sequence; every completed
-// rewarded view runs ManageAllRewards, which pays what is pending behind short re-entry
-// gates. A request pays once and is then cleared.
+// Turns a rewarded advertisement watched to its end into the reward a screen asked for. A
+// screen writes its request (a code in a request field) and then asks for an ad sequence; the
+// ad layer takes the waiting requests for the video it shows and tells how that video ended:
+// completed, the requests it took pay behind short re-entry gates; anything else, they are
+// withdrawn. A request pays once, and only through the video it asked for.
+//
+// The request fields and what each code pays are two tables in the source (kChannels,
+// kRewardCodes) that every handler walks.
 
 #include <array>
+#include <cstddef>
 
 #include "ads/rewarded_ad_listener.h"
 #include "menu/persistent_manager.h"
@@ -31,11 +36,15 @@ class RewardManager : public PersistentManager<RewardManager>, public RewardedAd
   /// Arm flags of the free-cash offers: 1 = this offer asked for the advertisement.
   int is3000 = 0, is5000 = 0, is10000 = 0, is20000 = 0;
 
-  void OnDestroy() override;
+  // What the ad layer tells (see RewardedAdListener).
+  bool HasRewardRequest() override;
+  int TakeRewardRequests() override;
+  void OnRewardedAdCompleted(int view) override;
+  void OnRewardedAdWithdrawn(int view, RewardedOutcome why) override;
 
+  /// Pays what every request field holds now, in the fixed order: the general channel, the
+  /// vehicle slots 01 to 10, the gift.
   void ManageAllRewards();
-  /// Every completed rewarded view, from any network, pays what the live manager holds.
-  void OnRewardedAdCompleted() override;
   void ManageFreeCoinsReward();
   void ManageVehicle01();
   void ManageVehicle02();
@@ -67,9 +76,32 @@ class RewardManager : public PersistentManager<RewardManager>, public RewardedAd
   int abFreeTime() const { return abFreeTime_; }
 
  private:
-  // The registered manager is the one told of completed rewarded views.
+  // The registered manager is the one told of rewarded views.
   void OnAdopted() override;
-  void ManageVehicle(int& slot);
+  enum class ChannelKind { General, Vehicle, Gift };
+  struct Channel;
+  struct RewardCode;
+  static constexpr size_t kChannelCount = 12;
+  static const Channel kChannels[kChannelCount];
+  static const RewardCode kRewardCodes[];
+
+  static const RewardCode* CodeOf(ChannelKind kind, int code);
+  /// The row a channel's request pays through, when it holds a code that is armed.
+  const RewardCode* ArmedCode(const Channel& channel) const;
+  /// The channel handler: pays the request it holds through its code's row.
+  void Manage(const Channel& channel);
+  /// Drops the requests still held for `view`.
+  void Withdraw(int view, RewardedOutcome why);
+
+  // What the codes pay; false when the reward had nowhere to go (the gate reopens).
+  bool CountFreeCashView(int code);
+  bool Revive(int code);
+  bool UpgradeVehicle(int code);
+  bool GiveGiftCoins(int code);
+
   int abFreeCash1_ = 0, abFreeCash2_ = 0, abFreeCash3_ = 0, abFreeCash4_ = 0;
   int abFreeTime_ = 0;
+  /// Per channel, the video its request went with (0: waiting for one, or none).
+  std::array<int, kChannelCount> takenBy_{};
+  int lastView_ = 0;
 };

@@ -97,6 +97,13 @@ void WireFrontScreens(const MainMenuScreen& mainMenu, const ModeScreen& modes,
   forward(mainMenu.garage, mainMenu.controller, garage);
   for (engine::Button* level : levels.mode1) forward(level, levels.controller, garage);
   for (engine::Button* level : levels.mode2) forward(level, levels.controller, garage);
+  // The mode cards also run the main menu's choice of a mode, which asks for sequence 0.
+  if (mainMenu.controller) {
+    if (modes.mode1)
+      modes.mode1->onClick.AddCall(mainMenu.controller, &MainMenuController::Environment01);
+    if (modes.mode2)
+      modes.mode2->onClick.AddCall(mainMenu.controller, &MainMenuController::Environment02);
+  }
   forward(modes.mode1, modes.controller, levels.controller);
   forward(modes.mode2, modes.controller, levels.controller);
   back(modes.back, modes.controller);

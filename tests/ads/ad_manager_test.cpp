@@ -70,6 +70,7 @@ TEST_F(AdManagerTest, NumbersOutsideTheSequencesAndEmptyRotationsAreIgnored) {
                      Sequence({}, AdNetwork::ADMOBREWARDEDVIDEO, false)};
   });
   SettleStartup();
+  RewardManager::Instance()->RewardType_Gift = 1;  // rewarded sequences show only when asked
   m.ShowSequence(0);
   EXPECT_EQ(ShowingNetwork(), Network::AdMob);
   CloseAd();
@@ -238,5 +239,226 @@ TEST_F(NoManagersTest, ARewardedCompletionWithoutARewardManagerIsSkipped) {
   tw.Frames(2);
   EXPECT_FALSE(Simulator::Current());
 }
+
+}  // namespace
+
+namespace {
+
+// One rewarded placement, the way its video ends, and the placement that shows the next
+// video, asked for by another request.
+struct RewardedCase {
+  const char* name;
+  AdNetwork placement;
+  Network network;
+  enum End { Watched, Skipped, NotValidated } end;
+  Network second;
+};
+
+void PrintTo(const RewardedCase& c, std::ostream* os) { *os << c.name; }
+
+class RewardedPlacementTest : public ads_testing::AdsFixture,
+                              public testing::WithParamInterface<RewardedCase> {};
+
+int LinesContaining(const LogCapture& log, std::string_view text) {
+  int n = 0;
+  for (const LogLine& line : log.Lines()) n += line.text.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_P(RewardedPlacementTest, AVideoPaysOnlyTheRequestThatAskedForItAndOnlyWhenWatched) {
+  const RewardedCase& c = GetParam();
+  AdManager& m = Managers([&](AdManager& a) {
+    a.adSequences = {Sequence({c.placement}, AdNetwork::VENDORADSREWARDEDVIDEO, false)};
+  });
+  m.initializeChartboost();
+  m.initializeVendorAds();
+  SettleStartup();
+  RewardManager* r = RewardManager::Instance();
+  r->RewardType_Gift = 1;
+  m.ShowSequence(0);
+  ASSERT_EQ(ShowingNetwork(), c.network);
+  EXPECT_TRUE(m.RewardedViewPending());
+  Simulator::SetRewardValidated(c.end != RewardedCase::NotValidated);
+  if (c.end == RewardedCase::Skipped)
+    CloseAd();
+  else
+    CompleteAd();
+  tw.Frames(2);
+  bool pays = c.end == RewardedCase::Watched;
+  EXPECT_EQ(DataCentre::Coins, pays ? 500 : 0);
+  EXPECT_FALSE(m.RewardedViewPending()) << "the video told how it ended";
+  EXPECT_EQ(r->RewardType_Gift, 0) << "paid or withdrawn, never left for another video";
+  EXPECT_EQ(LinesContaining(tw.log(), "RewardType_Gift 1 withdrawn"), pays ? 0 : 1);
+
+  // The next video, asked for by an upgrade, pays the upgrade and nothing else.
+  Simulator::SetRewardValidated(true);
+  tw.Advance(6.0f);
+  DataCentre::CurrentVehicleinSelection = 0;
+  r->RewardTypeVehicle_01 = 1;
+  m.ShowSequence(0);
+  ASSERT_EQ(ShowingNetwork(), c.second);
+  CompleteAd();
+  tw.Frames(2);
+  EXPECT_EQ(DataCentre::Coins, pays ? 500 : 0);
+  EXPECT_EQ(DataCentre::Car_SPEED_LEVEL[0], 2);
+  EXPECT_FALSE(m.RewardedViewPending());
+}
+
+// Chartboost caches its next video only when a show finds none: its second request falls
+// over to the vendor network.
+INSTANTIATE_TEST_SUITE_P(
+    Placements, RewardedPlacementTest,
+    testing::Values(
+        RewardedCase{"AdMobWatched", AdNetwork::ADMOBREWARDEDVIDEO, Network::AdMob,
+                     RewardedCase::Watched, Network::AdMob},
+        RewardedCase{"AdMobSkipped", AdNetwork::ADMOBREWARDEDVIDEO, Network::AdMob,
+                     RewardedCase::Skipped, Network::AdMob},
+        RewardedCase{"ChartboostWatched", AdNetwork::CHARTBOOSTREWARDEDVIDEO, Network::Chartboost,
+                     RewardedCase::Watched, Network::Vendor},
+        RewardedCase{"ChartboostSkipped", AdNetwork::CHARTBOOSTREWARDEDVIDEO, Network::Chartboost,
+                     RewardedCase::Skipped, Network::Vendor},
+        // A second Facebook rewarded video: the object is loaded again 5 s after a show.
+        RewardedCase{"FacebookWatchedThenASecondFacebookVideo", AdNetwork::FACEBOOKREWARDEDVIDEO,
+                     Network::Facebook, RewardedCase::Watched, Network::Facebook},
+        RewardedCase{"FacebookSkipped", AdNetwork::FACEBOOKREWARDEDVIDEO, Network::Facebook,
+                     RewardedCase::Skipped, Network::Facebook},
+        RewardedCase{"FacebookNotValidated", AdNetwork::FACEBOOKREWARDEDVIDEO, Network::Facebook,
+                     RewardedCase::NotValidated, Network::Facebook},
+        RewardedCase{"VendorWatched", AdNetwork::VENDORADSREWARDEDVIDEO, Network::Vendor,
+                     RewardedCase::Watched, Network::Vendor},
+        RewardedCase{"VendorSkipped", AdNetwork::VENDORADSREWARDEDVIDEO, Network::Vendor,
+                     RewardedCase::Skipped, Network::Vendor}),
+    [](const testing::TestParamInfo<RewardedCase>& info) { return std::string(info.param.name); });
+
+// A request whose video never reaches the screen is withdrawn at once, so that no later video
+// pays it.
+struct NotShownCase {
+  const char* name;
+  bool skipFirst;
+  bool settle;          // the networks had time to load
+  bool otherAdShowing;  // an interstitial is on screen
+  Answer answer;        // what the rewarded loads answer
+  const char* why;
+};
+
+void PrintTo(const NotShownCase& c, std::ostream* os) { *os << c.name; }
+
+class NotShownTest : public ads_testing::AdsFixture,
+                     public testing::WithParamInterface<NotShownCase> {};
+
+TEST_P(NotShownTest, ARequestWhoseVideoIsNotShownIsWithdrawn) {
+  const NotShownCase& c = GetParam();
+  for (Network n : {Network::AdMob, Network::Facebook})
+    Simulator::SetAnswer(n, Kind::Rewarded, c.answer);
+  AdManager& m = Managers([&](AdManager& a) {
+    a.adSequences = {
+        Sequence({AdNetwork::ADMOBREWARDEDVIDEO}, AdNetwork::FACEBOOKREWARDEDVIDEO, c.skipFirst),
+        Sequence({AdNetwork::FACEBOOKINTERSTITIAL}, AdNetwork::EMPTY, false)};
+  });
+  if (c.settle) SettleStartup();
+  if (c.otherAdShowing) {
+    m.ShowSequence(1);
+    ASSERT_EQ(ShowingNetwork(), Network::Facebook);
+  }
+  RewardManager* r = RewardManager::Instance();
+  r->RewardType = 1;
+  r->is3000 = 1;
+  m.ShowSequence(0);
+  tw.Frames(1);
+  EXPECT_EQ(r->RewardType, 0);
+  EXPECT_EQ(r->is3000, 0);
+  EXPECT_TRUE(tw.log().Contains(std::string("rewarded video not shown: ") + c.why));
+  EXPECT_TRUE(tw.log().Contains("reward request RewardType 1 withdrawn: its video was not shown"));
+  EXPECT_FALSE(m.RewardedViewPending());
+
+  // A later video that the gift asked for pays the gift only.
+  if (c.otherAdShowing) CloseAd();
+  for (Network n : {Network::AdMob, Network::Facebook})
+    Simulator::SetAnswer(n, Kind::Rewarded, Answer::Fill);
+  m.RequestRewardBasedVideo();
+  tw.Advance(3.0f);
+  r->RewardType_Gift = 1;
+  m.ShowSequence(0);
+  ASSERT_TRUE(ShowingNetwork());
+  CompleteAd();
+  tw.Frames(2);
+  EXPECT_EQ(DataCentre::Coins, 500);
+  EXPECT_EQ(DataCentre::AdsIncrement2000, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, NotShownTest,
+    testing::Values(NotShownCase{"NoFill", false, true, false, Answer::NoFill,
+                                 "no network could show a rewarded video"},
+                    NotShownCase{"NetworkFailure", false, true, false, Answer::Fail,
+                                 "no network could show a rewarded video"},
+                    NotShownCase{"NotLoadedInTheFirstSeconds", false, false, false, Answer::Fill,
+                                 "no network could show a rewarded video"},
+                    NotShownCase{"TheFirstRequestAfterLaunchIsSkipped", true, true, false,
+                                 Answer::Fill, "the first request after launch shows nothing"},
+                    NotShownCase{"AnotherAdOnScreen", false, true, true, Answer::Fill,
+                                 "no network could show a rewarded video"}),
+    [](const testing::TestParamInfo<NotShownCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AdManagerTest, ARewardedSequenceShowsOnlyWhileARewardIsAskedFor) {
+  AdManager& m = Managers([](AdManager& a) {
+    a.adSequences = {Sequence({AdNetwork::ADMOBREWARDEDVIDEO, AdNetwork::FACEBOOKREWARDEDVIDEO},
+                              AdNetwork::EMPTY, true),
+                     Sequence({AdNetwork::FACEBOOKINTERSTITIAL}, AdNetwork::EMPTY, false)};
+  });
+  SettleStartup();
+  m.ShowSequence(1);
+  ASSERT_EQ(ShowingNetwork(), Network::Facebook) << "interstitials need no request";
+  CloseAd();
+  m.ShowSequence(0);  // the way home: nobody asked for a reward
+  m.ShowSequence(0);
+  EXPECT_FALSE(ShowingNetwork());
+  EXPECT_TRUE(
+      tw.log().Contains("ad sequence 0 is rewarded and no reward was asked for: nothing shown"));
+  EXPECT_EQ(m.currentSeqNum, 1) << "a refused request is not taken";
+  // The calls that showed nothing used neither the first-request skip nor the rotation.
+  RewardManager::Instance()->RewardType_Gift = 1;
+  m.ShowSequence(0);
+  EXPECT_FALSE(ShowingNetwork());
+  RewardManager::Instance()->RewardType_Gift = 1;
+  m.ShowSequence(0);
+  EXPECT_EQ(ShowingNetwork(), Network::AdMob);
+}
+
+// The failover is tried once, and only when it is another placement than the one that could
+// not show.
+struct FailoverCase {
+  const char* name;
+  AdNetwork rotation, failOver;
+  std::optional<Network> shown;
+  int chartboostAttempts;
+};
+
+void PrintTo(const FailoverCase& c, std::ostream* os) { *os << c.name; }
+
+class FailoverTest : public ads_testing::AdsFixture,
+                     public testing::WithParamInterface<FailoverCase> {};
+
+TEST_P(FailoverTest, ARequestFallsOverOnceAndOnlyToAnotherPlacement) {
+  const FailoverCase& c = GetParam();
+  AdManager& m =
+      Managers([&](AdManager& a) { a.adSequences = {Sequence({c.rotation}, c.failOver, false)}; });
+  m.initializeVendorAds();
+  SettleStartup();
+  tw.log().Clear();
+  m.ShowSequence(0);  // Chartboost is set up by this request: nothing is cached yet
+  EXPECT_EQ(ShowingNetwork(), c.shown);
+  EXPECT_EQ(LinesContaining(tw.log(), "Chartboost interstitial not cached."), c.chartboostAttempts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failovers, FailoverTest,
+    testing::Values(FailoverCase{"ToAnotherPlacement", AdNetwork::CHARTBOOST, AdNetwork::VENDORADS,
+                                 Network::Vendor, 1},
+                    FailoverCase{"OnlyToAPlacementThatDiffers", AdNetwork::CHARTBOOST,
+                                 AdNetwork::CHARTBOOST, std::nullopt, 1},
+                    FailoverCase{"NotFromAnEmptyTurn", AdNetwork::EMPTY, AdNetwork::CHARTBOOST,
+                                 std::nullopt, 0}),
+    [](const testing::TestParamInfo<FailoverCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -197,3 +197,61 @@ TEST_F(RewardManagerTest, ARewardedViewThroughTheAdManagerPaysTheRequestOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ad layer's side, as AdManager speaks it: requests taken for a video pay only through
+// that video's completion; anything else withdraws them; a request written later waits.
+TEST_F(RewardManagerTest, AVideoPaysOnlyTheRequestsTakenForItAndWithdrawsTheRestOfThem) {
+  EXPECT_FALSE(r->HasRewardRequest());
+  EXPECT_EQ(r->TakeRewardRequests(), 0) << "nothing waits";
+  r->RewardType = 2;  // offer 2's code without its arm flag asks for nothing
+  EXPECT_FALSE(r->HasRewardRequest());
+  r->RewardType = 0;
+
+  DataCentre::CurrentVehicleinSelection = 0;
+  r->RewardType_Gift = 1;
+  r->RewardTypeVehicle_01 = 1;
+  r->RewardTypeVehicle_05 = 2;
+  int first = r->TakeRewardRequests();
+  ASSERT_NE(first, 0);
+  EXPECT_FALSE(r->HasRewardRequest()) << "all went with the first video";
+  r->RewardType = 1;  // written while the first video shows
+  r->is3000 = 1;
+  EXPECT_TRUE(r->HasRewardRequest());
+  r->OnRewardedAdCompleted(first);
+  EXPECT_EQ(DataCentre::Coins, 500);
+  EXPECT_EQ(DataCentre::Car_SPEED_LEVEL[0], 2);
+  EXPECT_EQ(DataCentre::Car_ACCEL_LEVEL[0], 1) << "one upgrade per video";
+  EXPECT_EQ(r->RewardTypeVehicle_05, 0) << "the slot that did not pay is not left for later";
+  EXPECT_EQ(DataCentre::AdsIncrement2000, 0) << "not asked for by that video";
+  EXPECT_EQ(r->RewardType, 1);
+
+  int second = r->TakeRewardRequests();
+  ASSERT_NE(second, first);
+  r->OnRewardedAdCompleted(first);  // a repeated report of the first video
+  r->OnRewardedAdWithdrawn(second, RewardedOutcome::Skipped);
+  r->OnRewardedAdCompleted(second);  // too late: withdrawn
+  EXPECT_EQ(DataCentre::AdsIncrement2000, 0);
+  EXPECT_EQ(r->RewardType, 0);
+  EXPECT_EQ(r->is3000, 0);
+  EXPECT_TRUE(tw.log().Contains("reward request RewardType 1 withdrawn: its video was skipped"));
+  EXPECT_FALSE(r->HasRewardRequest());
+}
+
+TEST_F(RewardManagerTest, ARevivePaysOnlyAnOpenPanel) {
+  int level =
+      tw.AddScene("Level", [] { CreateGameObject("RivivePanel").AddComponent<FakeRevivePanel>(); });
+  SceneManager::LoadScene(level);
+  tw.Frames(2);
+  auto* panel = FindObjectOfType<FakeRevivePanel>();
+  ASSERT_NE(panel, nullptr);
+  panel->gameObject().SetActive(false);  // closed, its level still loaded
+  r->RewardType = 6;
+  r->ManageAllRewards();
+  EXPECT_EQ(panel->timeUps, 0);
+  EXPECT_TRUE(tw.log().Contains("revive reward dropped"));
+  EXPECT_EQ(r->abFreeTime(), 0) << "the gate stays open for the next revive";
+}
+
+}  // namespace

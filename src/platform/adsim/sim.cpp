@@ -293,7 +293,8 @@ std::optional<Simulator::Showing> Simulator::Current() {
   // On screen: opened at a frame boundary and not yet asked to close.
   const auto& o = Sim::Get().overlay;
   if (!o || !o->open || o->closeRequested) return std::nullopt;
-  Showing s{o->request.network, o->request.kind, o->elapsed, o->length, o->finished, false};
+  Showing s{o->request.network, o->request.kind, o->houseAd, o->elapsed,
+            o->length,          o->finished,     false};
   s.closable = o->request.kind == Kind::Rewarded || o->elapsed >= o->length;
   return s;
 }
@@ -320,6 +321,10 @@ bool Simulator::RepeatLastReward() {
 }
 
 void Simulator::Reset() { Sim::Get().Reset(); }
+
+int Simulator::ShowsStarted() { return Sim::Get().houseAdCounter; }
+
+bool Simulator::Busy() { return Sim::Get().overlay.has_value(); }
 
 int Simulator::PendingLoads() { return static_cast<int>(Sim::Get().loads.size()); }
 
