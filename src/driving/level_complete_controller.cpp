@@ -112,8 +112,8 @@ void LevelCompleteController::OnEnable() {
   if (DataCentre::TutorialState == 2 && Tutorial_LevelComplete)
     Tutorial_LevelComplete->SetActive(true);
   ShowTexts();
-  DataCentre::Coins += coins;
-  DataCentre::Score += score;
+  DataCentre::AddTo(DataCentre::Coins, coins);
+  DataCentre::AddTo(DataCentre::Score, score);
   // Written now as well, so the first frame drawn shows the new totals.
   Update();
   engine::Log::Info("level complete pays ", coins, " coins and ", score, " score for ", coinStars,
@@ -165,7 +165,7 @@ void LevelCompleteController::StarSetter_Envirement02() {
   const int level = DataCentre::CurrentLevel;
   if (Inside(DataCentre::LevelsStar_02, level)) {
     int& stored = DataCentre::LevelsStar_02[static_cast<std::size_t>(level)];
-    if (stored < coinStars) DataCentre::TotalStars += coinStars;
+    if (stored < coinStars) DataCentre::AddTo(DataCentre::TotalStars, coinStars);
     stored = coinStars;
   } else {
     engine::Log::Warning("level complete: level index ", level, " has no star slot in mode 2");
@@ -179,7 +179,7 @@ void LevelCompleteController::StarSetter() {
   const int level = DataCentre::CurrentLevel;
   if (DataCentre::EnvID == 1 && Inside(DataCentre::LevelsStar_01, level))
     DataCentre::LevelsStar_01[static_cast<std::size_t>(level)] = coinStars;
-  DataCentre::TotalStars += coinStars;
+  DataCentre::AddTo(DataCentre::TotalStars, coinStars);
   Coins_Counted();
   DataCentre::Save();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <variant>
 
 #include "platform/save_store.h"
@@ -76,6 +77,12 @@ struct FreshAtStart {
 void DataCentre::Load() {
   for (const RecordField& f : RecordFields())
     if (f.saved) std::visit(LoadField{f.name}, f.ref);
+}
+
+void DataCentre::AddTo(int& total, long long amount) {
+  const long long sum = static_cast<long long>(total) + amount;
+  total = static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void DataCentre::Save() {

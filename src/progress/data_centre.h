@@ -90,6 +90,9 @@ class DataCentre {
   /// Writes every saved field into the save store and flushes it to the file; while a
   /// SaveBatch lives, only notes that a save is due.
   static void Save();
+  /// Adds `amount` to a total (coins, score, stars), held within what an int holds instead of
+  /// wrapping round: a total at its largest stays there.
+  static void AddTo(int& total, long long amount);
 
   /// Makes the saves of a sequence of changes one write, made when the batch ends (or the
   /// outermost of nested batches): a run killed part-way through leaves the file as it was

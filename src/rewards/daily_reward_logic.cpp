@@ -60,9 +60,7 @@ int Claim() {
   const int amount = DataCentre::DailyRewardArray[static_cast<std::size_t>(
       std::clamp(engine::Random::Range(0, count), 0, count - 1))];
   // Amounts come from the save file: a damaged one must not overflow the balance.
-  const std::int64_t coins = static_cast<std::int64_t>(DataCentre::Coins) + amount;
-  DataCentre::Coins = static_cast<int>(std::clamp<std::int64_t>(
-      coins, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  DataCentre::AddTo(DataCentre::Coins, amount);
   DataCentre::FirstTimeReward = false;
   DataCentre::Save();
 

@@ -34,7 +34,7 @@ void FreeCashOffer::CheckPayOut() {
     // The counter is emptied before the first save, so that no save holds both the coins
     // and a full counter: a crash between the two saves cannot pay the sum twice.
     counter_ = 0;
-    DataCentre::Coins += sum_;
+    DataCentre::AddTo(DataCentre::Coins, sum_);
     DataCentre::Save();
     if (FreeCashText) FreeCashText->text = std::to_string(sum_);
     if (FreeCashPopup) FreeCashPopup->SetActive(true);

@@ -264,7 +264,7 @@ bool RewardManager::UpgradeVehicle(int code) {
 }
 
 bool RewardManager::GiveGiftCoins(int) {
-  DataCentre::Coins += 500;
+  DataCentre::AddTo(DataCentre::Coins, 500);
   // Saved at once: the main menu and the garage reload the record when shown.
   DataCentre::Save();
   return true;

@@ -344,6 +344,21 @@ TEST_F(LevelComplete, HomeAndRestartLeaveByTheirScenes) {
   }
 }
 
+// Totals near the largest value an int holds stay there instead of wrapping round to a
+// negative balance.
+TEST_F(LevelComplete, TotalsAtTheirLargestStayThereAfterThePayout) {
+  DataCentre::Coins = INT_MAX - 10;
+  DataCentre::Score = INT_MAX;
+  DataCentre::TotalStars = INT_MAX - 1;
+  DataCentre::CurrentLevel = 15;
+  Build();
+  FinishInSeconds(30);
+  EXPECT_EQ(DataCentre::Coins, INT_MAX);
+  EXPECT_EQ(DataCentre::Score, INT_MAX);
+  EXPECT_EQ(DataCentre::TotalStars, INT_MAX);
+  EXPECT_EQ(complete->TotalCoinsText->text, "2147483647");
+}
+
 TEST_F(LevelComplete, FailedScreenShowsTheTotalsAndPaysNothing) {
   DataCentre::Coins = 1234;
   DataCentre::Score = 56;
