@@ -120,12 +120,14 @@ engine::Button* PriceButton(const char* name, Transform& parent, Vector2 size, V
                             UpgradeLevelText& level) {
   engine::Button* button = MenuButton(name, "", parent, {0, 1}, size, at, kGreen, 30);
   Transform& b = button->gameObject().transform();
-  GameObject& coin = Widget("CoinIcon", b, {0, 0.5f}, {34, 34}, {28, 0});
+  // The coin on the left, the sum centred in the rest (and "MAX" there once the coin hides).
+  constexpr float kCoin = 34, kPad = 10;
+  GameObject& coin = Widget("CoinIcon", b, {0, 0.5f}, {kCoin, kCoin}, {kPad, 0});
   Picture(coin, kGold, "Coin")->raycastTarget = false;
   level.CoinIcon = &coin;
-  level.PriceText =
-      Label(Widget("Price", b, {1, 0.5f}, {size.x - 54, size.y}, {-10, 0}),
-            std::to_string(Garage::kUpgradePrice), 30, engine::TextAnchor::MiddleRight);
+  const float rest = size.x - kCoin - 2 * kPad;
+  level.PriceText = Label(Widget("Price", b, {1, 0.5f}, {rest, size.y}, {-kPad / 2, 0}),
+                          std::to_string(Garage::kUpgradePrice), 30);
   return button;
 }
 
@@ -137,6 +139,7 @@ void Guarded(engine::Button* button) {
 // One vehicle's stat panel: its name, five bars, and the upgrade controls of the four
 // upgradable stats in a group of their own.
 void StatPanel(Garage& garage, Transform& ui, int vehicle) {
+  constexpr float kLevelWidth = 150;  // "LEVEL 4 / 4" beside each bar
   std::string index = "[" + std::to_string(vehicle) + "]";
   GameObject& panel = Widget("Properties" + index, ui, {0, 0.5f}, {600, 600}, {30, 10});
   Picture(panel, kPanel);
@@ -165,15 +168,17 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
         ->color = Color(1, 1, 1, 0.85f);
     UpgradeLevelText* level = nullptr;
     if (row.upgrade) {
-      // On the bar's row, right of its label: the level in numbers beside the bar's length.
-      GameObject& go = Widget(std::string(row.label) + "Level", p, {0, 1}, {300, 34}, {30, y});
+      // On the bar's row, after the bar: the level in numbers beside its length.
+      GameObject& go = Widget(std::string(row.label) + "Level", p, {0, 1}, {kLevelWidth, 36},
+                              {330 - kLevelWidth, y - 36});
       level = go.AddComponent<UpgradeLevelText>();
-      level->LevelText = Label(go, "", 24, engine::TextAnchor::MiddleRight);
+      level->LevelText = Label(go, "", 20, engine::TextAnchor::MiddleRight);
       level->LevelText->color = kGold;
       level->vehicle = vehicle;
       level->levels = row.levels;
     }
-    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1}, {300, 28}, {30, y - 40});
+    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1},
+                              {300 - kLevelWidth - 12, 28}, {30, y - 40});
     Picture(back, Color(1, 1, 1, 0.12f));
     GameObject& fill = Stretched(row.field + index, back.transform());
     auto* image = fill.AddComponent<engine::Image>(row.fill);
@@ -185,11 +190,11 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
     (garage.*row.bars).emplace_back(image);
     if (row.upgrade) {
       Transform& g = group.transform();
-      engine::Button* paid = PriceButton(row.upgrade, g, {120, 64}, {350, y - 14}, *level);
+      engine::Button* paid = PriceButton(row.upgrade, g, {140, 64}, {346, y - 14}, *level);
       // A paid speed upgrade during the tutorial moves it on to handling by itself.
       paid->onClick.AddCall(&garage, row.paid, paid);
       engine::Button* ad =
-          MenuButton(row.ad, "AD", g, {0, 1}, {90, 64}, {482, y - 14}, kAdPurple, 30);
+          MenuButton(row.ad, "AD", g, {0, 1}, {86, 64}, {496, y - 14}, kAdPurple, 30);
       ad->onClick.AddCall(&garage, row.adHandler);
       // A stat at its last level takes neither coins nor a video.
       for (engine::Button* button : {paid, ad}) {

@@ -87,7 +87,7 @@ void NextMark(GameObject& button, int level, Vector2 tile, bool card) {
     edge.AddComponent<engine::Image>(palette::kGold)->raycastTarget = false;
   }
   GameObject& tag =
-      Widget("Tag", mark.transform(), {0.5f, 1}, {card ? 140.0f : 110.0f, 38}, {0, 12});
+      Widget("Tag", mark.transform(), {0.5f, 1}, {card ? 140.0f : 110.0f, 38}, {0, 20});
   Picture(tag, palette::kGold)->raycastTarget = false;
   Label(Stretched("Text", tag.transform()), "NEXT", 26)->color = palette::kInk;
   mark.SetActive(false);

@@ -157,7 +157,7 @@ LevelCompleteController* CompleteScreen(Transform& canvas, HUDMenuController& hu
     // Under each star, what it takes: the left one the finish, the right one the best time.
     Label(
         Widget("StarNeed[" + std::to_string(i) + "]", k, {0.5f, 0.5f}, {240, 40}, {stars[i].x, 10}),
-        LevelCompleteController::StarNeed(i + 1), 26)
+        LevelCompleteController::StarNeed(i + 1), 24)
         ->color = kMuted;
   }
 
