@@ -91,10 +91,14 @@ void DriveReadout::Update() {
   bool finished = run && run->isLevelComplete;
   ShowSpeed(car);
   ShowProgress(car, finished);
-  if (finished && !finishSeen_) {
-    finishSeen_ = true;
-    RecordFinish();
-  }
+  NoteFinish();
+}
+
+void DriveReadout::NoteFinish() {
+  GameMaster* run = GameMaster::instance.Get();
+  if (finishSeen_ || !run || !run->isLevelComplete) return;
+  finishSeen_ = true;
+  RecordFinish();
 }
 
 void DriveReadout::Prepare(engine::GameObject& car) {
@@ -151,6 +155,7 @@ void DriveReadout::RecordFinish() {
   if (!run || !HasLevel() || engine::SaveStore::ReadOnly()) return;
   float time = static_cast<float>(run->timer.seconds());
   std::optional<float> best = StoredBest();
+  finish_ = FinishRecord{time, best, best && time < *best};
   if (best && *best <= time) return;
   engine::PrefsStore::SetFloat(PrefsKeys::BestTime(mode, DataCentre::CurrentLevel + 1), time);
   ShowBest();

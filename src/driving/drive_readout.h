@@ -29,6 +29,21 @@ class DriveReadout : public engine::Component {
   void Start() override;
   void Update() override;
 
+  /// A finished run's time and the best time it was measured against (the one stored before
+  /// this run wrote its own).
+  struct FinishRecord {
+    float time = 0;
+    std::optional<float> previousBest;
+    /// The run beat a best time the level had.
+    bool newBest = false;
+  };
+  /// Records a finished run once (its best time stored when it beat the last one); nothing
+  /// before the run is complete. Also called by the screens that show the outcome, so that
+  /// their order against this component's step does not matter.
+  void NoteFinish();
+  /// The run's record once noted; empty before the finish, in free roam and in the demo.
+  const std::optional<FinishRecord>& finish() const { return finish_; }
+
   /// A track's route flattened to the ground, with where its start and finish lie on it.
   struct Route {
     std::vector<engine::Vector3> points;  ///< flat (y = 0)
@@ -61,4 +76,5 @@ class DriveReadout : public engine::Component {
   int shownSpeed_ = -1;
   bool prepared_ = false;
   bool finishSeen_ = false;
+  std::optional<FinishRecord> finish_;
 };

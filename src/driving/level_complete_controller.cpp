@@ -51,6 +51,19 @@ int LevelCompleteController::StarsFor(double seconds) {
   return 1;
 }
 
+std::string LevelCompleteController::StarNeed(int stars) {
+  switch (stars) {
+    case 1:
+      return "FINISH";
+    case 2:
+      return "UNDER " + std::to_string(kTwoStarsBelow) + " S";
+    case 3:
+      return "UNDER " + std::to_string(kThreeStarsBelow) + " S";
+    default:
+      return {};
+  }
+}
+
 std::optional<LevelCompleteController::Reward> LevelCompleteController::RewardFor(int levelIndex,
                                                                                   int stars) {
   if (levelIndex < 0 || levelIndex >= static_cast<int>(DataCentre::kLevelsMode01)) return {};

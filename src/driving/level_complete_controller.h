@@ -4,6 +4,7 @@
 // and achievements, then reveals the stars one by one in real time.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "menu/i_menu_controller.h"
@@ -62,6 +63,9 @@ class LevelCompleteController : public IMenuController {
 
   /// 3 stars under 60 s of the star timer, 2 under 140 s, 1 from then on.
   static int StarsFor(double seconds);
+  /// What a rating of `stars` (1 to 3) asks of the run, as the screen tells it: "FINISH",
+  /// "UNDER 140 S", "UNDER 60 S"; empty for another count.
+  static std::string StarNeed(int stars);
   struct Reward {
     int coins = 0;
     int score = 0;

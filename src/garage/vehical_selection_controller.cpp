@@ -1,6 +1,7 @@
 #include "garage/vehical_selection_controller.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ads/ad_manager.h"
 #include "menu/menu_manager.h"
@@ -246,8 +247,17 @@ void VehicalSelectionController::PreviousVehicle() {
 
 // ---- buying
 
-void VehicalSelectionController::ShortOfCoins() {
+std::string VehicalSelectionController::MissingCoinsMessage(long long missing) {
+  if (missing < 1) missing = 1;
+  return "YOU NEED " + std::to_string(missing) + (missing == 1 ? " MORE COIN" : " MORE COINS");
+}
+
+void VehicalSelectionController::ShortOfCoins(int price) {
   SetActive(freeCoinsController, true);
+  // Wide enough for a price above a negative balance from a damaged save.
+  const long long missing = static_cast<long long>(price) - DataCentre::Coins;
+  if (NotEnoughCoinsText) NotEnoughCoinsText->text = MissingCoinsMessage(missing);
+  SetActive(NotEnoughCoinsPopUp, true);
   // Only a vehicle the player owns becomes the one to drive: a vehicle tried for purchase
   // keeps the selection on the one driven so far.
   const int c = DataCentre::CurrentVehicleinSelection;
@@ -264,7 +274,7 @@ void VehicalSelectionController::BuyVehical(int VehicleId) {
     return;
   }
   if (DataCentre::Coins < DataCentre::VehiclePrice[size_t(VehicleId)]) {
-    ShortOfCoins();
+    ShortOfCoins(DataCentre::VehiclePrice[size_t(VehicleId)]);
   } else {
     Play("Click");
     SetActive(BuyPopUp_BuyVehicle, true);
@@ -310,7 +320,7 @@ void VehicalSelectionController::OkayDontHaveEnoughCoins() {
 void VehicalSelectionController::PaidUpgrade(Stat stat) {
   Play("Click");
   if (DataCentre::Coins < kUpgradePrice) {
-    ShortOfCoins();
+    ShortOfCoins(kUpgradePrice);
     return;
   }
   int c = DataCentre::CurrentVehicleinSelection;

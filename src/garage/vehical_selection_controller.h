@@ -29,6 +29,8 @@ class VehicalSelectionController : public IMenuController {
   engine::Ref<engine::GameObject> PriceObject;
   engine::Ref<engine::Text> price_Lockedvehical_txt;
   engine::Ref<engine::GameObject> NotEnoughCoinsPopUp;
+  /// The pop-up's line that says how many coins are missing.
+  engine::Ref<engine::Text> NotEnoughCoinsText;
   engine::Ref<engine::Text> TotalCoinsText;
   engine::Ref<engine::Text> TotalScoreText;
   engine::Ref<engine::Text> TotalStarText;
@@ -88,6 +90,9 @@ class VehicalSelectionController : public IMenuController {
   void Back_BtnFromGrage();
   void PlayButtonFunction();
 
+  /// What the short-of-coins pop-up says for `missing` coins ("YOU NEED 400 MORE COINS").
+  static std::string MissingCoinsMessage(long long missing);
+
   /// The scene that play loads for a mode, or empty for no mode.
   static std::string SceneForMode(int envId);
 
@@ -97,7 +102,8 @@ class VehicalSelectionController : public IMenuController {
   void AdUpgrade(int code);
   void ShowOnly(int vehicle);
   void HideAllBuyButtons();
-  void ShortOfCoins();
+  /// The free-cash offers, under the pop-up that says how many of `price` coins are missing.
+  void ShortOfCoins(int price);
   void Play(const char* sound);
   /// Whether `vehicle` is a vehicle index the record keeps, logging that it is not.
   static bool ValidVehicle(int vehicle, const char* what);

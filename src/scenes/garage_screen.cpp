@@ -8,7 +8,9 @@
 #include "driving/nitro_button_checking.h"
 #include "driving/speed_button_checking.h"
 #include "garage/congratulation_panel.h"
+#include "garage/upgrade_level_text.h"
 #include "garage/vehical_selection_controller.h"
+#include "garage/vehicle_badges.h"
 #include "menu/back_key_button.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -107,10 +109,27 @@ struct StatRow {
   const char* field;  // the list of bars, which names them
   std::vector<engine::Ref<engine::Image>> Garage::*bars;
   const char* upgrade;  // null: the row has no upgrade
+  const DataCentre::VehicleInts* levels;
   void (Garage::*paid)(engine::Button*);
   const char* ad;
   void (Garage::*adHandler)();
 };
+
+// A paid upgrade's price as a price: a coin and the sum, the way the shop floor shows one.
+engine::Button* PriceButton(const char* name, Transform& parent, Vector2 size, Vector2 at,
+                            UpgradeLevelText& level) {
+  engine::Button* button = MenuButton(name, "", parent, {0, 1}, size, at, kGreen, 30);
+  Transform& b = button->gameObject().transform();
+  // The coin on the left, the sum centred in the rest (and "MAX" there once the coin hides).
+  constexpr float kCoin = 34, kPad = 10;
+  GameObject& coin = Widget("CoinIcon", b, {0, 0.5f}, {kCoin, kCoin}, {kPad, 0});
+  Picture(coin, kGold, "Coin")->raycastTarget = false;
+  level.CoinIcon = &coin;
+  const float rest = size.x - kCoin - 2 * kPad;
+  level.PriceText = Label(Widget("Price", b, {1, 0.5f}, {rest, size.y}, {-kPad / 2, 0}),
+                          std::to_string(Garage::kUpgradePrice), 30);
+  return button;
+}
 
 template <typename Guard>
 void Guarded(engine::Button* button) {
@@ -120,6 +139,7 @@ void Guarded(engine::Button* button) {
 // One vehicle's stat panel: its name, five bars, and the upgrade controls of the four
 // upgradable stats in a group of their own.
 void StatPanel(Garage& garage, Transform& ui, int vehicle) {
+  constexpr float kLevelWidth = 150;  // "LEVEL 4 / 4" beside each bar
   std::string index = "[" + std::to_string(vehicle) + "]";
   GameObject& panel = Widget("Properties" + index, ui, {0, 0.5f}, {600, 600}, {30, 10});
   Picture(panel, kPanel);
@@ -131,22 +151,34 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
 
   const StatRow rows[] = {
       {"SPEED", Color::Hex(0xef5350), "speedFillBar", &Garage::speedFillBar, "Speed_Upgrade",
-       &Garage::Speed_Upgrade, "Speed_AD", &Garage::Speed_AD},
+       &DataCentre::Car_SPEED_LEVEL, &Garage::Speed_Upgrade, "Speed_AD", &Garage::Speed_AD},
       {"ACCELERATION", Color::Hex(0xffa726), "accelFillBar", &Garage::accelFillBar, "Accel_Upgrade",
-       &Garage::Accel_Upgrade, "Accel_AD", &Garage::Accel_AD},
+       &DataCentre::Car_ACCEL_LEVEL, &Garage::Accel_Upgrade, "Accel_AD", &Garage::Accel_AD},
       {"NITRO", Color::Hex(0x29b6f6), "nitroFillBar", &Garage::nitroFillBar, "Nitro_Upgrade",
-       &Garage::Nitro_Upgrade, "Nitro_AD", &Garage::Nitro_AD},
+       &DataCentre::Car_NITRO_LEVEL, &Garage::Nitro_Upgrade, "Nitro_AD", &Garage::Nitro_AD},
       {"HANDLING", Color::Hex(0x66bb6a), "handFillBar", &Garage::handFillBar, "Handling_Upgrade",
-       &Garage::Handling_Upgrade, "Hand_AD", &Garage::Hand_AD},
+       &DataCentre::Car_HAND_LEVEL, &Garage::Handling_Upgrade, "Hand_AD", &Garage::Hand_AD},
       {"BRAKES", Color::Hex(0xbdbdbd), "brackeFillBar", &Garage::brackeFillBar, nullptr, nullptr,
-       nullptr, nullptr},
+       nullptr, nullptr, nullptr},
   };
   float y = -110;
   for (const StatRow& row : rows) {
     Label(Widget(std::string(row.label) + "Label", p, {0, 1}, {300, 34}, {30, y}), row.label, 28,
           engine::TextAnchor::MiddleLeft)
         ->color = Color(1, 1, 1, 0.85f);
-    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1}, {300, 28}, {30, y - 40});
+    UpgradeLevelText* level = nullptr;
+    if (row.upgrade) {
+      // On the bar's row, after the bar: the level in numbers beside its length.
+      GameObject& go = Widget(std::string(row.label) + "Level", p, {0, 1}, {kLevelWidth, 36},
+                              {330 - kLevelWidth, y - 36});
+      level = go.AddComponent<UpgradeLevelText>();
+      level->LevelText = Label(go, "", 20, engine::TextAnchor::MiddleRight);
+      level->LevelText->color = kGold;
+      level->vehicle = vehicle;
+      level->levels = row.levels;
+    }
+    GameObject& back = Widget(std::string(row.label) + "Bar", p, {0, 1},
+                              {300 - kLevelWidth - 12, 28}, {30, y - 40});
     Picture(back, Color(1, 1, 1, 0.12f));
     GameObject& fill = Stretched(row.field + index, back.transform());
     auto* image = fill.AddComponent<engine::Image>(row.fill);
@@ -158,12 +190,11 @@ void StatPanel(Garage& garage, Transform& ui, int vehicle) {
     (garage.*row.bars).emplace_back(image);
     if (row.upgrade) {
       Transform& g = group.transform();
-      engine::Button* paid =
-          MenuButton(row.upgrade, "+500", g, {0, 1}, {120, 64}, {350, y - 14}, kGreen, 32);
+      engine::Button* paid = PriceButton(row.upgrade, g, {140, 64}, {346, y - 14}, *level);
       // A paid speed upgrade during the tutorial moves it on to handling by itself.
       paid->onClick.AddCall(&garage, row.paid, paid);
       engine::Button* ad =
-          MenuButton(row.ad, "AD", g, {0, 1}, {90, 64}, {482, y - 14}, kAdPurple, 30);
+          MenuButton(row.ad, "AD", g, {0, 1}, {86, 64}, {496, y - 14}, kAdPurple, 30);
       ad->onClick.AddCall(&garage, row.adHandler);
       // A stat at its last level takes neither coins nor a video.
       for (engine::Button* button : {paid, ad}) {
@@ -217,6 +248,23 @@ void ShopFloor(Garage& garage, Transform& ui) {
   garage.price_Lockedvehical_txt->color = kGold;
   garage.PriceObject = &plate;
 
+  // Where a locked vehicle shows its price, an owned one shows whose it is.
+  auto* badges = ui.gameObject().AddComponent<VehicleBadges>();
+  const struct {
+    const char* name;
+    const char* text;
+    Color color;
+    engine::Ref<GameObject> VehicleBadges::*field;
+  } marks[] = {{"OwnedBadge", "OWNED", palette::kSteel, &VehicleBadges::OwnedBadge},
+               {"SelectedBadge", "SELECTED", kGreen, &VehicleBadges::SelectedBadge}};
+  for (const auto& mark : marks) {
+    GameObject& badge = Widget(mark.name, ui, {0.5f, 0}, {360, 76}, {0, 190});
+    Picture(badge, mark.color)->raycastTarget = false;
+    Label(Stretched("Text", badge.transform()), mark.text, 44);
+    badge.SetActive(false);
+    badges->*mark.field = &badge;
+  }
+
   for (int i = 0; i < Garage::kBrowsable; ++i) {
     std::string name = "BuyVehicleButtons[" + std::to_string(i) + "]";
     GameObject& go = Widget(name, ui, {0.5f, 0}, {440, 120}, {0, 40});
@@ -268,6 +316,24 @@ void Tutorials(Garage& garage, Transform& ui) {
   garage.Tutorial_HandUpgrade = &hand;
 }
 
+// Says how many coins are missing; its OK uncovers the free-cash offers shown under it.
+void NotEnoughCoins(Garage& garage, Transform& ui) {
+  GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 420});
+  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 100}, {0, -50}), "NOT ENOUGH COINS",
+        58);
+  Picture(Widget("CoinIcon", coins.transform(), {0.5f, 1}, {56, 56}, {0, -160}), kGold, "Coin");
+  garage.NotEnoughCoinsText = Label(
+      Widget("NotEnoughCoinsText", coins.transform(), {0.5f, 1}, {760, 60}, {0, -222}), "", 40);
+  garage.NotEnoughCoinsText->color = kGold;
+  Button* okay = MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0},
+                            {280, 100}, {0, 40}, kGreen, 48);
+  okay->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
+  okay->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
+  GameObject& popup = coins.transform().parent()->gameObject();
+  popup.GetComponent<engine::KeyboardNavigation>()->firstSelected = {okay};
+  garage.NotEnoughCoinsPopUp = &popup;
+}
+
 void Popups(Garage& garage, Transform& ui) {
   GameObject& buy = Popup("BuyPopUp_BuyVehicle", ui, {820, 420});
   Label(Widget("Question", buy.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "BUY THIS VEHICLE?",
@@ -281,15 +347,6 @@ void Popups(Garage& garage, Transform& ui) {
   buy.transform().parent()->gameObject().GetComponent<engine::KeyboardNavigation>()->firstSelected =
       {no};
   garage.BuyPopUp_BuyVehicle = &buy.transform().parent()->gameObject();
-
-  GameObject& coins = Popup("NotEnoughCoinsPopUp", ui, {820, 400});
-  Label(Widget("Message", coins.transform(), {0.5f, 1}, {760, 120}, {0, -70}), "NOT ENOUGH COINS",
-        58);
-  Button* okay = MenuButton("OkayDontHaveEnoughCoins", "OK", coins.transform(), {0.5f, 0},
-                            {280, 110}, {0, 90}, kGreen, 48);
-  okay->onClick.AddCall(&garage, &Garage::OkayDontHaveEnoughCoins);
-  okay->gameObject().AddComponent<BackKeyButton>()->screen = &garage;
-  garage.NotEnoughCoinsPopUp = &coins.transform().parent()->gameObject();
 
   // A tap anywhere closes it; so does the panel itself, a moment after it shows.
   GameObject& congrats = Stretched("Congratulation_Panel", ui);
@@ -306,6 +363,7 @@ void Popups(Garage& garage, Transform& ui) {
   garage.Congratulation_Panel = &congrats;
 
   garage.freeCoinsController = &BuildFreeCashPanel(ui, &garage);
+  NotEnoughCoins(garage, ui);  // over the offers it comes with
 
   // The cover shown when play is pressed: the first child of the object tagged "Front".
   GameObject& front = Stretched("Front", ui);

@@ -14,6 +14,7 @@
 #include "scenes/widget_builders.h"
 #include "selection/level_selection_controller.h"
 #include "selection/level_stars_showing.h"
+#include "selection/next_level_mark.h"
 
 namespace scenes {
 namespace {
@@ -50,8 +51,9 @@ struct ScrollView {
   engine::ScrollRect* scroll = nullptr;
 };
 
+// One wheel notch moves the grid by `notch` canvas units: a row of mode 1, a card of mode 2.
 ScrollView MakeScrollView(Transform& panel, const std::string& contentName, Vector2 view,
-                          Vector2 contentSize, bool vertical, Vector2 at) {
+                          Vector2 contentSize, bool vertical, Vector2 at, float notch) {
   ScrollView v;
   GameObject& viewport = Widget(contentName + "View", panel, {0.5f, 0.5f}, view, at);
   viewport.AddComponent<engine::Image>(Color(0, 0, 0, 0.28f));
@@ -59,12 +61,39 @@ ScrollView MakeScrollView(Transform& panel, const std::string& contentName, Vect
   auto* scroll = viewport.AddComponent<engine::ScrollRect>();
   scroll->horizontal = !vertical;
   scroll->vertical = vertical;
+  scroll->scrollSensitivity = notch;
   GameObject& content = Widget(contentName, viewport.transform(), {0.5f, 0.5f}, contentSize);
   v.content = content.GetComponent<RectTransform>();
   scroll->content = v.content;
   v.viewport = &viewport;
   v.scroll = scroll;
   return v;
+}
+
+// A gold frame round the button of the level to play next, with a "NEXT" tag on its top edge.
+void NextMark(GameObject& button, int level, Vector2 tile, bool card) {
+  Transform& b = button.transform();
+  GameObject& mark = Stretched("NextLevel", b);
+  constexpr float kEdge = 6;
+  const struct {
+    Vector2 anchor, size;
+  } edges[] = {{{0.5f, 1}, {0, kEdge}},
+               {{0.5f, 0}, {0, kEdge}},
+               {{0, 0.5f}, {kEdge, 0}},
+               {{1, 0.5f}, {kEdge, 0}}};
+  for (const auto& e : edges) {
+    Vector2 size{e.size.x > 0 ? e.size.x : tile.x, e.size.y > 0 ? e.size.y : tile.y};
+    GameObject& edge = Widget("Edge", mark.transform(), e.anchor, size);
+    edge.AddComponent<engine::Image>(palette::kGold)->raycastTarget = false;
+  }
+  GameObject& tag =
+      Widget("Tag", mark.transform(), {0.5f, 1}, {card ? 140.0f : 110.0f, 38}, {0, 20});
+  Picture(tag, palette::kGold)->raycastTarget = false;
+  Label(Stretched("Text", tag.transform()), "NEXT", 26)->color = palette::kInk;
+  mark.SetActive(false);
+  auto* next = button.AddComponent<NextLevelMark>();
+  next->levelNo = level;
+  next->Mark = &mark;
 }
 
 // One level's button: its number, three star slots with the earned stars over them, and
@@ -109,6 +138,7 @@ Button* LevelButton(Transform& content, const std::string& name, int level, Vect
   padlock.AddComponent<engine::Image>(Color(1, 1, 1, 0.9f), engine::sprites::Get("Lock"))
       ->raycastTarget = false;
   *lock = &cover;
+  NextMark(button->gameObject(), level, size, card);
   return button;
 }
 
@@ -136,8 +166,8 @@ void Mode1Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen
   front::ScreenTitle(panel.transform(), "MODE 1  -  CHOOSE A LEVEL");
   const int count = static_cast<int>(DataCentre::kLevelsMode01);
   Vector2 contentSize{kView1.x, kView1.y + 2 * kGrid1Travel};
-  ScrollView v =
-      MakeScrollView(panel.transform(), "container1", kView1, contentSize, true, {0, -80});
+  ScrollView v = MakeScrollView(panel.transform(), "container1", kView1, contentSize, true,
+                                {0, -80}, kRowPitch1);
   levels->container1 = v.content;
   Transform& c = v.content->gameObject().transform();
   for (int i = 0; i < count; ++i) {
@@ -162,8 +192,8 @@ void Mode2Panel(LevelSelectionController* levels, Transform& ui, LevelGridScreen
   front::ScreenTitle(panel.transform(), "MODE 2  -  CHOOSE A LEVEL");
   const int count = static_cast<int>(DataCentre::kLevelsMode02);
   Vector2 contentSize{kView2.x + 2 * kGrid2Travel, kView2.y};
-  ScrollView v =
-      MakeScrollView(panel.transform(), "container2", kView2, contentSize, false, {0, -40});
+  ScrollView v = MakeScrollView(panel.transform(), "container2", kView2, contentSize, false,
+                                {0, -40}, kCardPitch2);
   levels->container2 = v.content;
   Transform& c = v.content->gameObject().transform();
   for (int i = 0; i < count; ++i) {

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "driving/drive_readout.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/level_complete_controller.h"
 #include "driving/level_fail_controller.h"
+#include "driving/new_best_badge.h"
 #include "driving/revive_panel_script.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -114,7 +116,18 @@ engine::Text* Figure(Transform& card, const char* field, const char* caption, fl
   return Label(Widget(field, box.transform(), {0.5f, 0}, {240, 84}, {0, 8}), "0", 56);
 }
 
-LevelCompleteController* CompleteScreen(Transform& canvas) {
+// "NEW BEST" under the run's time, shown when the readout on the HUD saw it beat the best.
+void NewBest(GameObject& screen, Transform& timeBox, HUDMenuController& hud) {
+  GameObject& badge = Widget("NewBest", timeBox, {0.5f, 0}, {220, 40}, {0, -45});
+  Picture(badge, kGold)->raycastTarget = false;
+  Label(Stretched("Text", badge.transform()), "NEW BEST", 28)->color = palette::kInk;
+  badge.SetActive(false);
+  auto* shows = screen.AddComponent<NewBestBadge>();
+  shows->readout = hud.gameObject().GetComponent<DriveReadout>();
+  shows->Badge = &badge;
+}
+
+LevelCompleteController* CompleteScreen(Transform& canvas, HUDMenuController& hud) {
   GameObject& screen = ScreenObject("LevelCompleteController", canvas);
   auto* c = screen.AddComponent<LevelCompleteController>();
   totals::Texts totals = TotalsBar(screen.transform());
@@ -123,15 +136,15 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
   c->TotalStarsText = totals.stars;
 
   GameObject& card =
-      Card("Card", screen.transform(), {kSideCardWidth, 720}, {-kEdgeMargin, -40}, {1, 0.5f});
+      Card("Card", screen.transform(), {kSideCardWidth, 760}, {-kEdgeMargin, -40}, {1, 0.5f});
   Transform& k = card.transform();
-  Title(k, "LEVEL COMPLETE", 285, kGold, 72);
-  Label(Widget("LevelCaption", k, {0.5f, 0.5f}, {600, 50}, {0, 222}),
+  Title(k, "LEVEL COMPLETE", 305, kGold, 72);
+  Label(Widget("LevelCaption", k, {0.5f, 0.5f}, {600, 50}, {0, 240}),
         "LEVEL " + std::to_string(static_cast<long long>(DataCentre::CurrentLevel) + 1), 34)
       ->color = kMuted;
 
   // The middle star sits higher and larger, as a podium.
-  const struct { float x, y, size; } stars[] = {{-210, 62, 165}, {0, 80, 200}, {210, 62, 165}};
+  const struct { float x, y, size; } stars[] = {{-210, 106, 140}, {0, 118, 170}, {210, 106, 140}};
   for (int i = 0; i < 3; ++i) {
     const std::string slot = "StarSlot[" + std::to_string(i) + "]";
     engine::Image* dim = Icon(slot.c_str(), k, "Star", {0.5f, 0.5f}, {stars[i].size, stars[i].size},
@@ -141,18 +154,24 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
                               {stars[i].size, stars[i].size}, {}, kGold);
     lit->gameObject().SetActive(false);
     c->starSprites.emplace_back(lit);
+    // Under each star, what it takes: the left one the finish, the right one the best time.
+    Label(
+        Widget("StarNeed[" + std::to_string(i) + "]", k, {0.5f, 0.5f}, {240, 40}, {stars[i].x, 10}),
+        LevelCompleteController::StarNeed(i + 1), 24)
+        ->color = kMuted;
   }
 
-  c->levelCoinsText = Figure(k, "levelCoinsText", "COINS", -270, -100);
-  c->levelScoretext = Figure(k, "levelScoretext", "SCORE", 0, -100);
-  c->LevelTimeText = Figure(k, "LevelTimeText", "TIME", 270, -100);
+  c->levelCoinsText = Figure(k, "levelCoinsText", "COINS", -270, -95);
+  c->levelScoretext = Figure(k, "levelScoretext", "SCORE", 0, -95);
+  c->LevelTimeText = Figure(k, "LevelTimeText", "TIME", 270, -95);
   c->LevelTimeText->text = "00:00";
+  NewBest(screen, *c->LevelTimeText->transform().parent(), hud);
 
-  ActionButton("Home", "HOME", k, {250, 110}, {-270, -270}, kHome)
+  ActionButton("Home", "HOME", k, {250, 110}, {-270, -290}, kHome)
       ->onClick.AddCall(c, &LevelCompleteController::Home);
-  ActionButton("Restart", "RESTART", k, {250, 110}, {0, -270}, kRestart)
+  ActionButton("Restart", "RESTART", k, {250, 110}, {0, -290}, kRestart)
       ->onClick.AddCall(c, &LevelCompleteController::Restart);
-  engine::Button* next = ActionButton("NextButton", "NEXT", k, {250, 110}, {270, -270}, kGo);
+  engine::Button* next = ActionButton("NextButton", "NEXT", k, {250, 110}, {270, -290}, kGo);
   next->onClick.AddCall(c, &LevelCompleteController::NextButton);
   screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {next};
 
@@ -247,7 +266,7 @@ void BuildResultScreens(HUDMenuController& hud, bool withComplete) {
   hud.LegalMenus.emplace_back(failed);
   hud.LegalMenus.emplace_back(revive);
   if (!withComplete) return;
-  LevelCompleteController* complete = CompleteScreen(canvas);
+  LevelCompleteController* complete = CompleteScreen(canvas, hud);
   hud.LevelComplete = complete;
   hud.LegalMenus.emplace_back(complete);
 }

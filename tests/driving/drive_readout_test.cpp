@@ -137,6 +137,7 @@ struct BestCase {
   int levelCount = 110;              // the mode's levels; the run is on level index 0
   bool readOnly = false;
   bool written = true;
+  bool newBest = false;  // the run beat a best the level had
 };
 
 class BestTime : public Readout, public ::testing::WithParamInterface<BestCase> {};
@@ -163,12 +164,31 @@ TEST_P(BestTime, AFinishStoresTheLevelsBestTimeOnlyWhenItBeatsIt) {
     EXPECT_FALSE(PrefsStore::HasKey(key));
     EXPECT_FALSE(readout->BestTimeText->gameObject().activeSelf()) << "no best time to show";
   }
+  // The outcome is measured against the best from before the run, not the one just written,
+  // and noting the finish again (as the complete screen does) changes nothing.
+  for (int note = 0; note < 2; ++note) {
+    readout->NoteFinish();
+    const auto& finish = readout->finish();
+    if (c.readOnly || c.levelCount == 0) {
+      EXPECT_FALSE(finish.has_value());
+      continue;
+    }
+    ASSERT_TRUE(finish.has_value());
+    EXPECT_EQ(finish->newBest, c.newBest);
+    EXPECT_NEAR(finish->time, time, 1.5f / 60);
+    const bool hadBest = c.storedFloat && *c.storedFloat > 0;
+    EXPECT_EQ(finish->previousBest.has_value(), hadBest);
+    if (hadBest) {
+      EXPECT_FLOAT_EQ(*finish->previousBest, *c.storedFloat);
+    }
+  }
   SaveStore::SetReadOnly(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, BestTime,
-    ::testing::Values(BestCase{"NoneYet", std::nullopt}, BestCase{"ASlowerOne", 500.0f},
+    ::testing::Values(BestCase{"NoneYet", std::nullopt},
+                      BestCase{"ASlowerOne", 500.0f, nullptr, 110, false, true, true},
                       BestCase{"AFasterOne", 1.0f, nullptr, 110, false, false},
                       BestCase{"ADamagedNumber", -3.0f},
                       BestCase{"TextUnderTheKey", std::nullopt, "fast"},

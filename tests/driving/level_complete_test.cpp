@@ -378,3 +378,19 @@ TEST_F(LevelComplete, FailedScreenShowsTheTotalsAndPaysNothing) {
 }
 
 }  // namespace
+
+// The screen's words for each star agree with the rating itself: a time just under the limit
+// a caption names earns that star, the limit itself does not.
+TEST(LevelCompleteRules, EachStarsCaptionNamesTheLimitTheRatingUses) {
+  EXPECT_EQ(LevelCompleteController::StarNeed(1), "FINISH");
+  EXPECT_EQ(LevelCompleteController::StarsFor(1e6), 1);
+  for (int stars : {2, 3}) {
+    const std::string need = LevelCompleteController::StarNeed(stars);
+    ASSERT_EQ(need.rfind("UNDER ", 0), 0u) << need;
+    ASSERT_EQ(need.substr(need.size() - 2), " S") << need;
+    const double limit = std::stod(need.substr(6));
+    EXPECT_GE(LevelCompleteController::StarsFor(limit - 0.01), stars) << need;
+    EXPECT_LT(LevelCompleteController::StarsFor(limit), stars) << need;
+  }
+  for (int other : {0, 4, -1}) EXPECT_EQ(LevelCompleteController::StarNeed(other), "") << other;
+}

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "garage/garage_fixture.h"
+#include "garage/vehicle_badges.h"
 #include "platform/config.h"
 #include "platform/log.h"
 #include "platform/play_games.h"
+#include "platform/ui_navigation.h"
 #include "services/gpg_manager.h"
 
 using namespace engine;
@@ -80,13 +82,17 @@ TEST_F(GarageTest, ShortOfCoinsOpensFreeCashAndSpendsNothing) {
     int vehicle;
     int coins;
     int selectedBefore, selectedAfter;
+    const char* says;  // the pop-up over the offers
   } cases[] = {
-      {"BuyVehicleButtons[2]", 2, 7999, 0, 0},
-      {"BuyVehicleButtons[8]", 8, 0, 1, 1},
-      {"upgrade_Buttons[0]/Speed_Upgrade", 0, 499, 1, 0},
-      {"upgrade_Buttons[1]/Accel_Upgrade", 1, 499, 0, 1},
-      {"upgrade_Buttons[0]/Nitro_Upgrade", 0, 499, 1, 0},
-      {"upgrade_Buttons[0]/Handling_Upgrade", 0, 499, 0, 0},
+      {"BuyVehicleButtons[2]", 2, 7999, 0, 0, "YOU NEED 1 MORE COIN"},
+      {"BuyVehicleButtons[8]", 8, 0, 1, 1, "YOU NEED 900000 MORE COINS"},
+      {"upgrade_Buttons[0]/Speed_Upgrade", 0, 499, 1, 0, "YOU NEED 1 MORE COIN"},
+      {"upgrade_Buttons[1]/Accel_Upgrade", 1, 499, 0, 1, "YOU NEED 1 MORE COIN"},
+      {"upgrade_Buttons[0]/Nitro_Upgrade", 0, 499, 1, 0, "YOU NEED 1 MORE COIN"},
+      {"upgrade_Buttons[0]/Handling_Upgrade", 0, 499, 0, 0, "YOU NEED 1 MORE COIN"},
+      {"upgrade_Buttons[0]/Speed_Upgrade", 0, 100, 0, 0, "YOU NEED 400 MORE COINS"},
+      // A damaged save's debt counts too.
+      {"upgrade_Buttons[0]/Speed_Upgrade", 0, -250, 0, 0, "YOU NEED 750 MORE COINS"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -100,6 +106,15 @@ TEST_F(GarageTest, ShortOfCoinsOpensFreeCashAndSpendsNothing) {
     engine::Button* button = ButtonAt(c.button);
     ASSERT_NE(button, nullptr);
     button->Press();
+    EXPECT_TRUE(Shown(garage->freeCoinsController));
+    ASSERT_TRUE(Shown(garage->NotEnoughCoinsPopUp));
+    EXPECT_EQ(garage->NotEnoughCoinsText->text, c.says);
+    // Over the offers: its OK is what a tap reaches first, and OK uncovers them.
+    engine::GameObject* okay = Child("OkayDontHaveEnoughCoins");
+    ASSERT_NE(okay, nullptr);
+    EXPECT_TRUE(engine::DrawnOver(*okay, *garage->freeCoinsController));
+    okay->GetComponent<engine::Button>()->Press();
+    EXPECT_FALSE(Shown(garage->NotEnoughCoinsPopUp));
     EXPECT_TRUE(Shown(garage->freeCoinsController));
     EXPECT_FALSE(Shown(garage->BuyPopUp_BuyVehicle));
     EXPECT_FALSE(Shown(garage->Congratulation_Panel));
@@ -222,6 +237,59 @@ TEST_F(GarageTest, AnUpgradeForAVideoRaisesTheVehicleOnShow) {
   CompleteAd();
   EXPECT_EQ(DataCentre::Car_NITRO_LEVEL[2], 2);
   EXPECT_EQ(DataCentre::Coins, 0);
+  // The level in numbers follows the record, whoever raised it.
+  tw.Frames(1);
+  engine::GameObject* level = Child("Properties[2]/NITROLevel");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetComponent<engine::Text>()->text, "LEVEL 2 / 4");
+}
+
+TEST_F(GarageTest, TheVehicleOnShowIsMarkedSelectedOwnedOrNeither) {
+  DataCentre::VehicleUnlocked[2] = true;
+  DataCentre::VehicleUnlocked[1] = false;
+  DataCentre::SelectedVehicle = 2;
+  DataCentre::Save();
+  Open();
+  auto marks = [&] {
+    std::string shown;
+    if (Shown(Child("SelectedBadge"))) shown += "SELECTED";
+    if (Shown(Child("OwnedBadge"))) shown += "OWNED";
+    if (Shown(garage->PriceObject)) shown += "PRICE";
+    return shown;
+  };
+  EXPECT_EQ(DataCentre::CurrentVehicleinSelection, 2);
+  EXPECT_EQ(marks(), "SELECTED");
+  // The marks follow the record on the next frame, the one the browse is drawn in.
+  garage->PreviousVehicle();
+  tw.Frames(1);
+  EXPECT_EQ(marks(), "PRICE") << "vehicle 1 is locked";
+  garage->PreviousVehicle();
+  tw.Frames(1);
+  EXPECT_EQ(marks(), "OWNED") << "vehicle 0 is owned, not the one driven";
+  // Indices the record does not keep are never marked.
+  for (int shown : {-1, 10, 99})
+    EXPECT_EQ(VehicleBadges::MarkOf(shown), VehicleBadges::Mark::None) << shown;
+}
+
+TEST_F(GarageTest, TheLevelInNumbersIsClampedAndTheLastLevelReadsMax) {
+  const struct {
+    int level;
+    const char* caption;
+    const char* price;
+  } cases[] = {{1, "LEVEL 1 / 4", "500"}, {3, "LEVEL 3 / 4", "500"}, {4, "LEVEL 4 / 4", "MAX"},
+               {0, "LEVEL 1 / 4", "500"}, {9, "LEVEL 4 / 4", "MAX"}, {-3, "LEVEL 1 / 4", "500"}};
+  Open();
+  engine::GameObject* level = Child("Properties[0]/SPEEDLevel");
+  engine::GameObject* price = Child("upgrade_Buttons[0]/Speed_Upgrade/Price");
+  engine::GameObject* coin = Child("upgrade_Buttons[0]/Speed_Upgrade/CoinIcon");
+  ASSERT_TRUE(level && price && coin);
+  for (const auto& c : cases) {
+    DataCentre::Car_SPEED_LEVEL[0] = c.level;
+    tw.Frames(1);
+    EXPECT_EQ(level->GetComponent<engine::Text>()->text, c.caption) << c.level;
+    EXPECT_EQ(price->GetComponent<engine::Text>()->text, c.price) << c.level;
+    EXPECT_EQ(coin->activeSelf(), std::string(c.price) != "MAX") << c.level;
+  }
 }
 
 TEST_F(GarageTest, TheTutorialGoesFromSpeedToHandlingToItsEnd) {
