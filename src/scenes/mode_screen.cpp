@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/back_key_button.h"
+#include "menu/device_prompt_text.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
 #include "scenes/palette.h"
@@ -51,7 +52,8 @@ Button* OpenFace(Transform& card, const std::string& faceName, const std::string
       Color(1, 1, 1, 0.22f);
   GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {400, 90}, {0, 90});
   Picture(tap, Color(0, 0, 0, 0.3f))->raycastTarget = false;
-  Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38);
+  DevicePromptText::Attach(*Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38),
+                           "{TAP} TO PLAY");
   return button;
 }
 

@@ -6,6 +6,7 @@
 #include "driving/level_complete_controller.h"
 #include "driving/level_fail_controller.h"
 #include "driving/revive_panel_script.h"
+#include "menu/device_prompt_text.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
@@ -159,8 +160,10 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
   GameObject& tutorial = Widget("Tutorial_LevelComplete", screen.transform(), {1, 0},
                                 {kSideCardWidth, 90}, {-kEdgeMargin, 24});
   Picture(tutorial, Color(0, 0, 0, 0.8f));
-  Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36)->color =
-      kGold;
+  engine::Text* nextHint =
+      Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36);
+  nextHint->color = kGold;
+  DevicePromptText::Attach(*nextHint, "{TAP_ON} NEXT TO PICK YOUR NEXT LEVEL");
   tutorial.SetActive(false);
   c->Tutorial_LevelComplete = &tutorial;
 
