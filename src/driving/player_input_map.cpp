@@ -32,10 +32,11 @@ engine::VehicleInput Read() {
 
 bool NitroPressed() {
   return Input::GetKeyDown(KeyCode::Space) ||
-         Input::GetGamepadButtonDown(GamepadButton::RightShoulder);
+         (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::RightShoulder));
 }
 bool NitroReleased() {
-  return Input::GetKeyUp(KeyCode::Space) || Input::GetGamepadButtonUp(GamepadButton::RightShoulder);
+  return Input::GetKeyUp(KeyCode::Space) ||
+         (Input::gamepadConnected() && Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
 }
 
 }  // namespace player_input_map

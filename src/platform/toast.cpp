@@ -39,6 +39,7 @@ GameObject& Build(ToastState& s) {
   text->color = Color::White();
   text->fontStyle = FontStyle::Bold;
   text->raycastTarget = false;
+  text->horizontalOverflow = HorizontalWrapMode::Overflow;  // one line, smaller when long
   text->resizeTextForBestFit = true;
   text->resizeTextMaxSize = 40;
   text->resizeTextMinSize = 24;

@@ -145,13 +145,17 @@ void TutorialPrompts(Hud& hud, Transform& screen) {
   drive.SetActive(false);
   // The run stands still while this shows: the key is named large enough to read at a
   // glance, and the second line says why the car does not move.
-  GameObject& nitro = Widget("Tutorial_States[1]", screen, {0.5f, 0.5f}, {1120, 230}, {0, 120});
+  GameObject& nitro = Widget("Tutorial_States[1]", screen, {0.5f, 0.5f}, {1300, 250}, {0, 120});
   Picture(nitro, Color(0, 0, 0, 0.75f));
-  engine::Text* press = Label(Widget("Text", nitro.transform(), {0.5f, 1}, {1060, 120}, {0, -75}),
+  engine::Text* press = Label(Widget("Text", nitro.transform(), {0.5f, 1}, {1240, 130}, {0, -25}),
                               "PRESS NITRO FOR A BOOST!", 68);
   press->color = Color::Hex(0xffc107);
+  press->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  press->resizeTextForBestFit = true;
+  press->resizeTextMaxSize = 68;
+  press->resizeTextMinSize = 48;
   DevicePromptText::Attach(*press, "PRESS {NITRO} FOR A BOOST!");
-  Label(Widget("Why", nitro.transform(), {0.5f, 0}, {1060, 70}, {0, 55}),
+  Label(Widget("Why", nitro.transform(), {0.5f, 0}, {1240, 60}, {0, 25}),
         "THE CAR WAITS UNTIL YOU DO", 34)
       ->color = Color(1, 1, 1, 0.85f);
   nitro.SetActive(false);

@@ -305,6 +305,8 @@ void Popups(Garage& garage, Transform& ui) {
                              "TAP TO GO ON", 30);
   hint->color = Color(1, 1, 1, 0.8f);
   DevicePromptText::Attach(*hint, "{TAP} TO GO ON");
+  // On top, it holds the keys: Return closes it and presses no garage button below.
+  congrats.AddComponent<engine::KeyboardNavigation>()->firstSelected = {tap};
   congrats.SetActive(false);
   garage.Congratulation_Panel = &congrats;
 

@@ -212,6 +212,10 @@ LevelGridScreen BuildLevelGridScreen() {
   engine::Text* startHint =
       Label(Stretched("Text", prompt.transform()), "TAP LEVEL 1 TO START", 44);
   startHint->color = palette::kInk;
+  startHint->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  startHint->resizeTextForBestFit = true;  // the keyboard's words are longer than a tap's
+  startHint->resizeTextMaxSize = 44;
+  startHint->resizeTextMinSize = 30;
   DevicePromptText::Attach(*startHint, "{TAP_ON} LEVEL 1 TO START");
   prompt.SetActive(false);
   levels->Tutorial_LevelSelection = &prompt;

@@ -50,10 +50,15 @@ Button* OpenFace(Transform& card, const std::string& faceName, const std::string
       Color(1, 1, 1, 0.85f);
   Label(Widget("Mark", b, {0.5f, 0.5f}, {kInner, 200}, {0, -10}), mark, 150)->color =
       Color(1, 1, 1, 0.22f);
-  GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {400, 90}, {0, 90});
+  // As wide as the face: "PRESS ENTER TO PLAY" is half again as long as "TAP TO PLAY".
+  GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {kInner, 90}, {0, 90});
   Picture(tap, Color(0, 0, 0, 0.3f))->raycastTarget = false;
-  DevicePromptText::Attach(*Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38),
-                           "{TAP} TO PLAY");
+  engine::Text* caption = Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38);
+  caption->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  caption->resizeTextForBestFit = true;
+  caption->resizeTextMaxSize = 38;
+  caption->resizeTextMinSize = 26;
+  DevicePromptText::Attach(*caption, "{TAP} TO PLAY");
   return button;
 }
 

@@ -163,6 +163,10 @@ LevelCompleteController* CompleteScreen(Transform& canvas) {
   engine::Text* nextHint =
       Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36);
   nextHint->color = kGold;
+  nextHint->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  nextHint->resizeTextForBestFit = true;  // the keyboard's words are longer than a tap's
+  nextHint->resizeTextMaxSize = 36;
+  nextHint->resizeTextMinSize = 26;
   DevicePromptText::Attach(*nextHint, "{TAP_ON} NEXT TO PICK YOUR NEXT LEVEL");
   tutorial.SetActive(false);
   c->Tutorial_LevelComplete = &tutorial;
