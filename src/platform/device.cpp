@@ -37,15 +37,16 @@ DeviceState& State() {
   return state;
 }
 
-// The failed links live apart from the rest: the opener's waiting threads add to them.
+// The failed links live apart from the rest: the opener's waiting threads add to them, and
+// one may still be waiting as the program ends, so the list is never destroyed.
 struct FailedLinks {
   std::mutex lock;
   std::vector<std::string> links;
 };
 
 FailedLinks& Failed() {
-  static FailedLinks failed;
-  return failed;
+  static FailedLinks* failed = new FailedLinks;
+  return *failed;
 }
 
 }  // namespace
