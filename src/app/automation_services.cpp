@@ -1,7 +1,8 @@
 // Script commands and conditions of the simulated play-games service:
 // `playgames installed yes|no`, `playgames signin succeed|fail`,
 // `playgames progress "ID" PERCENT`, and the conditions `playgames signedin`,
-// `playgames best OP N`, `playgames unlocked "ID"`.
+// `playgames best OP N`, `playgames unlocked "ID"`; and `links open|fail`, whether the
+// device opens the next links.
 
 #include <cmath>
 #include <memory>
@@ -93,7 +94,22 @@ std::optional<Condition> ParsePlayGames(Runner&, const Args& w, std::string& err
 
 }  // namespace
 
+Step CompileLinks(const Args& a, std::string& error) {
+  if (a.size() != 1 || (a[0].text != "open" && a[0].text != "fail")) {
+    error = "links open|fail";
+    return {};
+  }
+  bool open = a[0].text == "open";
+  return [open] {
+    engine::Device::SetLinksOpen(open);
+    return StepResult::Done();
+  };
+}
+
 void RegisterServices(Runner& runner) {
+  runner.AddCommand("links", [](Runner&, const Args& a, std::string& error) -> Step {
+    return CompileLinks(a, error);
+  });
   runner.AddCommand("playgames", [](Runner& r, const Args& a, std::string& error) -> Step {
     if (!a.empty() && a[0].text == "installed") return CompileInstalled(a, error);
     if (!a.empty() && a[0].text == "signin") return CompileSignIn(a, error);

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -153,8 +154,16 @@ class Desktop {
       showStats_ = !showStats_;
       if (render_ && !showStats_) render_->SetStatsText({});
     }
-    if (Input::GetKeyDown(KeyCode::F12) && render_)
-      render_->RequestScreenshot(ScreenshotPath(options_));
+    if (Input::GetKeyDown(KeyCode::F12) && render_) TakeScreenshot();
+  }
+
+  // Said once the picture is on disk, so the notice itself is never in the picture.
+  void TakeScreenshot() {
+    std::string path = ScreenshotPath(options_);
+    std::string name = std::filesystem::path(path).filename().string();
+    render_->RequestScreenshot(path, [name](bool saved) {
+      engine::Toast::Show(saved ? "SCREENSHOT SAVED: " + name : "COULD NOT SAVE THE SCREENSHOT");
+    });
   }
 
   const Options& options_;

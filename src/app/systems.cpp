@@ -9,6 +9,7 @@
 #include "platform/physics.h"
 #include "platform/play_games.h"
 #include "platform/render.h"
+#include "platform/toast.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void InstallSystems(engine::World& world, const Options& options) {
   // The dialog is drawn above the play-games screens, so it answers the back key first.
   world.AddSystem<engine::NativeDialogSystem>();
   world.AddSystem<engine::PlayGamesSystem>();
+  world.AddSystem<engine::ToastSystem>();
   world.AddSystem<engine::AudioSystem>();
   world.AddSystem<engine::RenderSystem>();
   // After the UI: an ad on screen takes the pointer first, then blocks the game's input.

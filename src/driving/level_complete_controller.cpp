@@ -298,9 +298,7 @@ void LevelCompleteController::Rateus_Btn() {
   if (Rateus_Panel) Rateus_Panel->SetActive(false);
   DataCentre::isRateus = false;
   std::string link = StoreLinks::RateUs();
-  if (link.empty()) {
-    engine::Log::Warning("rate us: no store link is configured");
-    return;
-  }
+  if (link.empty()) engine::Log::Warning("rate us: no store link is configured");
+  // An empty link is told to the player too, as one that does not open.
   engine::Device::OpenURL(link);
 }

@@ -30,7 +30,13 @@ engine::VehicleInput Read() {
   return in;
 }
 
-bool NitroPressed() { return Input::GetKeyDown(KeyCode::Space); }
-bool NitroReleased() { return Input::GetKeyUp(KeyCode::Space); }
+bool NitroPressed() {
+  return Input::GetKeyDown(KeyCode::Space) ||
+         (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::RightShoulder));
+}
+bool NitroReleased() {
+  return Input::GetKeyUp(KeyCode::Space) ||
+         (Input::gamepadConnected() && Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
+}
 
 }  // namespace player_input_map

@@ -1,6 +1,7 @@
 #include "garage/congratulation_panel.h"
 
 #include "platform/clock.h"
+#include "platform/input.h"
 
 CongratulationPanel::CongratulationPanel() { Expose("Close", &CongratulationPanel::Close); }
 
@@ -8,7 +9,10 @@ CongratulationPanel::CongratulationPanel() { Expose("Close", &CongratulationPane
 void CongratulationPanel::OnEnable() { shownAt_ = engine::Time::realtimeSinceStartup; }
 
 void CongratulationPanel::Update() {
-  if (engine::Time::realtimeSinceStartup - shownAt_ >= ShowFor) Close();
+  using engine::Input;
+  bool goOn = Input::GetKeyDown(engine::KeyCode::Return) ||
+              Input::GetGamepadButtonDown(engine::GamepadButton::South);
+  if (goOn || engine::Time::realtimeSinceStartup - shownAt_ >= ShowFor) Close();
 }
 
 void CongratulationPanel::Close() { gameObject().SetActive(false); }

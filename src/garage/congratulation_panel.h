@@ -1,6 +1,7 @@
 #pragma once
 // The panel that follows a paid upgrade: it closes itself a moment after it shows, or at
-// once on a tap, so it never stands between the player and the next upgrade.
+// once on a tap, Return or a pad's A, so it never stands between the player and the next
+// upgrade.
 
 #include "platform/scene.h"
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "platform/config.h"
 #include "platform/link.h"
@@ -24,6 +26,7 @@ struct DeviceState {
   bool busyRunning = false;
   int vibrations = 0;
   std::vector<std::string> opened;
+  bool linksOpen = true;
   bool quit = false;
   std::map<std::string, bool, std::less<>> installedOverrides;
   Device::Backend* backend = nullptr;
@@ -32,6 +35,18 @@ struct DeviceState {
 DeviceState& State() {
   static DeviceState state;
   return state;
+}
+
+// The failed links live apart from the rest: the opener's waiting threads add to them, and
+// one may still be waiting as the program ends, so the list is never destroyed.
+struct FailedLinks {
+  std::mutex lock;
+  std::vector<std::string> links;
+};
+
+FailedLinks& Failed() {
+  static FailedLinks* failed = new FailedLinks;
+  return *failed;
 }
 
 }  // namespace
@@ -101,12 +116,35 @@ void Device::Vibrate() {
 }
 int Device::VibrationCount() { return State().vibrations; }
 
-void Device::OpenURL(const std::string& url) {
+bool Device::OpenURL(const std::string& url) {
+  DeviceState& s = State();
+  if (url.empty()) {
+    Log::Warning("there is no link to open");
+    ReportLinkFailed(url);
+    return false;
+  }
   std::string link = PrepareLink(url);
-  State().opened.push_back(link);
-  if (State().backend) State().backend->OpenURL(link);
+  s.opened.push_back(link);
+  bool opened = s.linksOpen && (!s.backend || s.backend->OpenURL(link));
+  if (!opened) {
+    Log::Warning("the link \"", link, "\" could not be opened");
+    ReportLinkFailed(link);
+  }
+  return opened;
 }
 const std::vector<std::string>& Device::OpenedURLs() { return State().opened; }
+
+std::vector<std::string> Device::TakeFailedLinks() {
+  std::lock_guard<std::mutex> hold(Failed().lock);
+  return std::exchange(Failed().links, {});
+}
+
+void Device::ReportLinkFailed(const std::string& url) {
+  std::lock_guard<std::mutex> hold(Failed().lock);
+  Failed().links.push_back(url);
+}
+
+void Device::SetLinksOpen(bool open) { State().linksOpen = open; }
 
 namespace {
 
@@ -157,6 +195,7 @@ void Device::Reset() {
   s = DeviceState{};
   s.dataDir = std::move(dir);
   s.backend = backend;
+  TakeFailedLinks();
 }
 
 void Device::SetBackend(Backend* backend) { State().backend = backend; }

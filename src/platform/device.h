@@ -40,10 +40,20 @@ class Device {
   static void Vibrate();
   static int VibrationCount();
 
-  /// Asks the system to open a link, made safe first (see PrepareLink); every request is
-  /// recorded as it left the game.
-  static void OpenURL(const std::string& url);
+  /// Asks the system to open a link, made safe first (see PrepareLink); every link is
+  /// recorded as it left the game (an empty one leaves nothing). False when it could not be
+  /// opened: an empty link, one the system's opener refuses or cannot be started for, or
+  /// (headless) as a script said. A link that fails, now or once the opener has finished,
+  /// joins the failed links, which the toast tells the player of.
+  static bool OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedURLs();
+  /// Takes the links that could not be opened since the last call (the opener may report
+  /// from another thread; this is the main thread's side).
+  static std::vector<std::string> TakeFailedLinks();
+  /// Called by the opener, from any thread, when a link it took turned out not to open.
+  static void ReportLinkFailed(const std::string& url);
+  /// Headless: whether the next links open (true at start).
+  static void SetLinksOpen(bool open);
 
   /// The installed-package query: whether an app with that package name can be launched.
   /// The answer comes from `device.installed_apps` in the settings, unless a test or script
@@ -63,7 +73,9 @@ class Device {
   /// Hooks the desktop runtime installs (the system opener, rumble, screen saver).
   struct Backend {
     virtual ~Backend() = default;
-    virtual void OpenURL(const std::string&) {}
+    /// False when the link cannot be handed to the system's opener; a failure found later
+    /// goes to ReportLinkFailed.
+    virtual bool OpenURL(const std::string&) { return true; }
     virtual void Vibrate() {}
     virtual void SetKeepAwake(bool) {}
     virtual void ShowBusyIndicator(bool) {}

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/render_types.h"
 #include "platform/save_store.h"
+#include "platform/toast.h"
 #include "platform/ui_navigation.h"
 #include "platform/vehicle_physics.h"
 
@@ -33,6 +34,7 @@ void ResetEngineState() {
   UINavigation::Reset();
   NativeDialogPlugin::Reset();
   PlayGamesService::Reset();
+  Toast::Reset();
   ads::Simulator::Reset();
   VehiclePhysics::SetMobileInputMode(static_cast<int>(MobileInputMode::TouchScreenButtons));
   QualitySettings::SetQualityLevel(QualitySettings::kDefaultLevel);

@@ -18,6 +18,8 @@ constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
 constexpr int kPadAxes = static_cast<int>(GamepadAxis::Count);
 constexpr float kMouseAxisPerPixel = 0.1f;
 constexpr float kStickDeadZone = 0.15f;
+// A stick or trigger pushed this far is the pad taking over; resting drift is not.
+constexpr float kPadTakeOver = 0.5f;
 // Keyboard axes ramp like a thumb on a stick: 3 units a second, snapping back through zero.
 constexpr float kAxisSensitivity = 3.0f;
 
@@ -69,6 +71,7 @@ struct State {
   std::vector<int> touchesChanged;  // finger ids that began or ended this frame
   bool mouseAsTouch = false;
   bool fingerLast = false;  // a finger came down after the last key or pad button
+  InputDevice lastDevice = InputDevice::Mouse;
   float horizontal = 0, vertical = 0;
 };
 
@@ -123,6 +126,7 @@ void TouchDown(int id, Vector2 pos) {
   t.phase = TouchPhase::Began;
   S().touches.push_back(t);
   S().fingerLast = true;
+  S().lastDevice = InputDevice::Touch;
   S().touchesChanged.push_back(id);
 }
 
@@ -171,10 +175,14 @@ void Apply(const Event& e) {
   switch (e.kind) {
     case EventKind::Key:
       s.keys[KeyIndex(static_cast<KeyCode>(e.code))].Set(e.down);
-      if (e.down) s.fingerLast = false;
+      if (e.down) {
+        s.fingerLast = false;
+        s.lastDevice = InputDevice::Keyboard;
+      }
       break;
     case EventKind::MouseButton:
       s.mouse[e.code].Set(e.down);
+      if (e.down) s.lastDevice = s.mouseAsTouch ? InputDevice::Touch : InputDevice::Mouse;
       break;
     case EventKind::MouseMove:
       s.mouseDelta = s.mouseDelta + (e.position - s.mousePos);
@@ -183,6 +191,7 @@ void Apply(const Event& e) {
       break;
     case EventKind::Scroll:
       s.scroll = s.scroll + e.position;
+      if (!s.mouseAsTouch) s.lastDevice = InputDevice::Mouse;
       break;
     case EventKind::TouchDown:
       TouchDown(e.code, e.position);
@@ -206,10 +215,14 @@ void Apply(const Event& e) {
     }
     case EventKind::PadButton:
       s.pad[e.code].Set(e.down);
-      if (e.down) s.fingerLast = false;
+      if (e.down) {
+        s.fingerLast = false;
+        s.lastDevice = InputDevice::Gamepad;
+      }
       break;
     case EventKind::PadAxis:
       s.padAxes[e.code] = e.value;
+      if (std::fabs(e.value) >= kPadTakeOver) s.lastDevice = InputDevice::Gamepad;
       break;
   }
 }
@@ -277,6 +290,20 @@ constexpr KeyName kNamedKeys[] = {
 };
 
 }  // namespace
+
+const char* InputDeviceName(InputDevice device) {
+  switch (device) {
+    case InputDevice::Mouse:
+      return "mouse";
+    case InputDevice::Keyboard:
+      return "keyboard";
+    case InputDevice::Gamepad:
+      return "gamepad";
+    case InputDevice::Touch:
+      return "touch";
+  }
+  return "?";
+}
 
 KeyCode KeyCodeFromName(std::string_view name) {
   for (const KeyName& k : kNamedKeys)
@@ -398,6 +425,10 @@ bool Input::GetGamepadButtonDown(GamepadButton b) {
   int i = static_cast<int>(b);
   return i >= 0 && i < kPadButtons && S().pad[i].down;
 }
+bool Input::GetGamepadButtonUp(GamepadButton b) {
+  int i = static_cast<int>(b);
+  return i >= 0 && i < kPadButtons && S().pad[i].up;
+}
 float Input::GetGamepadAxis(GamepadAxis a) {
   int i = static_cast<int>(a);
   if (i < 0 || i >= kPadAxes) return 0;
@@ -505,9 +536,14 @@ void Input::QueueReleaseAll() {
   for (const auto& [id, position] : fingers) QueueTouchUp(id, position);
 }
 
-void Input::SetMouseAsTouch(bool on) { S().mouseAsTouch = on; }
+void Input::SetMouseAsTouch(bool on) {
+  S().mouseAsTouch = on;
+  if (on && S().lastDevice == InputDevice::Mouse) S().lastDevice = InputDevice::Touch;
+  if (!on && S().lastDevice == InputDevice::Touch) S().lastDevice = InputDevice::Mouse;
+}
 bool Input::MouseAsTouch() { return S().mouseAsTouch; }
 bool Input::TouchInUse() { return S().mouseAsTouch || S().fingerLast; }
+InputDevice Input::LastDevice() { return S().lastDevice; }
 
 void Input::BlockRestOfFrame() {
   State& s = S();
@@ -567,7 +603,7 @@ void Input::Reset() {
   SetAside().reset();
   bool asTouch = S().mouseAsTouch;
   S() = State{};
-  S().mouseAsTouch = asTouch;
+  SetMouseAsTouch(asTouch);
 }
 
 }  // namespace engine

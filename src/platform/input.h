@@ -119,6 +119,10 @@ enum class GamepadButton {
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
+/// The kind of device the player used last, for prompts that name what to press.
+enum class InputDevice { Mouse, Keyboard, Gamepad, Touch };
+const char* InputDeviceName(InputDevice device);
+
 /// What UI components receive for pointer down, up, click and drag.
 struct PointerEventData {
   int pointerId = -1;  ///< -1 the mouse, otherwise a touch's finger id
@@ -172,6 +176,7 @@ class Input {
   static bool gamepadConnected();
   static bool GetGamepadButton(GamepadButton button);
   static bool GetGamepadButtonDown(GamepadButton button);
+  static bool GetGamepadButtonUp(GamepadButton button);
   /// Sticks -1..1 (Y up positive), triggers 0..1, with a small dead zone applied.
   static float GetGamepadAxis(GamepadAxis axis);
 
@@ -197,6 +202,10 @@ class Input {
   /// Whether the player drives by touch: always with `--touch`, else from the first finger on
   /// the screen until the next key or pad button goes down.
   static bool TouchInUse();
+  /// The device of the last press: a key, a mouse button or the wheel, a pad button or a
+  /// stick or trigger pushed past half way, a finger. Pointer movement alone changes nothing.
+  /// With `--touch` the mouse counts as a finger and a run starts on Touch, else on Mouse.
+  static InputDevice LastDevice();
 
   /// For the rest of this frame everything reads as untouched (no keys, buttons, touches or
   /// movement; the pointer stays where it is): an overlay that took this frame's input.

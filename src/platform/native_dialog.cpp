@@ -1,6 +1,8 @@
 #include "platform/native_dialog.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/device.h"
@@ -17,6 +19,7 @@ constexpr int kDialogSortingOrder = 1000;  // above every game canvas and the se
 struct OpenDialog {
   DialogRequest request;
   Ref<GameObject> object;
+  NativeDialogPlugin::Listener answered;
 };
 
 struct PluginState {
@@ -88,11 +91,11 @@ const char* MessageStateName(MessageState state) {
   return "?";
 }
 
-void NativeDialogPlugin::Show(const DialogRequest& request) {
+void NativeDialogPlugin::Show(const DialogRequest& request, Listener answered) {
   DropVanished();
   GameObject& root = overlay::ModalRoot("NativeDialog", kDialogSortingOrder);
   Build(root, request);
-  S().dialogs.push_back({request, Ref<GameObject>(&root)});
+  S().dialogs.push_back({request, Ref<GameObject>(&root), std::move(answered)});
 }
 
 bool NativeDialogPlugin::Showing() {
@@ -115,12 +118,16 @@ void NativeDialogPlugin::Answer(int buttonIndex) {
     go->SetActive(false);
     Destroy(go);
   }
+  std::optional<MessageState> state;
   if (buttonIndex == 0) {
     if (!top.request.url.empty()) Device::OpenURL(top.request.url);
-    Raise(MessageState::YES);
+    state = MessageState::YES;
   } else if (buttonIndex == 1) {
-    Raise(MessageState::NO);
+    state = MessageState::NO;
   }
+  if (!state) return;
+  Raise(*state);
+  if (top.answered) top.answered(*state);
 }
 
 int NativeDialogPlugin::Subscribe(Listener listener) {

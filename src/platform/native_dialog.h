@@ -35,8 +35,9 @@ class NativeDialogPlugin {
   using Listener = std::function<void(MessageState)>;
 
   /// Creates and shows the dialog as a scene object of its own ("NativeDialog", with
-  /// "YesButton" and "NoButton"); it lives until answered.
-  static void Show(const DialogRequest& request);
+  /// "YesButton" and "NoButton"); it lives until answered. `answered` hears this dialog's
+  /// own answer (YES or NO), after the shared completion event.
+  static void Show(const DialogRequest& request, Listener answered = {});
   static bool Showing();
   /// The title and message of the dialog on top (empty when none shows).
   static DialogRequest Current();

@@ -14,6 +14,7 @@
 #include "driving/player_1.h"
 #include "driving/playercontroller.h"
 #include "driving/touch_controls_visibility.h"
+#include "menu/device_prompt_text.h"
 #include "menu/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/render.h"
@@ -138,11 +139,25 @@ engine::Button* StyleButton(const char* name, const char* caption, Transform& pa
 void TutorialPrompts(Hud& hud, Transform& screen) {
   GameObject& drive = Widget("Tutorial_States[0]", screen, {0.5f, 0.5f}, {760, 120}, {0, 200});
   Picture(drive, Color(0, 0, 0, 0.6f));
-  Label(Stretched("Text", drive.transform()), "HOLD THE PEDAL TO DRIVE", 40);
+  DevicePromptText::Attach(
+      *Label(Stretched("Text", drive.transform()), "HOLD THE PEDAL TO DRIVE", 40),
+      "HOLD {PEDAL} TO DRIVE");
   drive.SetActive(false);
-  GameObject& nitro = Widget("Tutorial_States[1]", screen, {0.5f, 0.5f}, {900, 160}, {0, 120});
-  Picture(nitro, Color(0, 0, 0, 0.7f));
-  Label(Stretched("Text", nitro.transform()), "PRESS NITRO FOR A BOOST!", 48);
+  // The run stands still while this shows: the key is named large enough to read at a
+  // glance, and the second line says why the car does not move.
+  GameObject& nitro = Widget("Tutorial_States[1]", screen, {0.5f, 0.5f}, {1300, 250}, {0, 120});
+  Picture(nitro, Color(0, 0, 0, 0.75f));
+  engine::Text* press = Label(Widget("Text", nitro.transform(), {0.5f, 1}, {1240, 130}, {0, -25}),
+                              "PRESS NITRO FOR A BOOST!", 68);
+  press->color = Color::Hex(0xffc107);
+  press->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  press->resizeTextForBestFit = true;
+  press->resizeTextMaxSize = 68;
+  press->resizeTextMinSize = 48;
+  DevicePromptText::Attach(*press, "PRESS {NITRO} FOR A BOOST!");
+  Label(Widget("Why", nitro.transform(), {0.5f, 0}, {1240, 60}, {0, 25}),
+        "THE CAR WAITS UNTIL YOU DO", 34)
+      ->color = Color(1, 1, 1, 0.85f);
   nitro.SetActive(false);
   hud.tutorial = {&drive, &nitro};
 }

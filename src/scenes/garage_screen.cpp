@@ -12,6 +12,7 @@
 #include "garage/vehical_selection_controller.h"
 #include "garage/vehicle_badges.h"
 #include "menu/back_key_button.h"
+#include "menu/device_prompt_text.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
@@ -357,8 +358,12 @@ void Popups(Garage& garage, Transform& ui) {
   GameObject& card = Widget("Card", congrats.transform(), {0.5f, 0.5f}, {760, 300});
   Picture(card, kGreen);
   Label(Widget("Title", card.transform(), {0.5f, 0.5f}, {720, 120}, {0, 40}), "UPGRADED!", 80);
-  Label(Widget("Hint", card.transform(), {0.5f, 0.5f}, {720, 60}, {0, -70}), "TAP TO GO ON", 30)
-      ->color = Color(1, 1, 1, 0.8f);
+  engine::Text* hint = Label(Widget("Hint", card.transform(), {0.5f, 0.5f}, {720, 60}, {0, -70}),
+                             "TAP TO GO ON", 30);
+  hint->color = Color(1, 1, 1, 0.8f);
+  DevicePromptText::Attach(*hint, "{TAP} TO GO ON");
+  // On top, it holds the keys: Return closes it and presses no garage button below.
+  congrats.AddComponent<engine::KeyboardNavigation>()->firstSelected = {tap};
   congrats.SetActive(false);
   garage.Congratulation_Panel = &congrats;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "menu/back_key_button.h"
+#include "menu/device_prompt_text.h"
 #include "menu/menu_manager.h"
 #include "platform/ui_navigation.h"
 #include "platform/ui_scroll.h"
@@ -238,7 +239,14 @@ LevelGridScreen BuildLevelGridScreen() {
 
   GameObject& prompt = Widget("Tutorial_LevelSelection", ui, {0.5f, 0}, {900, 90}, {0, 40});
   Picture(prompt, palette::kAccent)->raycastTarget = false;
-  Label(Stretched("Text", prompt.transform()), "TAP LEVEL 1 TO START", 44)->color = palette::kInk;
+  engine::Text* startHint =
+      Label(Stretched("Text", prompt.transform()), "TAP LEVEL 1 TO START", 44);
+  startHint->color = palette::kInk;
+  startHint->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  startHint->resizeTextForBestFit = true;  // the keyboard's words are longer than a tap's
+  startHint->resizeTextMaxSize = 44;
+  startHint->resizeTextMinSize = 30;
+  DevicePromptText::Attach(*startHint, "{TAP_ON} LEVEL 1 TO START");
   prompt.SetActive(false);
   levels->Tutorial_LevelSelection = &prompt;
   keys->firstSelected = {built.mode1.front(), built.mode2.front()};

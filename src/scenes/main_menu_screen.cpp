@@ -72,6 +72,26 @@ GameObject& ExitPrompt(MainMenuController* menu, Transform& ui) {
   return prompt;
 }
 
+// The rate-us offer of the level-complete screen, in the menu's own panel look.
+GameObject& RatePrompt(MainMenuController* menu, Transform& ui) {
+  GameObject& prompt = front::Shade(ui, "Rateus_Panel", 0.7f);
+  GameObject& panel =
+      front::ModalPanel(prompt.transform(), "RateCard", {900, 460}, "ENJOYING GEARLINE?");
+  Label(Widget("Text", panel.transform(), {0.5f, 0.5f}, {800, 90}, {0, 40}),
+        "A rating on the store helps us a lot.", 40)
+      ->color = palette::kMuted;
+  Button* rate = MenuButton("Rateus_Btn", "RATE US", panel.transform(), {0.5f, 0}, {340, 120},
+                            {-190, 60}, palette::kGo);
+  rate->onClick.AddCall(menu, &MainMenuController::Rateus_Btn);
+  Button* later = MenuButton("RateusLater", "LATER", panel.transform(), {0.5f, 0}, {340, 120},
+                             {190, 60}, palette::kSteel);
+  later->onClick.AddCall(menu, &MainMenuController::RateusLater);
+  BackKey(*later, menu);
+  prompt.AddComponent<engine::KeyboardNavigation>()->firstSelected = {rate};
+  prompt.SetActive(false);
+  return prompt;
+}
+
 // One row of the settings: a caption and a pair (or three) of buttons in one place, the one
 // showing the current state visible. Pressing one changes the setting and, at once, shows
 // the button of the new state.
@@ -260,6 +280,7 @@ MainMenuScreen BuildMainMenuScreen() {
   menu->freeCoinsPanel = &BuildFreeCashPanel(ui, menu);
   menu->settingPanel = &SettingsPanel(menu, ui);
   menu->ExitPopUp = &ExitPrompt(menu, ui);
+  menu->Rateus_Panel = &RatePrompt(menu, ui);
   keys->firstSelected = {built.start};
   return built;
 }

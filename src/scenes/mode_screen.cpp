@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/back_key_button.h"
+#include "menu/device_prompt_text.h"
 #include "platform/ui_navigation.h"
 #include "scenes/front_widgets.h"
 #include "scenes/palette.h"
@@ -49,9 +50,15 @@ Button* OpenFace(Transform& card, const std::string& faceName, const std::string
       Color(1, 1, 1, 0.85f);
   Label(Widget("Mark", b, {0.5f, 0.5f}, {kInner, 200}, {0, -10}), mark, 150)->color =
       Color(1, 1, 1, 0.22f);
-  GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {400, 90}, {0, 90});
+  // As wide as the face: "PRESS ENTER TO PLAY" is half again as long as "TAP TO PLAY".
+  GameObject& tap = Widget("TaptoPlay", b, {0.5f, 0}, {kInner, 90}, {0, 90});
   Picture(tap, Color(0, 0, 0, 0.3f))->raycastTarget = false;
-  Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38);
+  engine::Text* caption = Label(Stretched("Caption", tap.transform()), "TAP TO PLAY", 38);
+  caption->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  caption->resizeTextForBestFit = true;
+  caption->resizeTextMaxSize = 38;
+  caption->resizeTextMinSize = 26;
+  DevicePromptText::Attach(*caption, "{TAP} TO PLAY");
   return button;
 }
 

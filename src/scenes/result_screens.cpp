@@ -8,6 +8,7 @@
 #include "driving/level_fail_controller.h"
 #include "driving/new_best_badge.h"
 #include "driving/revive_panel_script.h"
+#include "menu/device_prompt_text.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
@@ -178,8 +179,14 @@ LevelCompleteController* CompleteScreen(Transform& canvas, HUDMenuController& hu
   GameObject& tutorial = Widget("Tutorial_LevelComplete", screen.transform(), {1, 0},
                                 {kSideCardWidth, 90}, {-kEdgeMargin, 24});
   Picture(tutorial, Color(0, 0, 0, 0.8f));
-  Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36)->color =
-      kGold;
+  engine::Text* nextHint =
+      Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36);
+  nextHint->color = kGold;
+  nextHint->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
+  nextHint->resizeTextForBestFit = true;  // the keyboard's words are longer than a tap's
+  nextHint->resizeTextMaxSize = 36;
+  nextHint->resizeTextMinSize = 26;
+  DevicePromptText::Attach(*nextHint, "{TAP_ON} NEXT TO PICK YOUR NEXT LEVEL");
   tutorial.SetActive(false);
   c->Tutorial_LevelComplete = &tutorial;
 

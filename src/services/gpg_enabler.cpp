@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/prefs_store.h"
 #include "services/gpg_manager.h"
+#include "services/play_games_prompts.h"
 
 GPGEnabler::GPGEnabler() { Expose("signinbtn_click", &GPGEnabler::signinbtn_click); }
 
@@ -15,10 +16,5 @@ void GPGEnabler::Start() {
   }
 }
 
-void GPGEnabler::signinbtn_click() {
-  if (GPGManager* manager = GPGManager::Instance()) {
-    manager->GPGSignIn();
-  } else {
-    engine::Log::Warning("no play-games manager to sign in with");
-  }
-}
+// The button's press is answered: the player hears whether the sign-in worked.
+void GPGEnabler::signinbtn_click() { play_games_prompts::SignInAndTell(); }

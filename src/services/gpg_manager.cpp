@@ -1,5 +1,7 @@
 #include "services/gpg_manager.h"
 
+#include <utility>
+
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/play_games.h"
@@ -70,18 +72,22 @@ void GPGManager::OnDisable() {
 
 void GPGManager::Start() { PlayGamesService::Activate(); }
 
-void GPGManager::GPGSignIn() {
+void GPGManager::GPGSignIn() { SignIn({}); }
+
+void GPGManager::SignIn(std::function<void(bool success)> finished) {
   if (!IsAppInstalled(kPlayGamesPackage)) {
     OnDialogPopUp();
     return;
   }
-  // The completion touches only the settings store, so it is safe after this manager went.
-  PlayGamesService::Authenticate([](bool success) {
+  // The completion touches only the settings store (and what the caller handed in), so it
+  // is safe after this manager went.
+  PlayGamesService::Authenticate([finished = std::move(finished)](bool success) {
     if (success) {
       engine::PrefsStore::SetInt(kLoggedInKey, 1);
     } else {
       Log::Warning("Login Failed");
     }
+    if (finished) finished(success);
   });
 }
 

@@ -3,6 +3,7 @@
 // when it is missing), the score leaderboard, the achievements and the service's screens.
 // Every report and screen is skipped while the player is not signed in.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class GPGManager : public PersistentManager<GPGManager> {
   void Start() override;
 
   void GPGSignIn();
+  /// GPGSignIn, and `finished` hears whether the sign-in worked (not called when the
+  /// install offer shows instead).
+  void SignIn(std::function<void(bool success)> finished);
   void postScore(int score);
   void ShowLeaderboard();
   void ShowAchievement();

@@ -10,7 +10,7 @@
 #include "platform/log.h"
 #include "progress/data_centre.h"
 #include "progress/totals_text.h"
-#include "services/gpg_manager.h"
+#include "services/play_games_prompts.h"
 #include "services/store_links.h"
 
 MainMenuController::MainMenuController() {
@@ -28,6 +28,8 @@ MainMenuController::MainMenuController() {
   Expose("YesButton", &MainMenuController::YesButton);
   Expose("NoButton", &MainMenuController::NoButton);
   Expose("RateUs", &MainMenuController::RateUs);
+  Expose("Rateus_Btn", &MainMenuController::Rateus_Btn);
+  Expose("RateusLater", &MainMenuController::RateusLater);
   Expose("More", &MainMenuController::More);
   Expose("OtherAppLink1", &MainMenuController::OtherAppLink1);
   Expose("OtherAppLink2", &MainMenuController::OtherAppLink2);
@@ -107,14 +109,15 @@ void MainMenuController::freecoins_BtnClick() {
   ui_sound::Click();
 }
 
+// Signed out, the buttons say that sign-in is needed and offer it.
 void MainMenuController::ShowLeaderboard() {
   ui_sound::Click();
-  if (GPGManager* gpg = GPGManager::Instance()) gpg->ShowLeaderboard();
+  play_games_prompts::ShowLeaderboardOrOffer();
 }
 
 void MainMenuController::ShowAhievements() {
   ui_sound::Click();
-  if (GPGManager* gpg = GPGManager::Instance()) gpg->ShowAchievement();
+  play_games_prompts::ShowAchievementsOrOffer();
 }
 
 void MainMenuController::QuitGameButton() {
@@ -132,7 +135,24 @@ void MainMenuController::NoButton() {
   SetActive(ExitPopUp, false);
 }
 
-void MainMenuController::RateUs() { ui_sound::Click(); }
+void MainMenuController::RateUs() {
+  ui_sound::Click();
+  SetActive(Rateus_Panel, true);
+}
+
+// As the level-complete screen's rate button: the offer is not made again after a rating.
+void MainMenuController::Rateus_Btn() {
+  ui_sound::Click();
+  SetActive(Rateus_Panel, false);
+  DataCentre::isRateus = false;
+  DataCentre::Save();
+  engine::Device::OpenURL(StoreLinks::RateUs());
+}
+
+void MainMenuController::RateusLater() {
+  ui_sound::Click();
+  SetActive(Rateus_Panel, false);
+}
 
 void MainMenuController::More() {
   ui_sound::Click();
@@ -140,8 +160,8 @@ void MainMenuController::More() {
 }
 
 void MainMenuController::OpenOtherApp(int n) {
-  std::string link = StoreLinks::OtherApp(n);
-  if (!link.empty()) engine::Device::OpenURL(link);
+  // A link that is not configured says so, as one the system cannot open does.
+  engine::Device::OpenURL(StoreLinks::OtherApp(n));
 }
 
 void MainMenuController::OtherAppLink1() { OpenOtherApp(1); }

@@ -19,6 +19,8 @@ class MainMenuController : public IMenuController {
   engine::Ref<engine::GameObject> Env01Lock;
   engine::Ref<engine::GameObject> settingPanel;
   engine::Ref<engine::GameObject> freeCoinsPanel;
+  /// The rate-us offer that RATE US opens (the level-complete screen has the same one).
+  engine::Ref<engine::GameObject> Rateus_Panel;
 
   void OnEnable() override;
   void Start() override;
@@ -38,6 +40,9 @@ class MainMenuController : public IMenuController {
   void YesButton();
   void NoButton();
   void RateUs();
+  /// The offer's buttons: rate (the store page, not offered again) and later.
+  void Rateus_Btn();
+  void RateusLater();
   void More();
   void OtherAppLink1();
   void OtherAppLink2();

@@ -94,6 +94,6 @@ void SettingsMenuController::busControll(int index) {
 }
 
 void SettingsMenuController::MoreGames() {
-  std::string link = StoreLinks::MoreGames();
-  if (!link.empty()) engine::Device::OpenURL(link);
+  // A link that is not configured says so, as one the system cannot open does.
+  engine::Device::OpenURL(StoreLinks::MoreGames());
 }

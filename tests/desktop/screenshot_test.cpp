@@ -206,6 +206,31 @@ TEST(DesktopScreenshot, GameBinaryRunsAScriptUnderXvfb) {
   EXPECT_EQ(p.h, 720);
 }
 
+// F12 saves a picture into the screenshot folder and a notice names the file.
+TEST(DesktopScreenshot, F12SavesAPictureAndSaysSoWithItsName) {
+  if (std::getenv(kChildFlag)) GTEST_SKIP() << "runs from the parent only";
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (make deps)";
+  testing_support::TempDir dir;
+  std::string script = dir.path() + "/f12.gls";
+  std::string shots = dir.path() + "/shots";
+  std::ofstream(script) << "frames 3\nexpect inactive Toast\npress F12\nframes 3\n"
+                           "expect active Toast\n"
+                           "expect text Toast/Text contains \"SCREENSHOT SAVED: gearline-\"\n"
+                           "expect text Toast/Text contains \".png\"\n";
+  int status = UnderXvfb(std::string(GEARLINE_BINARY) + " --script " + script + " --data-dir " +
+                             dir.path() + " --screenshot-dir " + shots,
+                         dir.path() + "/run.log");
+  EXPECT_EQ(status, 0);
+  int pictures = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(shots, ec)) {
+    EXPECT_EQ(entry.path().extension(), ".png");
+    EXPECT_EQ(entry.path().filename().string().rfind("gearline-", 0), 0u);
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 1);
+}
+
 // A load out of the garage, kept on screen by a slow device: the loading screen is the
 // whole picture, dark to the corners, with the white name and the accent line under it in
 // the middle, at a wide and a squarer window size.

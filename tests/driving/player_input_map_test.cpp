@@ -95,6 +95,23 @@ TEST_F(PlayerInputMap, SpaceIsTheNitroKey) {
   EXPECT_TRUE(player_input_map::NitroReleased());
 }
 
+TEST_F(PlayerInputMap, ThePadsRightShoulderIsNitroWhileAPadIsThere) {
+  Input::SetGamepadConnected(true);
+  Input::QueueGamepadButton(GamepadButton::RightShoulder, true);
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_TRUE(player_input_map::NitroPressed());
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_FALSE(player_input_map::NitroPressed());
+  Input::QueueGamepadButton(GamepadButton::RightShoulder, false);
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_TRUE(player_input_map::NitroReleased());
+
+  Input::SetGamepadConnected(false);
+  Input::QueueGamepadButton(GamepadButton::RightShoulder, true);
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_FALSE(player_input_map::NitroPressed()) << "no pad: its buttons do nothing";
+}
+
 // The game's vehicles come with the map: W and D on the keyboard drive vehicle 0 and turn it.
 TEST_F(PlayerInputMap, KeyboardDrivesTheGamesVehicleWhenNothingOverridesIt) {
   tw.world().AddSystem<PhysicsSystem>();

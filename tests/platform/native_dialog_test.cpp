@@ -184,3 +184,31 @@ TEST_F(NativeDialogTest, AButtonPressedBeforeTheDialogAppearedClicksNeitherItNor
 }
 
 }  // namespace
+
+namespace {
+
+// Two dialogs stacked: each one's own listener hears only its answer, after the shared event.
+TEST_F(NativeDialogTest, ADialogsOwnListenerHearsOnlyItsAnswerAfterTheSharedEvent) {
+  Listen();
+  std::vector<std::pair<char, MessageState>> own;
+  NativeDialogPlugin::Show({"Lower", "M", "Yes", "No", ""}, [&](MessageState s) {
+    own.emplace_back('L', s);
+    EXPECT_EQ(heard.size(), 2u) << "the shared event came first";
+  });
+  NativeDialogPlugin::Show({"Upper", "M", "Yes", "No", ""},
+                           [&](MessageState s) { own.emplace_back('U', s); });
+  NativeDialogPlugin::Answer(1);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0], std::make_pair('U', MessageState::NO));
+  NativeDialogPlugin::Answer(0);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[1], std::make_pair('L', MessageState::YES));
+
+  NativeDialogPlugin::Show({"Cancelled", "M", "Yes", "No", ""},
+                           [&](MessageState s) { own.emplace_back('C', s); });
+  NativeDialogPlugin::Answer(-1);
+  EXPECT_EQ(own.size(), 2u) << "a dialog gone without an answer tells nobody";
+  EXPECT_FALSE(NativeDialogPlugin::Showing());
+}
+
+}  // namespace

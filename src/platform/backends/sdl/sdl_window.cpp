@@ -244,10 +244,10 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   std::string Description() const override { return description_; }
 
   // Device::Backend
-  void OpenURL(const std::string& url) override {
+  bool OpenURL(const std::string& url) override {
     if (!SafeToOpen(url)) {
       Log::Warning("refusing to open the link \"", url, "\"");
-      return;
+      return false;
     }
     // The link is one argument of xdg-open; no shell ever sees it.
     std::string copy = url;
@@ -256,12 +256,16 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
       Log::Warning("cannot start xdg-open for ", url);
-      return;
+      return false;
     }
-    std::thread([pid] {
+    // xdg-open says by its exit status whether anything took the link (a store link has no
+    // opener on most desktops).
+    std::thread([pid, url] {
       int status = 0;
-      waitpid(pid, &status, 0);
+      if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        Device::ReportLinkFailed(url);
     }).detach();
+    return true;
   }
   void Vibrate() override {
     for (auto& [id, pad] : pads_) SDL_GameControllerRumble(pad, 0x6000, 0xc000, 300);
