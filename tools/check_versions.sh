@@ -1,0 +1,23 @@
+#!/bin/sh
+# The version in VERSION is the one the game prints, the Debian changelog's newest entry, the
+# metainfo's newest release and the man page's footer.
+# Usage: check_versions.sh SOURCE_DIR BUILD_DIR GAME
+set -eu
+src=$1
+build=$2
+game=$3
+version=$(head -n 1 "$src/VERSION")
+status=0
+check() {
+  if [ "$2" != "$version" ]; then
+    echo "check_versions: $1 says '$2', VERSION says '$version'" >&2
+    status=1
+  fi
+}
+check "gearline --version" "$("$game" --version | sed -n 's/^gearline //p')"
+check "debian/changelog" "$(sed -n '1s/^gearline (\([^)]*\)).*/\1/p' "$src/debian/changelog")"
+check "the metainfo" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
+  "$build/dist/org.example.gearline.metainfo.xml" | head -n 1)"
+check "the man page" "$(sed -n 's/^\.TH .*"Gearline \([^"]*\)".*/\1/p' "$build/dist/gearline.6")"
+[ $status = 0 ] && echo "check_versions: all say $version"
+exit $status
