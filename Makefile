@@ -69,9 +69,10 @@ bench: build
 	./$(BUILD)/gearline_bench $(ARGS)
 
 # The game, its shipped files, desktop entry, icons, metainfo and man page under
-# $(DESTDIR)$(PREFIX); the list of what went where is kept for `make uninstall`.
+# $(DESTDIR)$(PREFIX); the list of what went where is kept for `make uninstall`. The build
+# folder keeps its settings, so that an install after `make test` rebuilds nothing.
 install: install-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARLINE_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target gearline gearline_icons
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed_files.txt

@@ -2,7 +2,8 @@
 # CI's check of the Debian package: builds it, lets lintian judge it (errors fail, warnings
 # are shown), unpacks it into a scratch folder, runs the unpacked game headless from / for a
 # few frames, and validates its desktop entry, metainfo and man page.
-# Usage: tools/check_package.sh [JOBS]
+# Usage: tools/check_package.sh [JOBS]   (--prebuilt instead of JOBS: checks the dist/ package
+# there is, without building it again)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 version=$(head -n 1 "$root/VERSION")
@@ -10,7 +11,9 @@ arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=$root/dist/gearline_${version}_${arch}.deb
 fail() { echo "check_package: $*" >&2; exit 1; }
 
-"$root/tools/make_deb.sh" "$@"
+if [ "${1:-}" != --prebuilt ]; then
+  "$root/tools/make_deb.sh" "$@"
+fi
 [ -f "$deb" ] || fail "no $deb"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 echo "lintian:"
