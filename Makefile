@@ -11,18 +11,39 @@ PACKAGES := build-essential cmake pkgconf libsdl2-dev libepoxy-dev libglm-dev li
   xvfb xauth libgl1-mesa-dri libgl1 libegl1 libegl-mesa0 libgles2 fonts-dejavu-core \
   clang-format-14 git
 
+# `make install` draws the PNG icons; `make deb` and its check need Debian's packaging tools
+# and validators. Neither list is needed to run or test the game.
+INSTALL_PACKAGES := librsvg2-bin
+DEB_PACKAGES := $(INSTALL_PACKAGES) debhelper dpkg-dev lintian desktop-file-utils appstream man-db
+
+# `make install` honours both; `make uninstall` removes what the last install put there.
+PREFIX ?= /usr/local
+DESTDIR ?=
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test test-fast test-asan bench clean
+.PHONY: deps install-deps deb-deps build run test test-fast test-asan bench clean \
+  install uninstall deb check-package
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs those of the packages $(1) that are missing.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+install-deps: deps
+	$(call install_missing,$(INSTALL_PACKAGES))
+
+deb-deps: deps
+	$(call install_missing,$(DEB_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARLINE_WERROR=$(WERROR) >/dev/null
@@ -47,5 +68,25 @@ test-asan: deps
 bench: build
 	./$(BUILD)/gearline_bench $(ARGS)
 
+# The game, its shipped files, desktop entry, icons, metainfo and man page under
+# $(DESTDIR)$(PREFIX); the list of what went where is kept for `make uninstall`. The build
+# folder keeps its settings, so that an install after `make test` rebuilds nothing.
+install: install-deps
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target gearline gearline_icons
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed_files.txt
+
+uninstall:
+	sh tools/uninstall.sh $(BUILD)/installed_files.txt
+
+# dist/gearline_VERSION_ARCH.deb, built by dpkg-buildpackage from debian/.
+deb: deb-deps
+	sh tools/make_deb.sh $(JOBS)
+
+# What CI checks of the package: lintian, the unpacked game, the validators.
+check-package: deb-deps
+	sh tools/check_package.sh $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) dist

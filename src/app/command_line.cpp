@@ -48,6 +48,8 @@ bool ParseSwitch(const std::string& a, Options& o) {
     o.autoplay = true;
   } else if (a == "--help" || a == "-h") {
     o.help = true;
+  } else if (a == "--version") {
+    o.version = true;
   } else {
     return false;
   }
@@ -117,8 +119,10 @@ std::string Usage() {
          "                [--scene NAME] [--scene-set main|classic] [--slow-loads S]\n"
          "                [--touch] [--window WxH]\n"
          "                [--fullscreen] [--seed N] [--screenshot-dir DIR] [--stats]\n"
-         "                [--autoplay] [--help]\n";
+         "                [--autoplay] [--help] [--version]\n";
 }
+
+std::string VersionText() { return std::string("gearline ") + GEARLINE_VERSION + "\n"; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;

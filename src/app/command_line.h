@@ -25,6 +25,7 @@ struct Options {
   bool stats = false;
   bool autoplay = false;
   bool help = false;
+  bool version = false;  // print the version and stop
 };
 
 struct ParseResult {
@@ -34,5 +35,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
+/// "gearline VERSION", the version the package, the metainfo and the man page share.
+std::string VersionText();
 
 }  // namespace app

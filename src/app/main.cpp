@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     std::cout << app::Usage();
     return 0;
   }
+  if (parsed.options.version) {
+    std::cout << app::VersionText();
+    return 0;
+  }
   // Taken before anything reads or saves the record, and held until the game ends.
   const app::Options& o = parsed.options;
   engine::Device::SetDataDirectory(o.dataDir.empty() ? engine::Device::DefaultDataDirectory()

@@ -9,6 +9,7 @@
 #include "platform/config_nesting.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/shipped_files.h"
 
 namespace engine {
 namespace {
@@ -103,7 +104,7 @@ void WrongType(std::string_view path, const char* wanted) {
 }  // namespace
 
 std::string Config::ShippedPath() {
-  return (std::filesystem::path(GEARLINE_SOURCE_DIR) / "config" / kFileName).string();
+  return (std::filesystem::path(ShippedFilesDirectory()) / kFileName).string();
 }
 
 std::string Config::OverridePath() {

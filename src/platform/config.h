@@ -42,7 +42,7 @@ class Config {
   static void Forget();
   /// Uses these texts instead of the files until the next Reload or Forget (tests).
   static bool LoadFromText(std::string_view defaults, std::string_view overrides = {});
-  /// The shipped defaults file.
+  /// The shipped defaults file (beside an installed game, else in the source tree).
   static std::string ShippedPath();
   /// The override file in the data directory.
   static std::string OverridePath();

@@ -143,6 +143,18 @@ TEST(CommandLine, EmptyValuesAreRefusedBeforeTheGameStarts) {
   }
 }
 
+TEST(CommandLine, VersionPrintsTheVersionFileAndStops) {
+  std::ifstream file(std::string(GEARLINE_SOURCE_DIR) + "/VERSION");
+  std::string version;
+  std::getline(file, version);
+  ASSERT_FALSE(version.empty());
+  EXPECT_TRUE(app::ParseCommandLine({"--version"}).options.version);
+  EXPECT_EQ(app::VersionText(), "gearline " + version + "\n");
+  ProcessRun run = Gearline("--version --frames 100000");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "gearline " + version + "\n");
+}
+
 TEST(CommandLine, ExitStatusTellsTheScriptsVerdict) {
   EXPECT_EQ(Gearline("--frames 10").status, 0);
 
