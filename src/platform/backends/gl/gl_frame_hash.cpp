@@ -56,6 +56,7 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
   for (const CameraPass& p : f.cameras) {
     x = FnvOf(x, p.view);
     x = FnvOf(x, p.clearSky);
+    x = FnvOf(x, p.covered);
     x = FnvOf(x, p.clearDepthOnly);
     x = FnvOf(x, p.clearColor);
     x = FnvOf(x, p.light);

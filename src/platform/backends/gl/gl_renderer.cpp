@@ -136,6 +136,7 @@ class Renderer final : public GLRenderer {
   // One camera into its viewport: the clear, the opaque meshes, the sky where they left it
   // free, then what is blended over them.
   void DrawCamera(const CameraPass& pass, float scale, DrawContext& ctx) {
+    if (pass.covered) return;
     Rect r = pass.view.PixelRect();
     GLint x =
         static_cast<GLint>(std::lround(r.x * scale * width_ / std::max(pass.view.screenWidth, 1)));
