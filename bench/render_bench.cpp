@@ -1,8 +1,8 @@
 // Drawing cost on the desktop target: a menu (a full UI canvas over a turning vehicle), the
-// same menu standing still, and a gameplay-sized scene (about 1,000 meshes, a HUD canvas).
-// The GL cases need a display: run under `xvfb-run -a -s "-screen 0 1280x720x24 -noreset"`
-// (without -noreset the server resets when a case closes its window, and the next case may
-// find no display).
+// same menu standing still, the garage's camera over the turning menu, and a gameplay-sized scene
+// (about 1,000 meshes, a HUD canvas). The GL cases need a display: run under `xvfb-run -a -s
+// "-screen 0 1280x720x24 -noreset"` (without -noreset the server resets when a case closes its
+// window, and the next case may find no display).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -164,6 +164,35 @@ void BM_MenuStillFrame(benchmark::State& state) {
   state.counters["skipped"] = ActiveRenderBackend().stats().skipped ? 1 : 0;
 }
 BENCHMARK(BM_MenuStillFrame)->Unit(benchmark::kMillisecond);
+
+// The garage over the menu: the menu's vehicle keeps turning under a second camera that
+// fills the window and clears it, looking at a vehicle of its own. Nothing of the menu can
+// show, so the menu's camera is not drawn (arg 1); arg 0 is the same scene with the garage's
+// camera keeping the colour, so that both cameras draw every frame.
+void BM_GarageOverTurningMenu(benchmark::State& state) {
+  DesktopFixture f;
+  if (!f.Open(state, true)) return;
+  GameObject& menuCar = BuildMenu(f, 5);
+  GameObject& stage = CreateGameObject("GarageStage");
+  stage.transform().SetPosition({0, 0, 60});
+  GameObject& garageCar = BuildVehicle(std::make_shared<Material>(Color(0.1f, 0.3f, 0.8f)));
+  garageCar.transform().SetParent(&stage.transform(), false);
+  GameObject& camObj = CreateGameObject("OrbitCamera", &stage.transform());
+  camObj.transform().SetLocalPosition({0, 4, -12});
+  camObj.transform().LookAt(stage.transform().position());
+  auto* cam = camObj.AddComponent<Camera>();
+  cam->depth = 1;
+  cam->clearFlags = state.range(0) ? CameraClearFlags::Skybox : CameraClearFlags::Depth;
+  f.Frame();
+  float angle = 0;
+  for (auto _ : state) {
+    menuCar.transform().SetLocalEulerAngles({0, angle += 0.5f, 0});
+    f.Frame();
+  }
+  state.counters["items"] = ActiveRenderBackend().stats().itemsDrawn;
+  state.counters["draws"] = ActiveRenderBackend().stats().drawCalls;
+}
+BENCHMARK(BM_GarageOverTurningMenu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double ProcessCpuSeconds() {
   rusage u{};

@@ -30,6 +30,12 @@ void newcamerarotation::Awake() {
   transform().SetEulerAngles({45, 90, 0});
 }
 
+// Shown again, it circles again.
+void newcamerarotation::OnEnable() {
+  sinceInput_ = 0.0f;
+  pending_ = 0.0f;
+}
+
 void newcamerarotation::Start() {
   transform().SetEulerAngles({45, 90, 0});
   SetEnabled(true);
@@ -64,10 +70,32 @@ void newcamerarotation::LateUpdate() {
       y -= engine::Input::GetAxis("Mouse Y") * ySpeed * 0.02f;
     }
   } else {
-    x += rotationSpeed * engine::Time::deltaTime * xSpeed * 0.02f;
+    Circle(engine::Time::deltaTime);
   }
   y = ClampAngle(y, yMinLimit, yMaxLimit);
   ApplyPose();
+}
+
+bool newcamerarotation::resting() const {
+  return restAfterSeconds > 0.0f && sinceInput_ >= restAfterSeconds;
+}
+
+void newcamerarotation::Circle(float dt) {
+  if (dt <= 0.0f) return;
+  sinceInput_ += dt;
+  if (resting()) {
+    pending_ = 0.0f;
+    return;
+  }
+  pending_ += dt;
+  float turned = pending_;
+  if (stepsPerSecond > 0.0f) {
+    const float step = 1.0f / stepsPerSecond;
+    if (pending_ + 1e-4f < step) return;
+    turned = std::floor((pending_ + 1e-4f) / step) * step;
+  }
+  pending_ -= turned;
+  x += rotationSpeed * turned * xSpeed * 0.02f;
 }
 
 void newcamerarotation::ApplyPose() {
@@ -95,6 +123,7 @@ void newcamerarotation::PollPointer() {
     engine::Vector3 m = Input::mousePosition();
     at = {m.x, m.y};
   }
+  if (down || isDrag || Input::anyKeyDown()) sinceInput_ = 0.0f;
   bool released = wasDown_ && !down;
   bool pressed = !wasDown_ && down;
   bool moved = wasDown_ && down && (at.x != lastPointer_.x || at.y != lastPointer_.y);

@@ -1,6 +1,8 @@
 #pragma once
 // An orbit camera around the vehicle tagged "Player": it circles slowly on its own and
-// follows the player's drag.
+// follows the player's drag. On its own it turns in steps of a fixed rate below the frame
+// rate and comes to rest a while after the last input, so that the renderer can skip the
+// frames whose picture did not change.
 
 #include <vector>
 
@@ -20,6 +22,10 @@ class newcamerarotation : public engine::Component {
   float yMinLimit = -20.0f;
   float yMaxLimit = 80.0f;
   float rotationSpeed = 0.0f;
+  /// Picture changes per second of the circling on its own; the turn is the same at any rate.
+  float stepsPerSecond = 30.0f;
+  /// Seconds without input after which the circling stops until the next input (0: never).
+  float restAfterSeconds = 6.0f;
   float x = 0.0f;
   float y = 0.0f;
   engine::Vector3 position;
@@ -34,6 +40,7 @@ class newcamerarotation : public engine::Component {
   float yMouseMoved = 0.0f;
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
@@ -47,9 +54,15 @@ class newcamerarotation : public engine::Component {
   void OnDragged();
   void OnRelease(engine::Vector2 position);
 
+  /// True once the view has stood still for `restAfterSeconds` without input.
+  bool resting() const;
+
  private:
   void ApplyPose();
   void PollPointer();
+  void Circle(float dt);
   bool wasDown_ = false;
   engine::Vector2 lastPointer_;
+  float pending_ = 0.0f;     ///< seconds of circling not yet turned
+  float sinceInput_ = 0.0f;  ///< seconds since the last press, drag or key
 };

@@ -297,6 +297,23 @@ CameraPass PassOf(const Camera& cam, const Light* sun, const std::vector<Drawn>&
   return pass;
 }
 
+// A camera whose picture is sure to be drawn over whole: a later one fills the window and
+// clears its colour (sky or solid), so nothing the earlier one draws can show.
+bool CoversTheWindow(const Camera& cam) {
+  if (cam.clearFlags != CameraClearFlags::Skybox && cam.clearFlags != CameraClearFlags::SolidColor)
+    return false;
+  const Rect& r = cam.rect;
+  return r.x <= 0 && r.y <= 0 && r.x + r.width >= 1 && r.y + r.height >= 1;
+}
+
+// The first camera in drawing order whose picture is seen: every one before the last that
+// covers the window is drawn over.
+size_t FirstSeenCamera(const std::vector<Camera*>& cams) {
+  for (size_t i = cams.size(); i-- > 0;)
+    if (CoversTheWindow(*cams[i])) return i;
+  return 0;
+}
+
 // A spinning arc in the middle of the screen while the game says it is busy.
 void AddBusyIndicator(float scale, UIDrawList& out) {
   ImageLook look;
@@ -332,9 +349,21 @@ void RenderSystem::Build() {
 
   Light* sun = Sun();
   std::vector<Drawn> all = DrawnMeshes();
-  for (Camera* cam : Camera::allCameras()) frame_.cameras.push_back(PassOf(*cam, sun, all));
-
   std::vector<Camera*> cams = Camera::allCameras();
+  const size_t firstSeen = FirstSeenCamera(cams);
+  for (size_t i = 0; i < cams.size(); ++i) {
+    if (i >= firstSeen) {
+      frame_.cameras.push_back(PassOf(*cams[i], sun, all));
+      continue;
+    }
+    // Its canvases still draw, in their place among the others'.
+    CameraPass hidden;
+    hidden.view = cams[i]->View();
+    hidden.depth = static_cast<int>(cams[i]->depth);
+    hidden.covered = true;
+    frame_.cameras.push_back(std::move(hidden));
+  }
+
   BuildCanvases(frame_.overlay, [&](Camera& c) -> UIDrawList* {
     for (size_t i = 0; i < cams.size(); ++i)
       if (cams[i] == &c) return &frame_.cameras[i].ui;

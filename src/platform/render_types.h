@@ -297,6 +297,9 @@ struct CameraPass {
   std::vector<ParticleBatch> particles;
   UIDrawList ui;  ///< canvases in camera mode, drawn over this camera's view
   int depth = 0;
+  /// Wholly drawn over by a later camera: no meshes or particles are collected for it, its
+  /// view is not drawn, only its canvases are.
+  bool covered = false;
 };
 
 struct RenderFrame {

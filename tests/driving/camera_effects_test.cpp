@@ -73,6 +73,58 @@ TEST_F(Cameras, OrbitCirclesOnItsOwnWhileNotDragged) {
   EXPECT_NEAR(orbit.x - before, 2.0f * 250.0f * 0.02f, 0.2f);
 }
 
+// On its own the orbit turns in steps of its rate (two 60 Hz frames a step at 30), so the
+// frames between are unchanged pictures; a while after the last input it stands still, and
+// any press starts it again.
+TEST_F(Cameras, OrbitCirclesInStepsAndRestsWithoutInput) {
+  newcamerarotation& orbit = Orbit();
+  orbit.rotationSpeed = 2.0f;
+  orbit.restAfterSeconds = 3.0f;
+  const float perStep = 2.0f * 250.0f * 0.02f / 30.0f;
+  std::vector<float> seen;
+  for (int i = 0; i < 8; ++i) {
+    tw.Frames(1);
+    seen.push_back(orbit.x);
+  }
+  int moves = 0;
+  bool movedBefore = false;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    float d = seen[i] - seen[i - 1];
+    bool moved = d != 0.0f;
+    if (moved) {
+      EXPECT_NEAR(d, perStep, 1e-3f) << "frame " << i;
+    }
+    EXPECT_FALSE(moved && movedBefore) << "two steps in a row at frame " << i;
+    moves += moved;
+    movedBefore = moved;
+  }
+  EXPECT_GE(moves, 3) << "one step every other frame";
+  EXPECT_FALSE(orbit.resting());
+
+  tw.Advance(3.0f);
+  EXPECT_TRUE(orbit.resting());
+  Vector3 still = orbit.transform().position();
+  tw.Advance(1.0f);
+  EXPECT_EQ(orbit.transform().position(), still) << "at rest the view does not move";
+
+  Input::QueueKey(KeyCode::Space, true);
+  tw.Frames(1);
+  Input::QueueKey(KeyCode::Space, false);
+  tw.Advance(0.5f);
+  EXPECT_FALSE(orbit.resting()) << "a key press wakes it";
+  EXPECT_NE(orbit.transform().position(), still);
+
+  tw.Advance(3.0f);
+  ASSERT_TRUE(orbit.resting());
+  MouseStroke({500, 500}, {520, 530});
+  tw.Advance(0.5f);
+  EXPECT_FALSE(orbit.resting()) << "so does a drag";
+
+  orbit.restAfterSeconds = 0.0f;
+  tw.Advance(10.0f);
+  EXPECT_FALSE(orbit.resting()) << "0: it never rests";
+}
+
 TEST_F(Cameras, ATapEndsTheDragAtOnceALongDragAMomentLater) {
   Orbit();
   MouseStroke({500, 500}, {503, 510});  // 3 px right, 10 px up

@@ -191,6 +191,45 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   EXPECT_FALSE(r.stats().partial);
 }
 
+// A camera wholly drawn over by a later one is not drawn, at any quality level (straight to
+// the window, kept picture, offscreen): the picture is the later camera's alone, except for
+// the covered camera's canvases, which still show over it.
+TEST(RenderGLCovered, ACoveredCameraDrawsOnlyItsCanvases) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  auto box = meshes::Box({2, 2, 2});
+  Material red(Color(1, 0, 0)), green(Color(0, 1, 0));
+  RenderFrame frame;
+  frame.cameras.push_back(FacingPass(box.get(), &red));
+  frame.cameras[0].covered = true;
+  ImageLook tag;
+  tag.color = Color(1, 1, 0);
+  BuildImageGeometry(tag, Rect(10, 10, 40, 40), frame.cameras[0].ui);
+  CameraPass top = FacingPass(box.get(), &green);
+  top.items[0].model = Matrix4x4::TRS({2.5f, 0, 0}, {}, Vector3::One());
+  top.clearSky = false;
+  top.clearColor = Color(0, 0, 1);
+  frame.cameras.push_back(top);
+  RenderBackend& r = win->Renderer();
+  for (int level : {0, 3, 5}) {
+    QualitySettings::SetQualityLevel(level);
+    r.ApplySettings(QualitySettings::current());
+    for (int i = 0; i < 2; ++i) {  // the second frame of a layout goes to the kept picture
+      r.Invalidate();
+      r.Render(frame);
+      EXPECT_EQ(r.stats().itemsDrawn, 1) << level;
+      Pixels p;
+      ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+      const uint8_t* middle = p.At(160, 120);
+      EXPECT_LT(middle[0], 40) << level << ": the covered camera's red box is not drawn";
+      EXPECT_GT(middle[2], 200) << level << ": the later camera's clear is there instead";
+      const uint8_t* corner = p.At(30, 30);
+      EXPECT_GT(corner[0], 200) << level << ": the covered camera's canvas still shows";
+      EXPECT_GT(corner[1], 200) << level;
+    }
+  }
+}
+
 // Textured materials sample a mipmap chain built when the texture is first drawn: a far,
 // small checker face shows the mean of its two greys (a missing level would draw black).
 TEST(RenderGLTextures, FarCheckerShowsTheMeanOfItsLevels) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/ui.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -173,6 +174,60 @@ TEST_F(RenderSceneTest, MainCameraLightsAndRenderersReachTheFrame) {
   EXPECT_FLOAT_EQ(render->lastFrame().cameras[1].light.intensity, 2.0f);
   camObj.SetActive(false);
   EXPECT_NE(Camera::main(), cam);
+}
+
+// A camera is drawn over whole by a later one that fills the window and clears its colour;
+// such a camera's meshes and particles are not collected, its canvases still are. A later
+// camera that keeps the colour, or leaves part of the window, hides nothing.
+TEST_F(RenderSceneTest, ACameraDrawnOverWholeByALaterOneIsMarkedCovered) {
+  GameObject& box = CreateGameObject("Box");
+  box.transform().SetPosition({0, 0, 10});
+  box.AddComponent<MeshRenderer>(meshes::Box(), std::make_shared<Material>());
+  box.AddComponent<ParticleSystem>()->rateOverTime = 60;
+  GameObject& lowObj = CreateGameObject("Low");
+  Camera* low = lowObj.AddComponent<Camera>();
+  GameObject& canvasObj = CreateGameObject("LowCanvas");
+  auto* canvas = canvasObj.AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = low;
+  GameObject& label = CreateGameObject("Label", &canvasObj.transform());
+  label.AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {200, 100}, {});
+  label.AddComponent<Image>(Color(1, 1, 0));
+  Camera* high = CreateGameObject("High").AddComponent<Camera>();
+  high->depth = 1;
+  struct Case {
+    CameraClearFlags clear;
+    Rect rect;
+    bool covered;
+  } cases[] = {
+      {CameraClearFlags::Skybox, {0, 0, 1, 1}, true},
+      {CameraClearFlags::SolidColor, {0, 0, 1, 1}, true},
+      {CameraClearFlags::SolidColor, {-0.1f, -0.1f, 1.2f, 1.2f}, true},
+      {CameraClearFlags::Depth, {0, 0, 1, 1}, false},
+      {CameraClearFlags::Nothing, {0, 0, 1, 1}, false},
+      {CameraClearFlags::Skybox, {0, 0, 1, 0.9f}, false},
+      {CameraClearFlags::Skybox, {0.05f, 0, 0.95f, 1}, false},
+  };
+  for (const Case& c : cases) {
+    high->clearFlags = c.clear;
+    high->rect = c.rect;
+    tw.Frames(2);
+    const RenderFrame& f = render->lastFrame();
+    ASSERT_EQ(f.cameras.size(), 2u);
+    const CameraPass& under = f.cameras[0];
+    EXPECT_EQ(under.covered, c.covered) << static_cast<int>(c.clear) << " " << c.rect.height;
+    EXPECT_EQ(under.items.empty(), c.covered);
+    EXPECT_EQ(under.particles.empty(), c.covered);
+    EXPECT_FALSE(under.ui.empty()) << "its canvas is drawn either way";
+    EXPECT_FALSE(f.cameras[1].covered);
+    EXPECT_EQ(f.cameras[1].items.size(), 1u);
+  }
+  // The camera on top is never covered, however it clears; nor is a lone camera.
+  high->gameObject().SetActive(false);
+  tw.Frames(1);
+  ASSERT_EQ(render->lastFrame().cameras.size(), 1u);
+  EXPECT_FALSE(render->lastFrame().cameras[0].covered);
+  EXPECT_EQ(render->lastFrame().cameras[0].items.size(), 1u);
 }
 
 // A camera that keeps its width widens its vertical field in a narrower window, so the

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/backends/gl/gl_procedural_textures.h"
 #include "platform/render_types.h"
 
 namespace engine::gl {
@@ -22,8 +23,5 @@ class GLRenderer : public RenderBackend {
   /// True when the last Render drew nothing new (the window need not swap).
   virtual bool LastFrameSkipped() const = 0;
 };
-
-/// The pixels of a procedural texture (RGBA, 256x256), shared by every material using it.
-TextureRef ProceduralTextureImage(ProceduralTexture kind);
 
 }  // namespace engine::gl
