@@ -168,6 +168,10 @@ class Physics {
   /// Closest solid collider along the ray (triggers are skipped).
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                       float maxDistance = 1000.0f);
+  /// The first solid collider a sphere of `radius` meets when swept along the ray (triggers
+  /// and the body of `ignore` are skipped); `hit.distance` is how far its centre got.
+  static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                         float maxDistance, Rigidbody* ignore = nullptr);
   static Vector3 gravity();
   static void SetGravity(Vector3 g);
 };

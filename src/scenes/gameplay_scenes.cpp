@@ -5,6 +5,7 @@
 
 #include "driving/booster.h"
 #include "driving/drivable_vehicle.h"
+#include "driving/drive_feedback.h"
 #include "driving/drive_readout.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
@@ -13,6 +14,7 @@
 #include "driving/nitro_tutorial.h"
 #include "driving/player_1.h"
 #include "driving/playercontroller.h"
+#include "driving/stuck_vehicle_reset.h"
 #include "driving/touch_controls_visibility.h"
 #include "menu/menu_manager.h"
 #include "platform/audio.h"
@@ -23,6 +25,7 @@
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
 #include "scenes/free_time_screen.h"
+#include "scenes/palette.h"
 #include "scenes/pause_screen.h"
 #include "scenes/result_screens.h"
 #include "scenes/tracks/track_layout.h"
@@ -99,6 +102,7 @@ std::vector<engine::Ref<GameObject>> BuildCars(const tracks::SpawnPose& at) {
       vp->SetEngineTorque(static_cast<float>(DataCentre::Car_ACCEL_ORIGNAL[size_t(i)]));
     }
     car.AddComponent<playercontroller>();
+    car.AddComponent<StuckVehicleReset>();
     car.AddComponent<Player_1>()->new_mat = touched;
     GameObject& flame = engine::CreateGameObject("NosPartical", &car.transform());
     flame.transform().SetLocalPosition({0, 0.5f, -2.4f});
@@ -272,6 +276,41 @@ Hud BuildHud(bool showLevelNumber, int mode, int levelCount) {
   return hud;
 }
 
+// ---- the start, the wreck and the reset hint, above the HUD and the result screens
+
+// Above the result screens (the revive offer the wreck's banner fades over), below the
+// engine's overlays.
+constexpr int kFeedbackCanvasOrder = 25;
+
+engine::CanvasGroup& Banner(const char* name, Transform& canvas, const char* text, int size,
+                            Color color, Vector2 position) {
+  GameObject& go = Widget(name, canvas, {0.5f, 0.5f}, {1400, size * 1.4f}, position);
+  engine::Text* label = Label(Stretched("Text", go.transform()), text, size);
+  label->color = color;
+  auto* group = go.AddComponent<engine::CanvasGroup>();
+  group->blocksRaycasts = false;
+  group->interactable = false;
+  go.SetActive(false);
+  return *group;
+}
+
+void BuildDriveFeedback() {
+  Transform& canvas = widgets::ScreenCanvas("DriveFeedbackCanvas", nullptr, kFeedbackCanvasOrder);
+  auto* feedback = canvas.gameObject().AddComponent<DriveFeedback>();
+  feedback->GoBanner = &Banner("GoBanner", canvas, "GO!", 220, palette::kGold, {0, 60});
+  feedback->WreckedBanner =
+      &Banner("WreckedBanner", canvas, "WRECKED", 150, Color::Hex(0xff5a4a), {0, 300});
+  GameObject& hint = Widget("ResetHint", canvas, {0.5f, 0.5f}, {640, 90}, {0, -160});
+  engine::Image* plate = Picture(hint, Color(0, 0, 0, 0.6f));
+  plate->raycastTarget = false;
+  Label(Stretched("Text", hint.transform()), "PRESS R TO RESET", 44);
+  hint.SetActive(false);
+  feedback->ResetHint = &hint;
+  auto* crash = canvas.gameObject().AddComponent<engine::AudioSource>();
+  crash->clip = engine::clips::Get("Crash");
+  feedback->CrashSound = crash;
+}
+
 // A menu coordinator for a scene started on its own; the persistent one wins otherwise.
 MenuManager* LocalMenuManager(HUDMenuController* hud) {
   auto* manager = engine::CreateGameObject("MenuManager").AddComponent<MenuManager>();
@@ -300,6 +339,7 @@ void BuildLevelScene(int mode) {
   if (Transform* canvas = hud.controller->transform().parent())
     BuildFreeTimeScreen(*canvas, *hud.controller, menus);
   BuildPauseScreen(*hud.controller);
+  BuildDriveFeedback();
   auto cars = BuildCars({});
 
   GameObject& runObject = engine::CreateGameObject("GameMaster");
@@ -332,6 +372,7 @@ void BuildFreeRoam() {
   BuildResultScreens(*hud.controller, false);
   LocalMenuManager(hud.controller);
   BuildPauseScreen(*hud.controller);
+  BuildDriveFeedback();
   auto cars = BuildCars(map.spawn);
 
   auto* free = engine::CreateGameObject("freemodeController").AddComponent<freemodeController>();
