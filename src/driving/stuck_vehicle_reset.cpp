@@ -44,6 +44,7 @@ void StuckVehicleReset::Track(float dt) {
   auto* vehicle = gameObject().GetComponent<engine::VehiclePhysics>();
   if (!vehicle || !vehicle->isActiveAndEnabled() || Wrecked()) {
     stillTime_ = overTime_ = 0.0f;
+    blocked_ = false;
     SetStuck(false);
     return;
   }
@@ -52,7 +53,11 @@ void StuckVehicleReset::Track(float dt) {
   overTime_ = up < kTurnedOverUp ? overTime_ + dt : 0.0f;
   bool pushing = vehicle->lastInput().throttle > 0.5f && speed < kStillKmh;
   stillTime_ = pushing ? stillTime_ + dt : 0.0f;
-  SetStuck(overTime_ >= kTurnedOverSeconds || stillTime_ >= kStillSeconds);
+  // Held against something: stuck until it gets going again, throttle or not, so that the
+  // hint stays while the player reads it.
+  if (stillTime_ >= kStillSeconds) blocked_ = true;
+  if (speed >= kFreeKmh) blocked_ = false;
+  SetStuck(overTime_ >= kTurnedOverSeconds || blocked_);
 
   sampleTime_ += dt;
   if (sampleTime_ < kSampleSeconds) return;
@@ -106,6 +111,7 @@ void StuckVehicleReset::ResetToSafePoint() {
   }
   if (auto* camera = engine::FindObjectOfType<engine::VehicleChaseCamera>()) camera->Snap();
   stillTime_ = overTime_ = sampleTime_ = 0.0f;
+  blocked_ = false;
   SetStuck(false);
   engine::Log::Info("reset: back on the road at ", to.position.x, " ", to.position.y, " ",
                     to.position.z);

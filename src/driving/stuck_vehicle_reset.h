@@ -1,8 +1,8 @@
 #pragma once
 // Rides on every drivable vehicle: notices when it is stuck (turned over, or standing still
-// for a while with the throttle held) and, on the reset key, puts it back at the last safe
-// point of its drive. Safe points are taken while the vehicle runs upright on solid ground
-// that is no hazard. A wreck is not being stuck: the revive offer deals with it.
+// for a while with the throttle held, until it moves again) and, on the reset key, puts it back at
+// the last safe point of its drive. Safe points are taken while the vehicle runs upright on solid
+// ground that is no hazard. A wreck is not being stuck: the revive offer deals with it.
 
 #include <deque>
 
@@ -34,6 +34,7 @@ class StuckVehicleReset : public engine::Component {
 
   static constexpr float kStillSeconds = 3.0f;  ///< standing with the throttle held
   static constexpr float kStillKmh = 2.0f;
+  static constexpr float kFreeKmh = 5.0f;  ///< a held vehicle moving this fast is free again
   static constexpr float kTurnedOverSeconds = 0.5f;
   static constexpr float kTurnedOverUp = 0.3f;  ///< the roof's up below this: turned over
   static constexpr float kSafeKmh = 8.0f;       ///< moving at least this fast to count as safe
@@ -48,6 +49,7 @@ class StuckVehicleReset : public engine::Component {
   void Track(float dt);
   void SetStuck(bool stuck);
   bool stuck_ = false;
+  bool blocked_ = false;  // stood still with the throttle held; until it moves again
   float stillTime_ = 0.0f, overTime_ = 0.0f, sampleTime_ = 0.0f;
   std::deque<SafePoint> safePoints_;
 };

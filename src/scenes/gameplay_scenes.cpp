@@ -294,23 +294,6 @@ engine::CanvasGroup& Banner(const char* name, Transform& canvas, const char* tex
   return *group;
 }
 
-void BuildDriveFeedback() {
-  Transform& canvas = widgets::ScreenCanvas("DriveFeedbackCanvas", nullptr, kFeedbackCanvasOrder);
-  auto* feedback = canvas.gameObject().AddComponent<DriveFeedback>();
-  feedback->GoBanner = &Banner("GoBanner", canvas, "GO!", 220, palette::kGold, {0, 60});
-  feedback->WreckedBanner =
-      &Banner("WreckedBanner", canvas, "WRECKED", 150, Color::Hex(0xff5a4a), {0, 300});
-  GameObject& hint = Widget("ResetHint", canvas, {0.5f, 0.5f}, {640, 90}, {0, -160});
-  engine::Image* plate = Picture(hint, Color(0, 0, 0, 0.6f));
-  plate->raycastTarget = false;
-  Label(Stretched("Text", hint.transform()), "PRESS R TO RESET", 44);
-  hint.SetActive(false);
-  feedback->ResetHint = &hint;
-  auto* crash = canvas.gameObject().AddComponent<engine::AudioSource>();
-  crash->clip = engine::clips::Get("Crash");
-  feedback->CrashSound = crash;
-}
-
 // A menu coordinator for a scene started on its own; the persistent one wins otherwise.
 MenuManager* LocalMenuManager(HUDMenuController* hud) {
   auto* manager = engine::CreateGameObject("MenuManager").AddComponent<MenuManager>();
@@ -357,6 +340,23 @@ void BuildLevelScene(int mode) {
 }
 
 }  // namespace
+
+void BuildDriveFeedback() {
+  Transform& canvas = widgets::ScreenCanvas("DriveFeedbackCanvas", nullptr, kFeedbackCanvasOrder);
+  auto* feedback = canvas.gameObject().AddComponent<DriveFeedback>();
+  feedback->GoBanner = &Banner("GoBanner", canvas, "GO!", 220, palette::kGold, {0, 60});
+  feedback->WreckedBanner =
+      &Banner("WreckedBanner", canvas, "WRECKED", 150, Color::Hex(0xff5a4a), {0, 300});
+  GameObject& hint = Widget("ResetHint", canvas, {0.5f, 0.5f}, {640, 90}, {0, -160});
+  engine::Image* plate = Picture(hint, Color(0, 0, 0, 0.6f));
+  plate->raycastTarget = false;
+  Label(Stretched("Text", hint.transform()), "PRESS R TO RESET", 44);
+  hint.SetActive(false);
+  feedback->ResetHint = &hint;
+  auto* crash = canvas.gameObject().AddComponent<engine::AudioSource>();
+  crash->clip = engine::clips::Get("Crash");
+  feedback->CrashSound = crash;
+}
 
 void BuildGamePlay01() { BuildLevelScene(1); }
 void BuildGamePlay02() { BuildLevelScene(2); }
