@@ -277,10 +277,12 @@ void VehicleChaseCamera::LateUpdate() {
   float length = off.Magnitude();
   Vector3 dir = length > 1e-4f ? off / length : Vector3::Up();
   arm_ = std::min(length, arm_ + armRegrow * Time::deltaTime);
+  // A ray with the camera's size kept off the wall: a sphere swept through a road mesh's
+  // triangles every frame costs a good part of a frame.
   RaycastHit hit;
-  if (Physics::SphereCast(focus, armRadius, dir, hit, length,
-                          v->gameObject().GetComponent<Rigidbody>()))
-    arm_ = std::min(arm_, hit.distance);
+  if (Physics::Raycast(focus, dir, hit, length + armRadius,
+                       v->gameObject().GetComponent<Rigidbody>()))
+    arm_ = std::min(arm_, hit.distance - armRadius);
   arm_ = std::max(arm_, 0.0f);
   transform().SetPosition(focus + dir * arm_ + ShakeOffset());
   transform().LookAt(focus + forward * lookAhead);

@@ -282,9 +282,14 @@ Hud BuildHud(bool showLevelNumber, int mode, int levelCount) {
 // engine's overlays.
 constexpr int kFeedbackCanvasOrder = 25;
 
+// A large word at `position` from the centre; on a dark strip `plate` high when given.
 engine::CanvasGroup& Banner(const char* name, Transform& canvas, const char* text, int size,
-                            Color color, Vector2 position) {
+                            Color color, Vector2 position, float plate = 0) {
   GameObject& go = Widget(name, canvas, {0.5f, 0.5f}, {1400, size * 1.4f}, position);
+  if (plate > 0) {
+    GameObject& strip = Widget("Plate", go.transform(), {0.5f, 0.5f}, {1000, plate});
+    Picture(strip, Color(0, 0, 0, 0.6f))->raycastTarget = false;
+  }
   engine::Text* label = Label(Stretched("Text", go.transform()), text, size);
   label->color = color;
   auto* group = go.AddComponent<engine::CanvasGroup>();
@@ -345,8 +350,9 @@ void BuildDriveFeedback() {
   Transform& canvas = widgets::ScreenCanvas("DriveFeedbackCanvas", nullptr, kFeedbackCanvasOrder);
   auto* feedback = canvas.gameObject().AddComponent<DriveFeedback>();
   feedback->GoBanner = &Banner("GoBanner", canvas, "GO!", 220, palette::kGold, {0, 60});
+  // High up, over the HUD's progress bar and clear of the revive panel that comes under it.
   feedback->WreckedBanner =
-      &Banner("WreckedBanner", canvas, "WRECKED", 150, Color::Hex(0xff5a4a), {0, 300});
+      &Banner("WreckedBanner", canvas, "WRECKED", 120, Color::Hex(0xff5a4a), {0, 370}, 120);
   GameObject& hint = Widget("ResetHint", canvas, {0.5f, 0.5f}, {640, 90}, {0, -160});
   engine::Image* plate = Picture(hint, Color(0, 0, 0, 0.6f));
   plate->raycastTarget = false;

@@ -209,8 +209,8 @@ TEST_F(PhysicsComponents, MeshColliderAndSphereAndRaycast) {
 }
 
 // A swept sphere stops where its surface meets a solid, passes trigger volumes, and leaves
-// out the body it was told to (a camera's own vehicle).
-TEST_F(PhysicsComponents, SphereCastStopsAtSolidsAndSkipsTriggersAndTheIgnoredBody) {
+// out the body it was told to (a camera's own vehicle); so does a ray.
+TEST_F(PhysicsComponents, SphereAndRayCastsStopAtSolidsAndSkipTriggersAndTheIgnoredBody) {
   Ground();
   GameObject& wall = CreateGameObject("Wall");
   wall.transform().SetPosition({0, 2, 10.5f});
@@ -243,5 +243,11 @@ TEST_F(PhysicsComponents, SphereCastStopsAtSolidsAndSkipsTriggersAndTheIgnoredBo
   RaycastHit hit;
   EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, {0, 0, 1}, hit, 8, crateBody))
       << "the wall is out of reach";
+  // A plain ray leaves out the same body.
+  ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 20));
+  EXPECT_EQ(&hit.collider->gameObject(), &crate);
+  ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 20, crateBody));
+  EXPECT_EQ(&hit.collider->gameObject(), &wall);
+  EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
   EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, {0, 1, 0}, hit, 20)) << "open sky";
 }
