@@ -76,7 +76,8 @@ void StuckVehicleReset::SetStuck(bool stuck) {
 
 void StuckVehicleReset::Update() {
   Track(engine::Time::deltaTime);
-  if (stuck_ && player_input_map::ResetPressed()) ResetToSafePoint();
+  // Not from under the pause screen, which holds the clock.
+  if (stuck_ && engine::Time::timeScale > 0 && player_input_map::ResetPressed()) ResetToSafePoint();
 }
 
 void StuckVehicleReset::OnDisable() { SetStuck(false); }

@@ -96,6 +96,10 @@ TEST_F(StuckReset, TurnedOverItIsStuckAtOnceAndRPutsItBackUpright) {
   EXPECT_LT(Up(), 0.0f);
   EXPECT_TRUE(reset->stuck());
   EXPECT_TRUE(HintShown());
+  Time::timeScale = 0.0f;  // the pause screen is up
+  PressReset();
+  EXPECT_TRUE(reset->stuck()) << "no reset from under the pause screen";
+  Time::timeScale = 1.0f;
   PressReset();
   EXPECT_GT(Up(), 0.99f);
   EXPECT_LT(At().z, flippedAt - StuckVehicleReset::kSetBack + 0.5f);
