@@ -1,5 +1,5 @@
 // Script commands that drive the player's vehicle: `drive autopilot [within S]` and
-// `drive throttle T steer S brake B for S2`.
+// `drive throttle T steer S brake B for S2`; the condition `upright TARGET`.
 
 #include <algorithm>
 #include <cmath>
@@ -109,9 +109,29 @@ Step CompileFixed(Runner& runner, const Args& a, std::string& error) {
   };
 }
 
+// `upright TARGET`: the object's up points within kUprightDegrees of the world's up.
+constexpr float kUprightDegrees = 30.0f;
+
+std::optional<Condition> ParseUpright(Runner& runner, const Args& w, std::string& error) {
+  if (w.front().text != "upright" || w.front().quoted) return std::nullopt;
+  if (w.size() != 2 || !Runner::ValidTarget(w[1].text, error)) {
+    if (error.empty()) error = "write `upright TARGET`";
+    return Condition{};
+  }
+  return Condition([&runner, target = w[1].text] {
+    GameObject* go = runner.Resolve(target);
+    if (!go) return Verdict{false, "there is no object `" + target + "`"};
+    float up = std::clamp(go->transform().up().y, -1.0f, 1.0f);
+    float degrees = std::acos(up) * engine::kRad2Deg;
+    return Verdict{degrees <= kUprightDegrees,
+                   "`" + target + "` leans " + FormatNumber(degrees) + " degrees"};
+  });
+}
+
 }  // namespace
 
 void RegisterDrive(Runner& runner) {
+  runner.AddCondition(ParseUpright);
   runner.AddCommand("drive", [](Runner& r, const Args& a, std::string& error) -> Step {
     if (!a.empty() && a[0].text == "autopilot") return CompileAutopilot(r, a, error);
     if (!a.empty() && a[0].text == "throttle") return CompileFixed(r, a, error);

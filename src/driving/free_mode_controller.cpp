@@ -1,6 +1,7 @@
 #include "driving/free_mode_controller.h"
 
 #include "driving/drivable_vehicle.h"
+#include "driving/drive_feedback.h"
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
 #include "platform/log.h"
@@ -22,6 +23,7 @@ void freemodeController::Start() {
 engine::Routine freemodeController::CanvasEnable_Delay() {
   co_await engine::wait::realtime(0.5f);
   if (CarControlsHUD) CarControlsHUD->SetActive(true);
+  if (DriveFeedback* feedback = DriveFeedback::Find()) feedback->ShowGo();
 }
 
 void freemodeController::Update() {

@@ -6,6 +6,7 @@
 #include "audio/bgmusic_script.h"
 #include "driving/autopilot_route.h"
 #include "driving/drivable_vehicle.h"
+#include "driving/drive_feedback.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/vehicle_ops.h"
 #include "platform/clock.h"
@@ -81,6 +82,7 @@ void GameMaster::ShowFinishEffects() {
 engine::Routine GameMaster::CanvasEnable_Delay() {
   co_await engine::wait::realtime(0.5f);
   if (CarControlsHUD) CarControlsHUD->SetActive(true);
+  if (DriveFeedback* feedback = DriveFeedback::Find()) feedback->ShowGo();
   stopcanvas_false.Stop();
 }
 

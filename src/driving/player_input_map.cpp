@@ -1,8 +1,11 @@
 #include "driving/player_input_map.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/math.h"
 
 namespace player_input_map {
 
@@ -11,23 +14,55 @@ using engine::GamepadButton;
 using engine::Input;
 using engine::KeyCode;
 
-engine::VehicleInput Read() {
+namespace {
+
+// The devices as held; the keys' steering (-1, 0 or 1) apart from the stick's.
+engine::VehicleInput ReadDevices(float& keySteer) {
   engine::VehicleInput in;
-  float steer = 0;
+  keySteer = 0;
   if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
   if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.brake = 1;
-  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) steer -= 1;
-  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) steer += 1;
+  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) keySteer -= 1;
+  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) keySteer += 1;
   if (Input::gamepadConnected()) {
     in.throttle = std::max(in.throttle, Input::GetGamepadAxis(GamepadAxis::RightTrigger));
     in.brake = std::max(in.brake, Input::GetGamepadAxis(GamepadAxis::LeftTrigger));
     if (Input::GetGamepadButton(GamepadButton::South)) in.throttle = 1;
     if (Input::GetGamepadButton(GamepadButton::West)) in.brake = 1;
     if (Input::GetGamepadButton(GamepadButton::East)) in.handbrake = true;
-    steer += Input::GetGamepadAxis(GamepadAxis::LeftX);
+    in.steer = Input::GetGamepadAxis(GamepadAxis::LeftX);
   }
-  in.steer = steer;
   return in;
+}
+
+}  // namespace
+
+engine::VehicleInput Read() {
+  float keys = 0;
+  engine::VehicleInput in = ReadDevices(keys);
+  in.steer += keys;
+  return in;
+}
+
+float RampKeySteer(float current, float target, float speedKmh, float dt) {
+  float fast =
+      std::clamp((std::fabs(speedKmh) - kFullLockKmh) / (kLeastLockKmh - kFullLockKmh), 0.0f, 1.0f);
+  target *= engine::mathf::Lerp(1.0f, kLockAtSpeed, fast);
+  bool inwards = target * current >= 0 && std::fabs(target) > std::fabs(current);
+  float rate = inwards ? engine::mathf::Lerp(kKeySteerIn, kKeySteerInAtSpeed, fast) : kKeySteerOut;
+  return engine::mathf::MoveTowards(current, target, rate * dt);
+}
+
+engine::VehicleInputSource Source(engine::VehiclePhysics* vehicle) {
+  engine::Ref<engine::VehiclePhysics> car = vehicle;
+  return [car, steer = 0.0f]() mutable {
+    float keys = 0;
+    engine::VehicleInput in = ReadDevices(keys);
+    float speed = car ? car->speed() : 0.0f;
+    steer = RampKeySteer(steer, keys, speed, engine::Time::fixedDeltaTime);
+    in.steer += steer;
+    return in;
+  };
 }
 
 bool NitroPressed() {
@@ -37,6 +72,10 @@ bool NitroPressed() {
 bool NitroReleased() {
   return Input::GetKeyUp(KeyCode::Space) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
+}
+bool ResetPressed() {
+  return Input::GetKeyDown(KeyCode::R) ||
+         (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::North));
 }
 
 }  // namespace player_input_map

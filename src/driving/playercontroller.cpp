@@ -1,5 +1,6 @@
 #include "driving/playercontroller.h"
 
+#include "driving/drive_feedback.h"
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/vehicle_ops.h"
@@ -70,6 +71,7 @@ void playercontroller::OnCollisionEnter(engine::Collision& collision) {
     if (gameMaster && !gameMaster->isLevelComplete && !gameMaster->isFail) {
       gameMaster->isFail = true;
       gameMaster->wreckPoint = transform().position();
+      if (DriveFeedback* feedback = DriveFeedback::Find()) feedback->ShowWrecked();
       // The run's first wreck offers a revive where the HUD has a revive panel; any later
       // one fails the run.
       if (HUDMenuController* hud = HUDMenuController::instance.Get()) {

@@ -119,6 +119,35 @@ AudioClipRef Nitro() {
   return Finish("Nitro", b, 0.7f);
 }
 
+// A wreck: a low thump, a burst of crunch and a few metal partials ringing out. Only sines
+// well below half the sample rate and low-passed noise, so nothing folds back as aliasing.
+AudioClipRef Crash() {
+  Buffer b(0.9f);
+  uint32_t seed = 41;
+  float lp1 = 0, lp2 = 0;
+  const float partials[][3] = {{523.0f, 0.22f, 9.0f},
+                               {1187.0f, 0.16f, 12.0f},
+                               {1931.0f, 0.1f, 16.0f},
+                               {2763.0f, 0.06f, 22.0f}};
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    // Two one-pole low-passes whose corner falls from about 3 kHz to 500 Hz: the crunch darkens.
+    float hz = 500.0f + 2500.0f * std::exp(-t * 10.0f);
+    float k = 1.0f - std::exp(-2 * kPi * hz / kRate);
+    lp1 += k * (Noise(seed) - lp1);
+    lp2 += k * (lp1 - lp2);
+    float v = lp2 * 2.2f * std::exp(-t * 7.0f);
+    float drop = 1.0f - 0.35f * std::min(t / 0.25f, 1.0f);  // the thump sags in pitch
+    v += 0.9f * std::sin(2 * kPi * 58.0f * drop * t) * std::exp(-t * 9.0f);
+    for (const auto& p : partials) v += p[1] * std::sin(2 * kPi * p[0] * t) * std::exp(-t * p[2]);
+    if (i < kRate / 400) v *= static_cast<float>(i) / (kRate / 400);  // no click at the start
+    b.s[i] = v;
+  }
+  size_t fade = kRate / 20;  // nor at the end
+  for (size_t i = 0; i < fade; ++i) b.s[b.s.size() - 1 - i] *= static_cast<float>(i) / fade;
+  return Finish("Crash", b, 0.85f);
+}
+
 // A whole number of periods, so the loop joins without a click at any pitch.
 AudioClipRef Engine() {
   constexpr size_t period = 400;  // 55.125 Hz at 22050 Hz
@@ -205,6 +234,7 @@ const Library& Lib() {
              LevelFailed(),
              Coins(),
              Nitro(),
+             Crash(),
              Engine()};
     l.music = {
         Music({"Music1",

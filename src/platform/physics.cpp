@@ -566,12 +566,34 @@ void Rigidbody::Changed() {
 
 // ---------------------------------------------------------------------------------------
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      Rigidbody* ignore) {
   PhysicsSystem* s = PhysicsSystem::Get();
   if (!s || direction.SqrMagnitude() < 1e-12f || !(maxDistance > 0)) return false;
   s->Sync();
+  physics::BodyId skip;
+  if (ignore) skip = s->BodyOf(*ignore);
   physics::RayHit h;
-  if (!s->world().Raycast(origin, origin + direction.Normalized() * maxDistance, h)) return false;
+  if (!s->world().Raycast(origin, origin + direction.Normalized() * maxDistance, h, skip))
+    return false;
+  hit.point = h.point;
+  hit.normal = h.normal;
+  hit.distance = h.distance;
+  hit.collider = s->ColliderOf(h.body);
+  hit.rigidbody = s->RigidbodyOf(h.body);
+  return true;
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                         float maxDistance, Rigidbody* ignore) {
+  PhysicsSystem* s = PhysicsSystem::Get();
+  if (!s || direction.SqrMagnitude() < 1e-12f || !(maxDistance > 0) || !(radius > 0)) return false;
+  s->Sync();
+  physics::BodyId skip;
+  if (ignore) skip = s->BodyOf(*ignore);
+  physics::RayHit h;
+  Vector3 to = origin + direction.Normalized() * maxDistance;
+  if (!s->world().SphereCast(origin, to, radius, h, skip)) return false;
   hit.point = h.point;
   hit.normal = h.normal;
   hit.distance = h.distance;

@@ -165,9 +165,13 @@ struct RaycastHit {
 /// Scene queries; all false or empty when no physics system is installed.
 class Physics {
  public:
-  /// Closest solid collider along the ray (triggers are skipped).
+  /// Closest solid collider along the ray (triggers, and the body of `ignore`, are skipped).
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
-                      float maxDistance = 1000.0f);
+                      float maxDistance = 1000.0f, Rigidbody* ignore = nullptr);
+  /// The first solid collider a sphere of `radius` meets when swept along the ray (triggers
+  /// and the body of `ignore` are skipped); `hit.distance` is how far its centre got.
+  static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                         float maxDistance, Rigidbody* ignore = nullptr);
   static Vector3 gravity();
   static void SetGravity(Vector3 g);
 };

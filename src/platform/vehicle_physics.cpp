@@ -230,6 +230,24 @@ int VehiclePhysics::groundedWheels() const { return drive_ ? drive_->GroundedWhe
 
 void VehicleChaseCamera::Snap() { placed_ = false; }
 
+void VehicleChaseCamera::Shake(float amplitude, float seconds) {
+  if (!(amplitude > 0) || !(seconds > 0)) return;
+  shakeAmplitude_ = amplitude;
+  shakeTime_ = shakeLeft_ = seconds;
+}
+
+Vector3 VehicleChaseCamera::ShakeOffset() {
+  if (shakeLeft_ <= 0) return {};
+  // Real time: the shake of a wreck plays on while the revive offer holds the clock.
+  float dt = Time::unscaledDeltaTime;
+  shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+  shakeClock_ += dt;
+  float a = shakeAmplitude_ * shakeLeft_ / shakeTime_;
+  float t = shakeClock_;
+  return {a * std::sin(t * 47.0f), a * 0.7f * std::sin(t * 61.0f + 1.3f),
+          a * 0.4f * std::sin(t * 37.0f + 2.1f)};
+}
+
 void VehicleChaseCamera::LateUpdate() {
   VehiclePhysics* v = target ? target.Get() : VehiclePhysics::current();
   if (!v) return;
@@ -240,13 +258,33 @@ void VehicleChaseCamera::LateUpdate() {
   Vector3 focus = t.position() + Vector3{0, 1.0f, 0};
   Vector3 desired =
       t.position() - forward * v->chaseCamera.distance + Vector3{0, v->chaseCamera.height, 0};
-  Vector3 pos = desired;
-  if (placed_) {
+  float wanted = (desired - focus).Magnitude();
+  if (!placed_) {
+    free_ = desired;
+    arm_ = wanted;
+  } else {
     float k = 1.0f - std::exp(-smoothing * Time::deltaTime);
-    pos = Vector3::Lerp(transform().position(), desired, k);
+    free_ = Vector3::Lerp(free_, desired, k);
+    // A vehicle reversing at speed runs towards its lagging camera: keep a part of the arm.
+    Vector3 off = free_ - focus;
+    float least = wanted * minArmShare;
+    if (off.Magnitude() < least)
+      free_ = focus + (off.SqrMagnitude() > 1e-6f ? off.Normalized() : desired - focus) * least;
   }
   placed_ = true;
-  transform().SetPosition(pos);
+
+  Vector3 off = free_ - focus;
+  float length = off.Magnitude();
+  Vector3 dir = length > 1e-4f ? off / length : Vector3::Up();
+  arm_ = std::min(length, arm_ + armRegrow * Time::deltaTime);
+  // A ray with the camera's size kept off the wall: a sphere swept through a road mesh's
+  // triangles every frame costs a good part of a frame.
+  RaycastHit hit;
+  if (Physics::Raycast(focus, dir, hit, length + armRadius,
+                       v->gameObject().GetComponent<Rigidbody>()))
+    arm_ = std::min(arm_, hit.distance - armRadius);
+  arm_ = std::max(arm_, 0.0f);
+  transform().SetPosition(focus + dir * arm_ + ShakeOffset());
   transform().LookAt(focus + forward * lookAhead);
 }
 

@@ -178,19 +178,34 @@ class VehiclePhysics final : public Component {
   bool lightsBraking_ = false, lightsReversing_ = false, lightsShown_ = false;
 };
 
-/// Follows the current vehicle from behind and above, at its chase-camera settings.
+/// Follows the current vehicle from behind and above, at its chase-camera settings. The
+/// camera hangs on a spring arm from a point above the vehicle: when a wall or any solid
+/// thing comes between them the arm shortens at once, and it grows back smoothly once clear.
 class VehicleChaseCamera final : public Component {
  public:
   /// The vehicle to follow; empty: VehiclePhysics::current().
   Ref<VehiclePhysics> target;
-  float smoothing = 6.0f;  ///< how quickly the camera catches up, per second
-  float lookAhead = 8.0f;  ///< metres ahead of the vehicle the camera looks at
+  float smoothing = 6.0f;   ///< how quickly the camera catches up, per second
+  float lookAhead = 8.0f;   ///< metres ahead of the vehicle the camera looks at
+  float armRadius = 0.35f;  ///< the camera's own size against walls, metres
+  float armRegrow = 6.0f;   ///< metres per second the arm lengthens again once clear
+  /// The least share of the arm the camera keeps while it catches up (reversing towards it).
+  float minArmShare = 0.6f;
   /// Puts the camera at its place behind the target now (after a spawn).
   void Snap();
+  /// Shakes the view by up to `amplitude` metres, fading out over `seconds` of real time.
+  void Shake(float amplitude, float seconds);
+  bool shaking() const { return shakeLeft_ > 0; }
+  /// The arm's length now, from the point above the vehicle to the camera.
+  float armLength() const { return arm_; }
   void LateUpdate() override;
 
  private:
+  Vector3 ShakeOffset();
   bool placed_ = false;
+  Vector3 free_;  // where the camera would be with nothing in the way
+  float arm_ = 0.0f;
+  float shakeAmplitude_ = 0.0f, shakeTime_ = 0.0f, shakeLeft_ = 0.0f, shakeClock_ = 0.0f;
 };
 
 }  // namespace engine

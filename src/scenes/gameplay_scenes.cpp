@@ -5,6 +5,7 @@
 
 #include "driving/booster.h"
 #include "driving/drivable_vehicle.h"
+#include "driving/drive_feedback.h"
 #include "driving/drive_readout.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
@@ -13,6 +14,7 @@
 #include "driving/nitro_tutorial.h"
 #include "driving/player_1.h"
 #include "driving/playercontroller.h"
+#include "driving/stuck_vehicle_reset.h"
 #include "driving/touch_controls_visibility.h"
 #include "menu/device_prompt_text.h"
 #include "menu/menu_manager.h"
@@ -24,6 +26,7 @@
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
 #include "scenes/free_time_screen.h"
+#include "scenes/palette.h"
 #include "scenes/pause_screen.h"
 #include "scenes/result_screens.h"
 #include "scenes/tracks/track_layout.h"
@@ -100,6 +103,7 @@ std::vector<engine::Ref<GameObject>> BuildCars(const tracks::SpawnPose& at) {
       vp->SetEngineTorque(static_cast<float>(DataCentre::Car_ACCEL_ORIGNAL[size_t(i)]));
     }
     car.AddComponent<playercontroller>();
+    car.AddComponent<StuckVehicleReset>();
     car.AddComponent<Player_1>()->new_mat = touched;
     GameObject& flame = engine::CreateGameObject("NosPartical", &car.transform());
     flame.transform().SetLocalPosition({0, 0.5f, -2.4f});
@@ -287,6 +291,29 @@ Hud BuildHud(bool showLevelNumber, int mode, int levelCount) {
   return hud;
 }
 
+// ---- the start, the wreck and the reset hint, above the HUD and the result screens
+
+// Above the result screens (the revive offer the wreck's banner fades over), below the
+// engine's overlays.
+constexpr int kFeedbackCanvasOrder = 25;
+
+// A large word at `position` from the centre; on a dark strip `plate` high when given.
+engine::CanvasGroup& Banner(const char* name, Transform& canvas, const char* text, int size,
+                            Color color, Vector2 position, float plate = 0) {
+  GameObject& go = Widget(name, canvas, {0.5f, 0.5f}, {1400, size * 1.4f}, position);
+  if (plate > 0) {
+    GameObject& strip = Widget("Plate", go.transform(), {0.5f, 0.5f}, {1000, plate});
+    Picture(strip, Color(0, 0, 0, 0.6f))->raycastTarget = false;
+  }
+  engine::Text* label = Label(Stretched("Text", go.transform()), text, size);
+  label->color = color;
+  auto* group = go.AddComponent<engine::CanvasGroup>();
+  group->blocksRaycasts = false;
+  group->interactable = false;
+  go.SetActive(false);
+  return *group;
+}
+
 // A menu coordinator for a scene started on its own; the persistent one wins otherwise.
 MenuManager* LocalMenuManager(HUDMenuController* hud) {
   auto* manager = engine::CreateGameObject("MenuManager").AddComponent<MenuManager>();
@@ -315,6 +342,7 @@ void BuildLevelScene(int mode) {
   if (Transform* canvas = hud.controller->transform().parent())
     BuildFreeTimeScreen(*canvas, *hud.controller, menus);
   BuildPauseScreen(*hud.controller);
+  BuildDriveFeedback();
   auto cars = BuildCars({});
 
   GameObject& runObject = engine::CreateGameObject("GameMaster");
@@ -333,6 +361,24 @@ void BuildLevelScene(int mode) {
 
 }  // namespace
 
+void BuildDriveFeedback() {
+  Transform& canvas = widgets::ScreenCanvas("DriveFeedbackCanvas", nullptr, kFeedbackCanvasOrder);
+  auto* feedback = canvas.gameObject().AddComponent<DriveFeedback>();
+  feedback->GoBanner = &Banner("GoBanner", canvas, "GO!", 220, palette::kGold, {0, 60});
+  // High up, over the HUD's progress bar and clear of the revive panel that comes under it.
+  feedback->WreckedBanner =
+      &Banner("WreckedBanner", canvas, "WRECKED", 120, Color::Hex(0xff5a4a), {0, 370}, 120);
+  GameObject& hint = Widget("ResetHint", canvas, {0.5f, 0.5f}, {640, 90}, {0, -160});
+  engine::Image* plate = Picture(hint, Color(0, 0, 0, 0.6f));
+  plate->raycastTarget = false;
+  Label(Stretched("Text", hint.transform()), "PRESS R TO RESET", 44);
+  hint.SetActive(false);
+  feedback->ResetHint = &hint;
+  auto* crash = canvas.gameObject().AddComponent<engine::AudioSource>();
+  crash->clip = engine::clips::Get("Crash");
+  feedback->CrashSound = crash;
+}
+
 void BuildGamePlay01() { BuildLevelScene(1); }
 void BuildGamePlay02() { BuildLevelScene(2); }
 
@@ -347,6 +393,7 @@ void BuildFreeRoam() {
   BuildResultScreens(*hud.controller, false);
   LocalMenuManager(hud.controller);
   BuildPauseScreen(*hud.controller);
+  BuildDriveFeedback();
   auto cars = BuildCars(map.spawn);
 
   auto* free = engine::CreateGameObject("freemodeController").AddComponent<freemodeController>();

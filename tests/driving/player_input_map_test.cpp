@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/input.h"
@@ -132,4 +133,85 @@ TEST_F(PlayerInputMap, KeyboardDrivesTheGamesVehicleWhenNothingOverridesIt) {
   vp->SetInputOverride({0, 1, 0});
   tw.Frames(1);
   EXPECT_FLOAT_EQ(vp->lastInput().throttle, 0.0f);
+}
+
+namespace {
+
+// Physics steps of 1/60 s the key steering takes from `from` to within 1e-4 of `to`.
+int StepsTo(float from, float target, float to, float kmh) {
+  float s = from;
+  for (int n = 1; n <= 600; ++n) {
+    s = player_input_map::RampKeySteer(s, target, kmh, 1.0f / 60);
+    if (std::fabs(s - to) < 1e-4f) return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Keys ramp the steering in (a third of a second to full lock at walking pace) and back out
+// twice as fast; at speed they turn in more slowly and not as far.
+TEST_F(PlayerInputMap, KeySteeringRampsInAndOutAndEasesAtSpeed) {
+  struct Case {
+    const char* what;
+    float from, target, kmh, reaches;
+    int fewest, most;
+  };
+  const Case cases[] = {
+      {"to full lock, standing", 0, 1, 0, 1, 19, 21},
+      {"to full lock leftwards", 0, -1, 10, -1, 19, 21},
+      {"back to the centre", 1, 0, 0, 0, 9, 11},
+      {"across to the other side", 1, -1, 0, -1, 25, 35},
+      {"at 120 km/h: 0.55 of the lock, slower", 0, 1, 120, 0.55f, 20, 22},
+      {"faster still: no less than that", 0, 1, 250, 0.55f, 20, 22},
+      {"reversing at speed counts as speed", 0, 1, -120, 0.55f, 20, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int n = StepsTo(c.from, c.target, c.reaches, c.kmh);
+    EXPECT_GE(n, c.fewest);
+    EXPECT_LE(n, c.most);
+  }
+  // Mid-way speeds lie between.
+  float at75 = 0;
+  for (int i = 0; i < 120; ++i) at75 = player_input_map::RampKeySteer(at75, 1, 75, 1.0f / 60);
+  EXPECT_GT(at75, 0.6f);
+  EXPECT_LT(at75, 0.9f);
+}
+
+// What the vehicles drive with: the keys ramped, a stick as it is held, both added.
+TEST_F(PlayerInputMap, TheVehiclesSourceRampsTheKeysAndPassesTheStick) {
+  engine::VehicleInputSource source = player_input_map::Source(nullptr);
+  Input::QueueKey(KeyCode::D, true);
+  Input::BeginFrame(1.0f / 60);
+  VehicleInput first = source();
+  EXPECT_NEAR(first.steer, player_input_map::kKeySteerIn / 60, 1e-4f) << "no snap to full lock";
+  EXPECT_FLOAT_EQ(player_input_map::Read().steer, 1.0f) << "the raw map is unchanged";
+  for (int i = 0; i < 30; ++i) source();
+  EXPECT_FLOAT_EQ(source().steer, 1.0f);
+  Input::QueueKey(KeyCode::D, false);
+  Input::SetGamepadConnected(true);
+  Input::QueueGamepadAxis(GamepadAxis::LeftX, -0.8f);
+  Input::BeginFrame(1.0f / 60);
+  float stick = player_input_map::Read().steer;  // the pad's dead zone shapes it
+  EXPECT_LT(stick, -0.5f);
+  VehicleInput released = source();
+  EXPECT_NEAR(released.steer, 1.0f - player_input_map::kKeySteerOut / 60 + stick, 1e-4f);
+  for (int i = 0; i < 30; ++i) source();
+  EXPECT_FLOAT_EQ(source().steer, stick) << "the keys let go; the stick as it is held";
+  // Each source keeps its own ramp: a new one starts from the centre, the stick at once.
+  EXPECT_FLOAT_EQ(player_input_map::Source(nullptr)().steer, stick);
+}
+
+TEST_F(PlayerInputMap, RAndThePadsYResetAStuckVehicle) {
+  Input::QueueKey(KeyCode::R, true);
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_TRUE(player_input_map::ResetPressed());
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_FALSE(player_input_map::ResetPressed()) << "held is not pressed again";
+  Input::QueueKey(KeyCode::R, false);
+  Input::SetGamepadConnected(true);
+  Input::QueueGamepadButton(GamepadButton::North, true);
+  Input::BeginFrame(1.0f / 60);
+  EXPECT_TRUE(player_input_map::ResetPressed());
 }

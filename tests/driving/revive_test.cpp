@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driving/autopilot_route.h"
+#include "driving/drive_feedback.h"
 #include "driving/level_fail_controller.h"
 #include "driving/revive_panel_script.h"
 #include "driving_fixture.h"
 #include "menu/menu_manager.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "rewards/reward_manager.h"
+#include "scenes/gameplay_scenes.h"
 #include "scenes/result_screens.h"
 
 using namespace driving_test;
@@ -91,6 +96,35 @@ TEST_F(Revive, FirstWreckOffersTheRevivePanelAndHoldsTheClock) {
   tw.Advance(3.0f);
   EXPECT_FLOAT_EQ(Time::timeScale, 0.0f);
   EXPECT_FALSE(failed->gameObject().activeSelf());
+}
+
+// A wreck says what happened before the offer: the banner, the crash and a shake of the
+// chase camera at once; the offer comes at its usual time and the banner fades out over its
+// start, on real time while the offer holds the clock.
+TEST_F(Revive, AWreckShowsItsBannerSoundAndShakeAndTheOfferComesAsBefore) {
+  Audio::UseNull();
+  tw.world().AddSystem<AudioSystem>();
+  CreateGameObject("Main Camera").AddComponent<VehicleChaseCamera>();
+  auto* camera = FindObjectOfType<VehicleChaseCamera>();
+  scenes::BuildDriveFeedback();
+  auto* feedback = FindObjectOfType<DriveFeedback>();
+  BuildWithScreens();
+  Audio::ClearPlayLog();
+  DriveIntoTheHazard();
+  GameObject& banner = feedback->WreckedBanner->gameObject();
+  EXPECT_TRUE(banner.activeSelf());
+  EXPECT_EQ(banner.GetComponentInChildren<Text>()->text, "WRECKED");
+  const auto& played = Audio::PlayLog();
+  EXPECT_NE(std::find(played.begin(), played.end(), "Crash"), played.end());
+  tw.Frames(1);
+  EXPECT_TRUE(camera->shaking());
+  PanelOpens();
+  EXPECT_FLOAT_EQ(Time::timeScale, 0.0f);
+  EXPECT_TRUE(banner.activeSelf()) << "over the start of the offer";
+  tw.Advance(DriveFeedback::kWreckedSeconds);
+  EXPECT_FALSE(banner.activeSelf());
+  EXPECT_FALSE(camera->shaking());
+  EXPECT_TRUE(revive->gameObject().activeInHierarchy()) << "the offer stays";
 }
 
 TEST_F(Revive, CancelLeadsToTheFailedScreen) {

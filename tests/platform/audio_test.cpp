@@ -28,7 +28,7 @@ class AudioSourceTest : public testing_support::WorldTest {
 TEST(Clips, EveryNamedSoundExistsAndMusicDiffers) {
   for (const char* n :
        {"Click", "Click2", "Stars", "LevelComplete1", "LevelComplete2", "LevelComplete3",
-        "LevelFailed", "Coins", "Nitro", "Engine", "Music1", "Music2", "Music3"}) {
+        "LevelFailed", "Coins", "Nitro", "Crash", "Engine", "Music1", "Music2", "Music3"}) {
     AudioClipRef c = clips::Get(n);
     ASSERT_TRUE(c) << n;
     EXPECT_GT(c->length(), 0.03f) << n;
@@ -49,6 +49,33 @@ TEST(Clips, EveryNamedSoundExistsAndMusicDiffers) {
   AudioClipRef engine = clips::Get("Engine");
   EXPECT_EQ(engine->samples().size() % 400, 0u);
   EXPECT_LT(std::abs(engine->samples().front() - engine->samples().back()), 3000);
+}
+
+// Energy of the second difference over the signal's: a sine at f gives 16 sin^4(pi f / rate),
+// white noise 6. Under 0.5 the clip lives below about a seventh of the sample rate.
+static double HighBandShare(const std::vector<int16_t>& s) {
+  double all = 0, high = 0;
+  for (size_t i = 2; i < s.size(); ++i) {
+    double d = double(s[i]) - 2.0 * s[i - 1] + s[i - 2];
+    high += d * d;
+    all += double(s[i]) * s[i];
+  }
+  return all > 0 ? high / all : 0;
+}
+
+TEST(Clips, TheCrashIsShortBandLimitedAndStartsAndEndsQuietly) {
+  AudioClipRef crash = clips::Get("Crash");
+  ASSERT_TRUE(crash);
+  EXPECT_LT(crash->length(), 1.0f) << "feedback, not a scene";
+  EXPECT_LT(HighBandShare(crash->samples()), 0.5);
+  EXPECT_LT(std::abs(crash->samples().front()), 500);
+  EXPECT_LT(std::abs(crash->samples().back()), 500);
+  // The measure tells noise from a band-limited sound: white noise does not pass.
+  std::vector<int16_t> noise(4000);
+  uint32_t state = 5;
+  for (int16_t& v : noise)
+    v = static_cast<int16_t>(int32_t(state = state * 1664525u + 1013904223u) >> 18);
+  EXPECT_GT(HighBandShare(noise), 3.0);
 }
 
 TEST_F(AudioSourceTest, OneShotEndsAfterItsLengthAndRestartsOnPlay) {

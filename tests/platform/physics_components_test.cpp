@@ -207,3 +207,47 @@ TEST_F(PhysicsComponents, MeshColliderAndSphereAndRaycast) {
   EXPECT_EQ(hit.collider->gameObject().tag, "Road");
   EXPECT_FALSE(Physics::Raycast({-5, 5, -5}, {0, 1, 0}, hit, 10));
 }
+
+// A swept sphere stops where its surface meets a solid, passes trigger volumes, and leaves
+// out the body it was told to (a camera's own vehicle); so does a ray.
+TEST_F(PhysicsComponents, SphereAndRayCastsStopAtSolidsAndSkipTriggersAndTheIgnoredBody) {
+  Ground();
+  GameObject& wall = CreateGameObject("Wall");
+  wall.transform().SetPosition({0, 2, 10.5f});
+  wall.AddComponent<BoxCollider>()->SetSize({10, 4, 1});  // its near face at z = 10
+  Zone({0, 2, 5}, {10, 4, 1}, "Finish");
+  GameObject& crate = Crate({0, 2, 2});
+  crate.GetComponent<Rigidbody>()->SetKinematic(true);
+  Rigidbody* crateBody = crate.GetComponent<Rigidbody>();
+
+  struct Case {
+    const char* what;
+    float radius;
+    Rigidbody* ignore;
+    float distance;  // negative: no hit
+  };
+  const Case cases[] = {
+      {"the crate comes first", 0.5f, nullptr, 1.0f},
+      {"past the ignored crate and the trigger, to the wall", 0.5f, crateBody, 9.5f},
+      {"a bigger sphere stops sooner", 1.0f, crateBody, 9.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 2, 0}, c.radius, {0, 0, 1}, hit, 20, c.ignore));
+    EXPECT_NEAR(hit.distance, c.distance, 0.08f);
+    ASSERT_NE(hit.collider, nullptr);
+    EXPECT_EQ(&hit.collider->gameObject(), c.ignore ? &wall : &crate);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 0.05f);
+  }
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, {0, 0, 1}, hit, 8, crateBody))
+      << "the wall is out of reach";
+  // A plain ray leaves out the same body.
+  ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 20));
+  EXPECT_EQ(&hit.collider->gameObject(), &crate);
+  ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, hit, 20, crateBody));
+  EXPECT_EQ(&hit.collider->gameObject(), &wall);
+  EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+  EXPECT_FALSE(Physics::SphereCast({0, 2, 0}, 0.5f, {0, 1, 0}, hit, 20)) << "open sky";
+}

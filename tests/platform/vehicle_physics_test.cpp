@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/vehicle_controls.h"
 #include "support/test_world.h"
 
@@ -190,6 +191,89 @@ TEST_F(VehicleScene, ChaseCameraSitsBehindAndAboveAtItsDistance) {
   EXPECT_NEAR(rel.y, car.chaseCamera.height, 0.3f);
   Vector3 look = cam.transform().forward();
   EXPECT_GT(Vector3::Dot(look, car.transform().forward()), 0.8f);
+}
+
+// The spring arm: a wall between the vehicle and the camera's place pulls the camera in front
+// of it at once; with the wall gone the arm grows back to its length.
+TEST_F(VehicleScene, ChaseCameraArmShortensAtAWallAndGrowsBackWhenClear) {
+  VehiclePhysics& car = Car();
+  GameObject& wall = CreateGameObject("Wall");
+  wall.transform().SetPosition({0, 3, -3.5f});
+  wall.AddComponent<BoxCollider>()->SetSize({12, 6, 1});  // faces at z = -3 and -4
+  GameObject& cam = CreateGameObject("Camera");
+  auto* chase = cam.AddComponent<VehicleChaseCamera>();
+  for (int i = 0; i < 90; ++i) {
+    tw.Frames(1);
+    float z = cam.transform().position().z;
+    ASSERT_GT(z, -3.0f) << "in front of the wall, frame " << i;
+  }
+  float full = Vector3(0, car.chaseCamera.height - 1.0f, -car.chaseCamera.distance).Magnitude();
+  EXPECT_LT(chase->armLength(), full - 2.0f);
+  // Looking at the vehicle still.
+  EXPECT_GT(Vector3::Dot(cam.transform().forward(), Vector3::Forward()), 0.8f);
+
+  wall.SetActive(false);
+  tw.Advance(0.1f);
+  EXPECT_LT(chase->armLength(), full - 0.5f) << "grows back smoothly, not in one jump";
+  tw.Advance(2.0f);
+  EXPECT_NEAR(chase->armLength(), full, 0.05f);
+  Vector3 rel = car.transform().InverseTransformPoint(cam.transform().position());
+  EXPECT_NEAR(rel.z, -car.chaseCamera.distance, 0.3f);
+}
+
+// Reversing hard, and thrown backwards, the vehicle stays in the picture and the camera keeps
+// a part of its arm.
+TEST_F(VehicleScene, ChaseCameraKeepsAReversingVehicleInView) {
+  VehiclePhysics& car = Car();
+  GameObject& cam = CreateGameObject("Camera");
+  auto* camera = cam.AddComponent<Camera>();
+  auto* chase = cam.AddComponent<VehicleChaseCamera>();
+  tw.Frames(2);
+  float full = chase->armLength();
+  auto inView = [&](const char* when) {
+    Vector3 focus = car.transform().position() + Vector3{0, 0.7f, 0};
+    Vector3 v = camera->WorldToViewportPoint(focus);
+    ASSERT_GT(v.z, 1.0f) << when;
+    ASSERT_GT(v.x, 0.1f) << when;
+    ASSERT_LT(v.x, 0.9f) << when;
+    ASSERT_GT(v.y, 0.1f) << when;
+    ASSERT_LT(v.y, 0.9f) << when;
+    ASSERT_GE(chase->armLength(), full * chase->minArmShare - 0.05f) << when;
+  };
+  for (int i = 0; i < 240; ++i) {
+    car.SetInputOverride({0, 1, i < 120 ? 0.0f : 0.6f});  // straight back, then turning
+    tw.Frames(1);
+    inView("reversing");
+  }
+  EXPECT_TRUE(car.reversing());
+  car.gameObject().GetComponent<Rigidbody>()->SetVelocity(car.transform().forward() * -25.0f);
+  car.SetInputOverride({});
+  for (int i = 0; i < 60; ++i) {
+    tw.Frames(1);
+    inView("thrown backwards");
+  }
+}
+
+// A shake moves the view and dies away in real time, also while the game clock is held.
+TEST_F(VehicleScene, ChaseCameraShakeFadesOutInRealTime) {
+  Car();
+  GameObject& cam = CreateGameObject("Camera");
+  auto* chase = cam.AddComponent<VehicleChaseCamera>();
+  tw.Frames(30);
+  Vector3 still = cam.transform().position();
+  Time::timeScale = 0.0f;
+  chase->Shake(0.3f, 0.4f);
+  float most = 0;
+  for (int i = 0; i < 12; ++i) {
+    tw.Frames(1);
+    most = std::max(most, (cam.transform().position() - still).Magnitude());
+  }
+  EXPECT_GT(most, 0.05f);
+  EXPECT_LE(most, 0.3f * 1.3f);
+  tw.Advance(0.3f);
+  EXPECT_FALSE(chase->shaking());
+  EXPECT_LT((cam.transform().position() - still).Magnitude(), 1e-3f);
+  Time::timeScale = 1.0f;
 }
 
 TEST_F(VehicleScene, SuppliedDriverInputDrivesWhenNothingOverridesIt) {

@@ -573,7 +573,7 @@ GameObject& BuildVehicle(int index, Transform* parent, bool drivable) {
       c->friction = 0.4f;
     }
     vp = root.AddComponent<engine::VehiclePhysics>(tuning);
-    vp->driverInput = player_input_map::Read;
+    vp->driverInput = player_input_map::Source(vp);
   }
   BuildBody(m, root.transform());
   BuildWheels(m, root.transform(), vp);

@@ -39,4 +39,42 @@ bool World::Raycast(Vector3 from, Vector3 to, RayHit& hit, BodyId ignore) const 
   return true;
 }
 
+namespace {
+
+// The closest solid shape a swept sphere meets; skips one body and everything that pushes
+// nothing, as the rays do.
+class SolidSweep final : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  SolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+      : ClosestConvexResultCallback(from, to), skip_(skip) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == skip_ || !obj->hasContactResponse()) return false;
+    return ClosestConvexResultCallback::needsCollision(proxy);
+  }
+
+ private:
+  const btCollisionObject* skip_;
+};
+
+}  // namespace
+
+bool World::SphereCast(Vector3 from, Vector3 to, float radius, RayHit& hit, BodyId ignore) const {
+  if (!(radius > 0) || (to - from).SqrMagnitude() < 1e-12f) return false;
+  const btCollisionObject* skip = nullptr;
+  if (BodyData* d = impl_->Get(ignore)) skip = d->body.get();
+  btSphereShape sphere(radius);
+  btTransform a(btQuaternion::getIdentity(), ToBt(from));
+  btTransform b(btQuaternion::getIdentity(), ToBt(to));
+  SolidSweep sweep(a.getOrigin(), b.getOrigin(), skip);
+  impl_->world.convexSweepTest(&sphere, a, b, sweep);
+  if (!sweep.hasHit()) return false;
+  float fraction = sweep.m_closestHitFraction;
+  hit.body = impl_->IdOf(sweep.m_hitCollisionObject);
+  hit.point = FromBt(sweep.m_hitPointWorld);
+  hit.normal = FromBt(sweep.m_hitNormalWorld.normalized());
+  hit.distance = (to - from).Magnitude() * fraction;
+  return true;
+}
+
 }  // namespace engine::physics

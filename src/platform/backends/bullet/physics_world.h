@@ -180,6 +180,9 @@ class World {
 
   /// Closest solid hit along the segment; triggers and `ignore` are skipped.
   bool Raycast(Vector3 from, Vector3 to, RayHit& hit, BodyId ignore = {}) const;
+  /// The first solid surface a sphere of `radius` meets when swept from `from` to `to`;
+  /// triggers and `ignore` are skipped. `hit.distance` is how far the centre travelled.
+  bool SphereCast(Vector3 from, Vector3 to, float radius, RayHit& hit, BodyId ignore = {}) const;
 
   /// A raycast vehicle on a dynamic chassis body. Wheels are cast with our own raycaster,
   /// which skips the chassis and everything without contact response (trigger volumes).
