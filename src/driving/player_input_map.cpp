@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "driving/key_bindings.h"
 #include "platform/input.h"
 
 namespace player_input_map {
@@ -9,15 +10,15 @@ namespace player_input_map {
 using engine::GamepadAxis;
 using engine::GamepadButton;
 using engine::Input;
-using engine::KeyCode;
+using key_bindings::Action;
 
 engine::VehicleInput Read() {
   engine::VehicleInput in;
   float steer = 0;
-  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
-  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.brake = 1;
-  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) steer -= 1;
-  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) steer += 1;
+  if (key_bindings::Held(Action::Throttle)) in.throttle = 1;
+  if (key_bindings::Held(Action::Brake)) in.brake = 1;
+  if (key_bindings::Held(Action::SteerLeft)) steer -= 1;
+  if (key_bindings::Held(Action::SteerRight)) steer += 1;
   if (Input::gamepadConnected()) {
     in.throttle = std::max(in.throttle, Input::GetGamepadAxis(GamepadAxis::RightTrigger));
     in.brake = std::max(in.brake, Input::GetGamepadAxis(GamepadAxis::LeftTrigger));
@@ -30,7 +31,7 @@ engine::VehicleInput Read() {
   return in;
 }
 
-bool NitroPressed() { return Input::GetKeyDown(KeyCode::Space); }
-bool NitroReleased() { return Input::GetKeyUp(KeyCode::Space); }
+bool NitroPressed() { return key_bindings::WentDown(Action::Nitro); }
+bool NitroReleased() { return key_bindings::WentUp(Action::Nitro); }
 
 }  // namespace player_input_map

@@ -1,0 +1,23 @@
+#pragma once
+// The pages the main menu's settings panel opens: audio (three volume sliders), display
+// (window or full screen, window size, vertical sync) and controls (the driving keys,
+// rebindable, and the gamepad's buttons). Each is a panel over the settings panel whose
+// BACK button (and Escape) returns to it.
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class MainMenuController;
+
+namespace scenes {
+
+struct SettingsPages {
+  engine::GameObject* audio = nullptr;     ///< "AudioSettings"
+  engine::GameObject* display = nullptr;   ///< "DisplaySettings"
+  engine::GameObject* controls = nullptr;  ///< "ControlsSettings"
+};
+
+/// Builds the three pages, hidden, under `over` (the settings panel's shade).
+SettingsPages BuildSettingsPages(MainMenuController* menu, engine::Transform& over);
+
+}  // namespace scenes
