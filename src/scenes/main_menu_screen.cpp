@@ -152,7 +152,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
     b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
 
   // The desktop settings, each on a page of its own over this panel.
-  SettingsPages pages = BuildSettingsPages(menu, shade.transform());
+  SettingsPages pages = BuildSettingsPages(menu, shade.transform(), panel);
   struct PageLink {
     const char* name;
     const char* caption;
@@ -166,6 +166,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
                            {-350.0f + 350.0f * i, -215}, palette::kSteel, 40);
     b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
     b->onClick.AddSetActive(links[i].page, true);
+    b->onClick.AddSetActive(&panel, false);
   }
 
   Button* done =

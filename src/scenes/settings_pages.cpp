@@ -36,17 +36,21 @@ struct Page {
   Button* back = nullptr;
 };
 
-// A panel over the settings panel with a BACK button at its foot that Escape presses too.
-Page OpenablePage(MainMenuController* menu, Transform& over, const std::string& name, Vector2 size,
-                  const std::string& title, float backX = 0) {
+// A panel in place of the settings panel (hidden meanwhile, so nothing shows through) with
+// a BACK button at its foot that Escape presses too.
+Page OpenablePage(MainMenuController* menu, Transform& over, GameObject& settingsPanel,
+                  const std::string& name, Vector2 size, const std::string& title,
+                  float backX = 0) {
   Page page;
-  page.shade = &front::Shade(over, name, 0.55f);
+  // The settings' own shade already darkens the menu: this one only takes the clicks.
+  page.shade = &front::Shade(over, name, 0.0f);
   GameObject& panel = front::ModalPanel(page.shade->transform(), name + "Panel", size, title);
   page.panel = &panel.transform();
   page.back = MenuButton(name + "Back", "BACK", panel.transform(), {0.5f, 0}, {360, 110},
                          {backX, 30}, palette::kSteel);
   page.back->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
   page.back->onClick.AddSetActive(page.shade, false);
+  page.back->onClick.AddSetActive(&settingsPanel, true);
   page.back->gameObject().AddComponent<BackKeyButton>()->screen = menu;
   page.shade->SetActive(false);
   return page;
@@ -92,8 +96,8 @@ engine::Slider* SliderWidget(const std::string& name, Transform& panel, Vector2 
   return slider;
 }
 
-GameObject& AudioPage(MainMenuController* menu, Transform& over) {
-  Page page = OpenablePage(menu, over, "AudioSettings", {1300, 720}, "AUDIO");
+GameObject& AudioPage(MainMenuController* menu, Transform& over, GameObject& settingsPanel) {
+  Page page = OpenablePage(menu, over, settingsPanel, "AudioSettings", {1300, 720}, "AUDIO");
   struct Row {
     const char* caption;
     const char* name;
@@ -118,13 +122,13 @@ GameObject& AudioPage(MainMenuController* menu, Transform& over) {
     y -= 125;
   }
   Muted(*page.panel, "AudioHint", "THE MUSIC AND SOUND SWITCHES OF THE SETTINGS STILL APPLY",
-        {1200, 50}, {0, -200});
+        {1200, 50}, {0, -175});
   page.shade->AddComponent<engine::KeyboardNavigation>()->firstSelected = first;
   return *page.shade;
 }
 
-GameObject& DisplayPage(MainMenuController* menu, Transform& over) {
-  Page page = OpenablePage(menu, over, "DisplaySettings", {1300, 720}, "DISPLAY");
+GameObject& DisplayPage(MainMenuController* menu, Transform& over, GameObject& settingsPanel) {
+  Page page = OpenablePage(menu, over, settingsPanel, "DisplaySettings", {1300, 720}, "DISPLAY");
   auto* display = page.shade->AddComponent<DisplaySettingsPage>();
   struct Row {
     const char* caption;
@@ -152,7 +156,7 @@ GameObject& DisplayPage(MainMenuController* menu, Transform& over) {
     if (first.empty()) first.emplace_back(b);
     y -= 125;
   }
-  Muted(*page.panel, "DisplayHint", "F11 SWITCHES FULL SCREEN AT ANY TIME", {1200, 50}, {0, -200});
+  Muted(*page.panel, "DisplayHint", "F11 SWITCHES FULL SCREEN AT ANY TIME", {1200, 50}, {0, -175});
   page.shade->AddComponent<engine::KeyboardNavigation>()->firstSelected = first;
   return *page.shade;
 }
@@ -171,20 +175,21 @@ std::string PadText(key_bindings::Action a) {
   }
 }
 
-GameObject& ControlsPage(MainMenuController* menu, Transform& over) {
-  Page page = OpenablePage(menu, over, "ControlsSettings", {1500, 980}, "CONTROLS", 250);
+GameObject& ControlsPage(MainMenuController* menu, Transform& over, GameObject& settingsPanel) {
+  Page page =
+      OpenablePage(menu, over, settingsPanel, "ControlsSettings", {1500, 1000}, "CONTROLS", 250);
   Transform& p = *page.panel;
   auto* controls = page.shade->AddComponent<ControlsSettingsPage>();
   constexpr float kCaptionX = -470, kKey1X = -70, kKey2X = 190, kPadX = 520;
-  Muted(p, "KeyboardHeader", "KEYBOARD", {480, 50}, {(kKey1X + kKey2X) / 2, 310}, 30);
-  Muted(p, "GamepadHeader", "GAMEPAD", {360, 50}, {kPadX, 310}, 30);
-  float y = 235;
+  Muted(p, "KeyboardHeader", "KEYBOARD", {480, 50}, {(kKey1X + kKey2X) / 2, 325}, 30);
+  Muted(p, "GamepadHeader", "GAMEPAD", {360, 50}, {kPadX, 325}, 30);
+  float y = 250;
   for (key_bindings::Action a : key_bindings::Actions()) {
     std::string action(key_bindings::ActionName(a));
     RowCaption(p, action + "Label", std::string(key_bindings::ActionCaption(a)), kCaptionX, y, 420);
     for (int slot = 0; slot < key_bindings::kSlots; ++slot) {
       Button* key = MenuButton(action + "Key" + std::to_string(slot + 1), "", p, {0.5f, 0.5f},
-                               {230, 76}, {slot == 0 ? kKey1X : kKey2X, y}, palette::kPlate, 34);
+                               {230, 76}, {slot == 0 ? kKey1X : kKey2X, y}, palette::kSteel, 34);
       Label(Stretched("Caption", key->gameObject().transform()), "", 34);
       key->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
       key->onClick.AddCall(controls, &ControlsSettingsPage::BeginRebind,
@@ -192,14 +197,14 @@ GameObject& ControlsPage(MainMenuController* menu, Transform& over) {
       controls->KeyButtons.emplace_back(key);
     }
     Label(Widget(action + "Pad", p, {0.5f, 0.5f}, {360, 76}, {kPadX, y}), PadText(a), 34);
-    y -= 88;
+    y -= 86;
   }
   RowCaption(p, "HandbrakeLabel", "HANDBRAKE", kCaptionX, y, 420);
   Muted(p, "HandbrakeKeys", "-", {480, 76}, {(kKey1X + kKey2X) / 2, y}, 34);
   Label(Widget("HandbrakePad", p, {0.5f, 0.5f}, {360, 76}, {kPadX, y}), "B", 34);
   Muted(p, "FixedKeys", "ESC BACK / PAUSE    F11 FULL SCREEN    F12 SCREENSHOT    PAD BACK: BACK",
-        {1400, 50}, {0, -255});
-  engine::Text* status = Label(Widget("RebindStatus", p, {0.5f, 0.5f}, {1400, 60}, {0, -315}),
+        {1400, 50}, {0, -258});
+  engine::Text* status = Label(Widget("RebindStatus", p, {0.5f, 0.5f}, {1400, 60}, {0, -316}),
                                ControlsSettingsPage::kIdleText, 34);
   status->color = palette::kAccent;
   controls->StatusText = status;
@@ -214,11 +219,12 @@ GameObject& ControlsPage(MainMenuController* menu, Transform& over) {
 
 }  // namespace
 
-SettingsPages BuildSettingsPages(MainMenuController* menu, Transform& over) {
+SettingsPages BuildSettingsPages(MainMenuController* menu, Transform& over,
+                                 GameObject& settingsPanel) {
   SettingsPages pages;
-  pages.audio = &AudioPage(menu, over);
-  pages.display = &DisplayPage(menu, over);
-  pages.controls = &ControlsPage(menu, over);
+  pages.audio = &AudioPage(menu, over, settingsPanel);
+  pages.display = &DisplayPage(menu, over, settingsPanel);
+  pages.controls = &ControlsPage(menu, over, settingsPanel);
   return pages;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pages the main menu's settings panel opens: audio (three volume sliders), display
 // (window or full screen, window size, vertical sync) and controls (the driving keys,
-// rebindable, and the gamepad's buttons). Each is a panel over the settings panel whose
-// BACK button (and Escape) returns to it.
+// rebindable, and the gamepad's buttons). Each takes the settings panel's place; its BACK
+// button (and Escape) brings the settings panel back.
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -17,7 +17,9 @@ struct SettingsPages {
   engine::GameObject* controls = nullptr;  ///< "ControlsSettings"
 };
 
-/// Builds the three pages, hidden, under `over` (the settings panel's shade).
-SettingsPages BuildSettingsPages(MainMenuController* menu, engine::Transform& over);
+/// Builds the three pages, hidden, under `over` (the settings panel's shade); each hides
+/// `settingsPanel` while it is shown.
+SettingsPages BuildSettingsPages(MainMenuController* menu, engine::Transform& over,
+                                 engine::GameObject& settingsPanel);
 
 }  // namespace scenes
