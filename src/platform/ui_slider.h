@@ -35,7 +35,6 @@ class Slider final : public Button {
   void Start() override;
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
-  std::optional<float> InspectFill() const override { return normalizedValue(); }
 
  private:
   float Clean(float v) const;
