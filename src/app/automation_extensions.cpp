@@ -11,6 +11,7 @@ void RegisterDrive(Runner& runner);            // automation_drive.cpp
 void RegisterAds(Runner& runner);              // automation_ads.cpp
 void RegisterUICommands(Runner& runner);       // automation_ui.cpp
 void RegisterServices(Runner& runner);         // automation_services.cpp
+void RegisterSettings(Runner& runner);         // automation_settings.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
@@ -19,6 +20,7 @@ void RegisterExtensions(Runner& runner) {
   RegisterAds(runner);
   RegisterUICommands(runner);
   RegisterServices(runner);
+  RegisterSettings(runner);
 }
 
 }  // namespace automation

@@ -42,6 +42,7 @@ bool ParseSwitch(const std::string& a, Options& o) {
     o.touch = true;
   } else if (a == "--fullscreen") {
     o.fullscreen = true;
+    o.windowNamed = true;
   } else if (a == "--stats") {
     o.stats = true;
   } else if (a == "--autoplay") {
@@ -103,6 +104,7 @@ bool ParseValue(const std::string& a, const std::string& v, Options& o, std::str
     }
     o.seed = seed;
   } else if (a == "--window") {
+    o.windowNamed = true;
     if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
       error = "--window takes WIDTHxHEIGHT from 160x120 to 16384x16384 such as 1280x720, not '" +
               v + "'";

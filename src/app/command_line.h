@@ -20,6 +20,7 @@ struct Options {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  bool windowNamed = false;  // --window or --fullscreen was given
   std::optional<uint64_t> seed;
   std::string screenshotDir;
   bool stats = false;

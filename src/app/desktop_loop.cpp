@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_window.h"
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -90,6 +91,8 @@ class Desktop {
     session_ = &session;
     showStats_ = options_.stats;
     render_ = session.world().GetSystem<engine::RenderSystem>();
+    engine::Display::SetCurrent(
+        {window_.fullscreen(), options_.windowWidth, options_.windowHeight, requestedVsync_});
     if (script) {
       engine::Log::SetStderrLevel(engine::LogLevel::Warning);
       // Scripts see the same 1/60 s frames as headless; the window shows them at that pace.
@@ -117,6 +120,7 @@ class Desktop {
     bool menuDrawn = sceneAtStart == "MainMenu";
     session_->Frame(realDelta);
     HandleKeys();
+    ApplyDisplayRequest();
     window_.Present();
     Clock::time_point end = Clock::now();
     if (!readyLogged_ && menuDrawn) {
@@ -149,7 +153,12 @@ class Desktop {
   void HandleKeys() {
     using engine::Input;
     using engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::F11)) window_.SetFullscreen(!window_.fullscreen());
+    if (Input::GetKeyDown(KeyCode::F11)) {
+      window_.SetFullscreen(!window_.fullscreen());
+      engine::DisplayMode now = engine::Display::current();
+      now.fullscreen = window_.fullscreen();
+      engine::Display::SetCurrent(now);
+    }
     if (Input::GetKeyDown(KeyCode::F3)) {
       showStats_ = !showStats_;
       if (render_ && !showStats_) render_->SetStatsText({});
@@ -166,8 +175,24 @@ class Desktop {
     });
   }
 
+  // What the settings asked of the window, applied between frames.
+  void ApplyDisplayRequest() {
+    std::optional<engine::DisplayMode> want = engine::Display::TakeRequest();
+    if (!want) return;
+    if (want->vsync != requestedVsync_) {
+      window_.SetVsync(want->vsync);
+      requestedVsync_ = want->vsync;
+    }
+    if (want->fullscreen != window_.fullscreen()) window_.SetFullscreen(want->fullscreen);
+    if (!want->fullscreen) window_.SetWindowSize(want->width, want->height);
+    engine::DisplayMode now = *want;
+    now.fullscreen = window_.fullscreen();
+    engine::Display::SetCurrent(now);
+  }
+
   const Options& options_;
   engine::DesktopWindow& window_;
+  bool requestedVsync_ = true;
   GameSession* session_ = nullptr;
   engine::RenderSystem* render_ = nullptr;
   FramePacer pacer_;

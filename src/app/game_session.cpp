@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/save_store.h"
@@ -8,6 +9,7 @@
 #include "scenes/classic/classic_scene_table.h"
 #include "scenes/scene_table.h"
 #include "shell/game_state.h"
+#include "shell/player_settings.h"
 
 namespace app {
 
@@ -17,6 +19,7 @@ GameSession::GameSession(const Options& options) : options_(options) {
   world_ = std::make_unique<engine::World>();
   // After the World: a new one starts with a seed of its own.
   if (options.seed) engine::Random::Seed(*options.seed);
+  engine::Display::SetCommandLineChoice(options.windowNamed);
   ResetGameState();
   if (options.autoplay) {
     // The demo plays with the player's progress but must not change it.
@@ -42,6 +45,7 @@ bool GameSession::Start() {
   // Whichever scene comes first, the saved record is read before any screen saves it; the
   // start-up scene reads it once more, which changes nothing.
   DataCentre::Load();
+  player_settings::ApplySaved();
   world_->LoadFirstScene(options_.scene);
   return true;
 }

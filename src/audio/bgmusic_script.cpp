@@ -8,6 +8,7 @@ void BGMUSICScript::Start() {
   CanChangeMusic = false;
   engine::DontDestroyOnLoad(&gameObject());
   source = gameObject().GetComponent<engine::AudioSource>();
+  if (source) source->group = engine::AudioGroup::Music;
   int level = QualityLevelFor(DataCentre::Quality_Level);
   if (level >= 0) engine::QualitySettings::SetQualityLevel(level);
   GiveRandomTrack();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/key_bindings.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -13,6 +14,7 @@ using engine::GamepadAxis;
 using engine::GamepadButton;
 using engine::Input;
 using engine::KeyCode;
+using key_bindings::Action;
 
 namespace {
 
@@ -20,10 +22,10 @@ namespace {
 engine::VehicleInput ReadDevices(float& keySteer) {
   engine::VehicleInput in;
   keySteer = 0;
-  if (Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W)) in.throttle = 1;
-  if (Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S)) in.brake = 1;
-  if (Input::GetKey(KeyCode::Left) || Input::GetKey(KeyCode::A)) keySteer -= 1;
-  if (Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D)) keySteer += 1;
+  if (key_bindings::Held(Action::Throttle)) in.throttle = 1;
+  if (key_bindings::Held(Action::Brake)) in.brake = 1;
+  if (key_bindings::Held(Action::SteerLeft)) keySteer -= 1;
+  if (key_bindings::Held(Action::SteerRight)) keySteer += 1;
   if (Input::gamepadConnected()) {
     in.throttle = std::max(in.throttle, Input::GetGamepadAxis(GamepadAxis::RightTrigger));
     in.brake = std::max(in.brake, Input::GetGamepadAxis(GamepadAxis::LeftTrigger));
@@ -66,11 +68,11 @@ engine::VehicleInputSource Source(engine::VehiclePhysics* vehicle) {
 }
 
 bool NitroPressed() {
-  return Input::GetKeyDown(KeyCode::Space) ||
+  return key_bindings::WentDown(Action::Nitro) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::RightShoulder));
 }
 bool NitroReleased() {
-  return Input::GetKeyUp(KeyCode::Space) ||
+  return key_bindings::WentUp(Action::Nitro) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
 }
 bool ResetPressed() {

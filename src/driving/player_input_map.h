@@ -1,11 +1,11 @@
 #pragma once
-// The player's keys and gamepad controls for driving, in one place. Arrows or WASD steer,
-// throttle and brake; Space is nitro; R puts a stuck vehicle back on the road. A gamepad
-// steers with its left stick, drives with its right trigger or A, brakes with its left
-// trigger or X, B is the handbrake, the right shoulder button (RB) nitro and Y the reset. The
-// drivable vehicles read the pedals and steering through VehiclePhysics::driverInput (Source),
-// the nitro button reads NitroPressed and NitroReleased; the on-screen controls are the
-// vehicle's own.
+// The player's keys and gamepad controls for driving, in one place. The keys are the
+// player's bindings (key_bindings.h: by default arrows or WASD steer, throttle and brake;
+// Space is nitro); R puts a stuck vehicle back on the road. A gamepad steers with its left
+// stick, drives with its right trigger or A, brakes with its left trigger or X, B is the
+// handbrake, the right shoulder button (RB) nitro and Y the reset. The drivable vehicles read
+// the pedals and steering through VehiclePhysics::driverInput (Source), the nitro button reads
+// NitroPressed and NitroReleased; the on-screen controls are the vehicle's own.
 
 #include "platform/vehicle_physics.h"
 

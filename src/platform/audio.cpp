@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <unordered_map>
@@ -46,7 +47,13 @@ class NullAudioBackend final : public AudioBackend {
   void SetPaused(int v, bool p) override {
     if (Voice* x = Find(v)) x->paused = p && x->playing;
   }
-  void SetGain(int, float) override {}
+  void SetGain(int v, float g) override {
+    if (Voice* x = Find(v)) x->gain = std::max(g, 0.0f);
+  }
+  float Gain(int v) override {
+    Voice* x = Find(v);
+    return x ? x->gain : 0.0f;
+  }
   void SetPitch(int v, float p) override {
     if (Voice* x = Find(v)) x->pitch = p;
   }
@@ -62,7 +69,8 @@ class NullAudioBackend final : public AudioBackend {
     return x ? x->time : 0.0f;
   }
   void SetGlobalPause(bool p) override { globalPause_ = p; }
-  void SetMasterGain(float) override {}
+  void SetMasterGain(float g) override { masterGain_ = std::clamp(g, 0.0f, 1.0f); }
+  float MasterGain() const override { return masterGain_; }
   void Update(float dt) override {
     if (globalPause_) return;
     for (auto& [id, x] : voices_) {
@@ -84,7 +92,7 @@ class NullAudioBackend final : public AudioBackend {
   struct Voice {
     AudioClipRef clip;
     bool playing = false, paused = false, loop = false;
-    float pitch = 1.0f, time = 0.0f;
+    float pitch = 1.0f, time = 0.0f, gain = 1.0f;
   };
   Voice* Find(int v) {
     auto it = voices_.find(v);
@@ -93,7 +101,19 @@ class NullAudioBackend final : public AudioBackend {
   std::unordered_map<int, Voice> voices_;
   int next_ = 1;
   bool globalPause_ = false;
+  float masterGain_ = 1.0f;
 };
+
+std::array<float, kAudioGroupCount> GroupDefaults() {
+  std::array<float, kAudioGroupCount> g;
+  g.fill(1.0f);
+  return g;
+}
+
+int GroupIndex(AudioGroup group) {
+  int i = static_cast<int>(group);
+  return i >= 0 && i < kAudioGroupCount ? i : 0;
+}
 
 struct AudioState {
   std::unique_ptr<AudioBackend> backend = CreateNullAudioBackend();
@@ -102,6 +122,7 @@ struct AudioState {
   bool device = false;
   bool paused = false;
   float volume = 1.0f;
+  std::array<float, kAudioGroupCount> groups = GroupDefaults();
   std::vector<std::string> playLog;
 };
 
@@ -149,6 +170,7 @@ void Audio::UseNull() {
   A().device = false;
   A().paused = false;
   A().volume = 1.0f;
+  A().groups = GroupDefaults();
   A().playLog.clear();
 }
 
@@ -165,6 +187,13 @@ void Audio::SetVolume(float v) {
   A().backend->SetMasterGain(A().volume);
 }
 float Audio::volume() { return A().volume; }
+
+void Audio::SetGroupVolume(AudioGroup group, float v) {
+  // Playing voices take it at the next sync, within the frame.
+  A().groups[GroupIndex(group)] = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+float Audio::groupVolume(AudioGroup group) { return A().groups[GroupIndex(group)]; }
+void Audio::ResetGroupVolumes() { A().groups = GroupDefaults(); }
 
 const std::vector<std::string>& Audio::PlayLog() { return A().playLog; }
 void Audio::RecordPlay(const std::string& name) { A().playLog.push_back(name); }
@@ -200,7 +229,7 @@ int AudioSource::Voice() {
 
 void AudioSource::ApplyFields(int v) {
   AudioBackend& b = *A().backend;
-  b.SetGain(v, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+  b.SetGain(v, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * Audio::groupVolume(group));
   b.SetPitch(v, pitch);
   b.SetLoop(v, loop);
 }
@@ -243,7 +272,8 @@ void AudioSource::PlayOneShot(AudioClipRef c, float volumeScale) {
     oneShots_.push_back(voice);
   }
   b.SetClip(voice, c);
-  b.SetGain(voice, mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f));
+  b.SetGain(voice,
+            mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f) * Audio::groupVolume(group));
   b.SetPitch(voice, pitch);
   b.SetLoop(voice, false);
   b.Play(voice);
@@ -253,6 +283,11 @@ void AudioSource::PlayOneShot(AudioClipRef c, float volumeScale) {
 bool AudioSource::isPlaying() const {
   if (backendGeneration_ != A().generation || !voice_) return false;
   return A().backend->IsPlaying(voice_);
+}
+
+float AudioSource::voiceGain() const {
+  if (backendGeneration_ != A().generation || !voice_) return 0;
+  return A().backend->Gain(voice_);
 }
 
 float AudioSource::time() const {

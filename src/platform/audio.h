@@ -40,6 +40,10 @@ std::vector<std::string> Names();
 std::vector<AudioClipRef> Music();
 }  // namespace clips
 
+/// The mixer groups a source belongs to; each has a volume under the master volume.
+enum class AudioGroup { Effects, Music };
+inline constexpr int kAudioGroupCount = 2;
+
 /// Plays voices; one backend is active at a time.
 class AudioBackend {
  public:
@@ -52,6 +56,8 @@ class AudioBackend {
   virtual void Stop(int voice) = 0;
   virtual void SetPaused(int voice, bool paused) = 0;  ///< this voice only
   virtual void SetGain(int voice, float gain) = 0;
+  /// The gain last set on a voice (0 for an unknown one).
+  virtual float Gain(int voice) = 0;
   virtual void SetPitch(int voice, float pitch) = 0;
   virtual void SetLoop(int voice, bool loop) = 0;
   /// Playing, or held by a pause (its own or the global one).
@@ -59,6 +65,7 @@ class AudioBackend {
   virtual float Time(int voice) = 0;  ///< seconds into the clip
   virtual void SetGlobalPause(bool paused) = 0;
   virtual void SetMasterGain(float gain) = 0;
+  virtual float MasterGain() const = 0;
   /// Advances voices by real seconds (the null backend's clock; OpenAL runs on its own).
   virtual void Update(float realDelta) = 0;
 };
@@ -77,6 +84,10 @@ class Audio {
   static bool pause();
   static void SetVolume(float volume);  ///< master volume 0..1
   static float volume();
+  /// A group's volume 0..1 (all 1 in a fresh engine), multiplied into its sources' gains.
+  static void SetGroupVolume(AudioGroup group, float volume);
+  static float groupVolume(AudioGroup group);
+  static void ResetGroupVolumes();
 
   /// Clip names in the order sources started them (the automation `sound` check).
   static const std::vector<std::string>& PlayLog();
@@ -113,6 +124,7 @@ class AudioSource final : public Component {
   bool loop = false;
   bool mute = false;
   bool playOnAwake = false;
+  AudioGroup group = AudioGroup::Effects;
 
   void Play();  ///< from the start (a playing sound restarts)
   void Stop();
@@ -124,6 +136,8 @@ class AudioSource final : public Component {
   float time() const;
   /// How many times Play() started a clip (a restart counts again).
   int playCount() const { return playCount_; }
+  /// The gain its voice plays at now (volume, mute and group volume applied); 0 with no voice.
+  float voiceGain() const;
 
   void OnEnable() override;
   void OnDisable() override;

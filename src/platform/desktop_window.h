@@ -38,6 +38,10 @@ class DesktopWindow {
   virtual RenderBackend& Renderer() = 0;
   virtual void Present() = 0;
   virtual void SetFullscreen(bool on) = 0;
+  /// The window's size when not full screen (in window units).
+  virtual void SetWindowSize(int width, int height) = 0;
+  /// Waits for the display's refresh on each swap where the driver allows it.
+  virtual void SetVsync(bool on) = 0;
   virtual bool fullscreen() const = 0;
   virtual bool focused() const = 0;
   virtual bool visible() const = 0;

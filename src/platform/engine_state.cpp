@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/device.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/native_dialog.h"
 #include "platform/play_games.h"
@@ -30,6 +31,8 @@ void ResetEngineState() {
   Audio::ClearPlayLog();
   Audio::SetPause(false);
   Audio::SetVolume(1.0f);
+  Audio::ResetGroupVolumes();
+  Display::Reset();
   SceneEnvironment() = Environment{};
   UINavigation::Reset();
   NativeDialogPlugin::Reset();

@@ -47,12 +47,19 @@ struct Event {
 
 struct Edge {
   bool held = false, down = false, up = false, changed = false;
+  // Taken by a key capture: reads as untouched until it is let go, release included.
+  bool swallowed = false;
   void Set(bool on) {
     if (on == held) return;
     held = on;
-    (on ? down : up) = true;
     changed = true;
+    if (!on && swallowed) {
+      swallowed = false;
+      return;
+    }
+    (on ? down : up) = true;
   }
+  bool Held() const { return held && !swallowed; }
   void NewFrame() { down = up = changed = false; }
 };
 
@@ -73,6 +80,8 @@ struct State {
   bool fingerLast = false;  // a finger came down after the last key or pad button
   InputDevice lastDevice = InputDevice::Mouse;
   float horizontal = 0, vertical = 0;
+  bool capturing = false;  // the next key to go down is taken by CaptureNextKey's caller
+  KeyCode captured = KeyCode::None;
 };
 
 // What BlockRestOfFrame set aside, given back at the next frame's start.
@@ -173,13 +182,22 @@ bool Conflicts(const Event& e) {
 void Apply(const Event& e) {
   State& s = S();
   switch (e.kind) {
-    case EventKind::Key:
-      s.keys[KeyIndex(static_cast<KeyCode>(e.code))].Set(e.down);
+    case EventKind::Key: {
+      Edge& edge = s.keys[KeyIndex(static_cast<KeyCode>(e.code))];
+      edge.Set(e.down);
       if (e.down) {
         s.fingerLast = false;
         s.lastDevice = InputDevice::Keyboard;
       }
+      if (e.down && s.capturing && KeyIndex(static_cast<KeyCode>(e.code))) {
+        // Nobody else sees this press: not the menus, not the back key, not the car.
+        s.capturing = false;
+        s.captured = static_cast<KeyCode>(e.code);
+        edge.swallowed = true;
+        edge.down = false;
+      }
       break;
+    }
     case EventKind::MouseButton:
       s.mouse[e.code].Set(e.down);
       if (e.down) s.lastDevice = s.mouseAsTouch ? InputDevice::Touch : InputDevice::Mouse;
@@ -246,8 +264,8 @@ float DeadZone(float v) {
 float RawHorizontal() {
   State& s = S();
   float v = 0;
-  if (s.keys[KeyIndex(KeyCode::Right)].held || s.keys[KeyIndex(KeyCode::D)].held) v += 1;
-  if (s.keys[KeyIndex(KeyCode::Left)].held || s.keys[KeyIndex(KeyCode::A)].held) v -= 1;
+  if (s.keys[KeyIndex(KeyCode::Right)].Held() || s.keys[KeyIndex(KeyCode::D)].Held()) v += 1;
+  if (s.keys[KeyIndex(KeyCode::Left)].Held() || s.keys[KeyIndex(KeyCode::A)].Held()) v -= 1;
   float stick = DeadZone(s.padAxes[static_cast<int>(GamepadAxis::LeftX)]);
   return std::fabs(stick) > std::fabs(v) ? stick : v;
 }
@@ -255,8 +273,8 @@ float RawHorizontal() {
 float RawVertical() {
   State& s = S();
   float v = 0;
-  if (s.keys[KeyIndex(KeyCode::Up)].held || s.keys[KeyIndex(KeyCode::W)].held) v += 1;
-  if (s.keys[KeyIndex(KeyCode::Down)].held || s.keys[KeyIndex(KeyCode::S)].held) v -= 1;
+  if (s.keys[KeyIndex(KeyCode::Up)].Held() || s.keys[KeyIndex(KeyCode::W)].Held()) v += 1;
+  if (s.keys[KeyIndex(KeyCode::Down)].Held() || s.keys[KeyIndex(KeyCode::S)].Held()) v -= 1;
   float stick = DeadZone(s.padAxes[static_cast<int>(GamepadAxis::LeftY)]);
   return std::fabs(stick) > std::fabs(v) ? stick : v;
 }
@@ -341,7 +359,7 @@ std::string_view KeyCodeName(KeyCode key) {
   return names[KeyIndex(key)];
 }
 
-bool Input::GetKey(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].held; }
+bool Input::GetKey(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].Held(); }
 bool Input::GetKeyDown(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].down; }
 bool Input::GetKeyUp(KeyCode key) { return KeyIndex(key) && S().keys[KeyIndex(key)].up; }
 
@@ -369,7 +387,7 @@ bool Input::TakeBackKey() {
 
 bool Input::anyKey() {
   for (int i = 1; i < kKeyCount; ++i)
-    if (S().keys[i].held) return true;
+    if (S().keys[i].Held()) return true;
   for (const Edge& m : S().mouse)
     if (m.held) return true;
   return false;
@@ -598,6 +616,15 @@ void Input::BeginFrame(float deltaTime) {
   s.horizontal = Smooth(s.horizontal, RawHorizontal(), deltaTime);
   s.vertical = Smooth(s.vertical, RawVertical(), deltaTime);
 }
+
+void Input::CaptureNextKey(bool on) {
+  S().capturing = on;
+  S().captured = KeyCode::None;
+}
+
+bool Input::capturingKey() { return S().capturing; }
+
+KeyCode Input::TakeCapturedKey() { return std::exchange(S().captured, KeyCode::None); }
 
 void Input::Reset() {
   SetAside().reset();

@@ -207,6 +207,14 @@ class Input {
   /// With `--touch` the mouse counts as a finger and a run starts on Touch, else on Mouse.
   static InputDevice LastDevice();
 
+  /// Arms (or disarms) a key capture: the next key that goes down is kept for
+  /// TakeCapturedKey and reads as untouched everywhere else until it is let go (rebinding a
+  /// control: the key pressed must not also move the menu or go back).
+  static void CaptureNextKey(bool on = true);
+  static bool capturingKey();
+  /// The key the capture took (once), or None while none was pressed.
+  static KeyCode TakeCapturedKey();
+
   /// For the rest of this frame everything reads as untouched (no keys, buttons, touches or
   /// movement; the pointer stays where it is): an overlay that took this frame's input.
   static void BlockRestOfFrame();

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/ui_scroll.h"
+#include "platform/ui_slider.h"
 #include "platform/vehicle_physics.h"
 
 namespace engine {
@@ -267,6 +268,12 @@ void UINavigation::Step() {
     Clear();
     current = nullptr;
   }
+  // A selected slider takes Left and Right (held, they repeat) as steps of its value.
+  if (fresh && current && dir.y == 0)
+    if (auto* slider = dynamic_cast<Slider*>(current)) {
+      slider->Step(dir.x);
+      fresh = false;
+    }
   if (fresh) {
     Button* next =
         current ? FindInDirection(*current, dir, candidates) : StartButton(*root, candidates);

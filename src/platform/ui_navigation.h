@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard and gamepad navigation between buttons: the arrow keys, the d-pad and the left
 // stick move a selection to the nearest button in that direction, Return and the pad's
-// South button press it. Escape is left alone: it stays the back key.
+// South button press it; a selected slider takes Left and Right as steps of its value. Escape is
+// left alone: it stays the back key.
 //
 // Navigation is opt-in: it only acts on screens that carry a KeyboardNavigation component,
 // and only while no player vehicle drives (the arrows and the South button steer and

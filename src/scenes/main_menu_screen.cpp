@@ -7,6 +7,7 @@
 #include "scenes/free_cash_panel.h"
 #include "scenes/front_widgets.h"
 #include "scenes/palette.h"
+#include "scenes/settings_pages.h"
 #include "scenes/totals_bar.h"
 #include "scenes/widget_builders.h"
 #include "services/gpg_enabler.h"
@@ -100,8 +101,9 @@ struct SettingRow {
   float y;
 };
 
-GameObject& RowLabel(const SettingRow& row, const std::string& text) {
-  GameObject& label = Widget(text + "Label", *row.panel, {0.5f, 0.5f}, {380, 100}, {-260, row.y});
+GameObject& RowLabel(const SettingRow& row, const std::string& text, const std::string& name = {}) {
+  GameObject& label = Widget((name.empty() ? text : name) + "Label", *row.panel, {0.5f, 0.5f},
+                             {380, 100}, {-260, row.y});
   Label(label, text, 44, engine::TextAnchor::MiddleLeft);
   return label;
 }
@@ -120,11 +122,11 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   GameObject& shade = front::Shade(ui, "settingPanel", 0.7f);
   auto* settings = shade.AddComponent<SettingsMenuController>();
   GameObject& panel =
-      front::ModalPanel(shade.transform(), "SettingsPanel", {1100, 820}, "SETTINGS");
+      front::ModalPanel(shade.transform(), "SettingsPanel", {1100, 1000}, "SETTINGS");
   Transform& p = panel.transform();
   const Color on = palette::kGo, off = palette::kSteel;
 
-  SettingRow music{&p, 190};
+  SettingRow music{&p, 290};
   RowLabel(music, "MUSIC");
   Button* musicOff = StateButton(music, "MusicOFF", "ON", on);
   Button* musicOn = StateButton(music, "MusicON", "OFF", off);
@@ -133,7 +135,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   Swap(musicOff, musicOn);
   Swap(musicOn, musicOff);
 
-  SettingRow sound{&p, 60};
+  SettingRow sound{&p, 170};
   RowLabel(sound, "SOUND");
   Button* soundOff = StateButton(sound, "SoundOFF", "ON", on);
   Button* soundOn = StateButton(sound, "SoundON", "OFF", off);
@@ -144,7 +146,7 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
 
   // The quality button shows the level in use and cycles low, normal, high: each press
   // passes the index of the next level (0, 1, 2 are engine levels 1, 3, 5).
-  SettingRow quality{&p, -70};
+  SettingRow quality{&p, 50};
   RowLabel(quality, "GRAPHICS");
   Button* normal = StateButton(quality, "QBormal", "NORMAL", palette::kBlue);
   Button* high = StateButton(quality, "Qhigh", "HIGH", palette::kBlue);
@@ -156,8 +158,9 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
   Swap(normal, high);
   Swap(high, low);
 
-  SettingRow control{&p, -200};
-  RowLabel(control, "CONTROLS");
+  SettingRow control{&p, -70};
+  // The on-screen driving controls' style; the keys are on the controls page.
+  RowLabel(control, "STEERING", "CONTROLS");
   Button* steering = StateButton(control, "Steering", "ARROWS", palette::kBlue);
   Button* arrows = StateButton(control, "ArrowButtons", "WHEEL", palette::kBlue);
   steering->onClick.AddCall(settings, &SettingsMenuController::Steering_Method);
@@ -167,6 +170,24 @@ GameObject& SettingsPanel(MainMenuController* menu, Transform& ui) {
 
   for (Button* b : {musicOff, musicOn, soundOff, soundOn, normal, high, low, steering, arrows})
     b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
+
+  // The desktop settings, each on a page of its own over this panel.
+  SettingsPages pages = BuildSettingsPages(menu, shade.transform(), panel);
+  struct PageLink {
+    const char* name;
+    const char* caption;
+    GameObject* page;
+  };
+  const PageLink links[] = {{"AudioPageButton", "AUDIO", pages.audio},
+                            {"DisplayPageButton", "DISPLAY", pages.display},
+                            {"ControlsPageButton", "CONTROLS", pages.controls}};
+  for (int i = 0; i < 3; ++i) {
+    Button* b = MenuButton(links[i].name, links[i].caption, p, {0.5f, 0.5f}, {320, 100},
+                           {-350.0f + 350.0f * i, -215}, palette::kSteel, 40);
+    b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
+    b->onClick.AddSetActive(links[i].page, true);
+    b->onClick.AddSetActive(&panel, false);
+  }
 
   Button* done =
       MenuButton("CloseSettings", "DONE", p, {0.5f, 0}, {360, 110}, {0, 30}, palette::kSteel);

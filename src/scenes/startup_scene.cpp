@@ -34,6 +34,7 @@ void BuildPersistentServices(bool withMusicPlayer) {
   if (withMusicPlayer) {
     engine::GameObject& music = engine::CreateGameObject("BGMUSICScript");
     auto* source = music.AddComponent<engine::AudioSource>();
+    source->group = engine::AudioGroup::Music;
     source->loop = false;  // the player starts a source that stopped, so tracks repeat
     auto* player = music.AddComponent<BGMUSICScript>();
     player->MainMenuSound = engine::clips::Music();

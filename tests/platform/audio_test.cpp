@@ -204,3 +204,49 @@ TEST(OpenAL, NoDeviceFallsBackToNull) {
     EXPECT_TRUE(Audio::Backend().IsNull());
   }
 }
+
+TEST_F(AudioSourceTest, GroupVolumesScaleTheirSourcesWithinTheFrame) {
+  AudioSource* music = Source("Music1", true);
+  music->group = AudioGroup::Music;
+  music->volume = 0.6f;
+  AudioSource* click = Source("Click");
+  music->Play();
+  click->Play();
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(music->voiceGain(), 0.6f);
+  EXPECT_FLOAT_EQ(click->voiceGain(), 1.0f);
+  Audio::SetGroupVolume(AudioGroup::Music, 0.5f);
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(music->voiceGain(), 0.3f) << "the source's own volume times its group's";
+  EXPECT_FLOAT_EQ(click->voiceGain(), 1.0f) << "effects keep theirs";
+  Audio::SetGroupVolume(AudioGroup::Effects, 0.0f);
+  click->PlayOneShot(clips::Get("Stars"));
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(click->voiceGain(), 0.0f);
+  music->mute = true;
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(music->voiceGain(), 0.0f) << "mute stays on top";
+  // Out of range is held to 0..1; not a number is full volume, never a silent surprise.
+  Audio::SetGroupVolume(AudioGroup::Music, 3.0f);
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Music), 1.0f);
+  Audio::SetGroupVolume(AudioGroup::Music, std::nanf(""));
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Music), 1.0f);
+  Audio::SetVolume(0.4f);
+  EXPECT_FLOAT_EQ(Audio::Backend().MasterGain(), 0.4f) << "the master volume reaches the backend";
+  Audio::UseNull();
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Effects), 1.0f) << "a fresh engine";
+  EXPECT_FLOAT_EQ(Audio::Backend().MasterGain(), 1.0f);
+}
+
+TEST(OpenAL, GainsAreKeptForTheGame) {
+  std::string error;
+  auto b = CreateOpenALLoopbackBackend(22050, &error);
+  if (!b) GTEST_SKIP() << error;
+  int v = b->CreateVoice();
+  b->SetClip(v, clips::Get("Engine"));
+  b->SetGain(v, 0.25f);
+  b->SetMasterGain(0.5f);
+  EXPECT_FLOAT_EQ(b->Gain(v), 0.25f);
+  EXPECT_FLOAT_EQ(b->MasterGain(), 0.5f);
+  b->DestroyVoice(v);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -211,4 +213,52 @@ TEST_F(InputTest, ReleaseAllAlsoLetsGoOfPressesStillQueued) {
   EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::East));
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_FALSE(Input::anyKey());
+}
+
+TEST_F(InputTest, ACapturedKeyReachesOnlyTheCapture) {
+  // Escape as much as a letter: the capture's owner decides what the key means.
+  for (KeyCode key : {KeyCode::I, KeyCode::Escape, KeyCode::Up}) {
+    SCOPED_TRACE(std::string(KeyCodeName(key)));
+    Input::Reset();
+    Input::CaptureNextKey();
+    EXPECT_TRUE(Input::capturingKey());
+    Frame();
+    EXPECT_EQ(Input::TakeCapturedKey(), KeyCode::None) << "nothing pressed yet";
+    Input::QueueKey(key, true);
+    Frame();
+    EXPECT_FALSE(Input::capturingKey()) << "one key per capture";
+    EXPECT_FALSE(Input::GetKeyDown(key));
+    EXPECT_FALSE(Input::GetKey(key));
+    EXPECT_FALSE(Input::anyKey());
+    EXPECT_FALSE(Input::GetBackKeyDown());
+    EXPECT_EQ(Input::TakeCapturedKey(), key);
+    EXPECT_EQ(Input::TakeCapturedKey(), KeyCode::None) << "taken once";
+    Frame();
+    EXPECT_FALSE(Input::GetKey(key)) << "still held, still swallowed";
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+    Input::QueueKey(key, false);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyUp(key)) << "its release is swallowed too";
+    Input::QueueKey(key, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(key)) << "the next press is an ordinary one";
+    EXPECT_TRUE(Input::GetKey(key));
+  }
+}
+
+TEST_F(InputTest, ADisarmedCaptureTakesNothing) {
+  Input::CaptureNextKey();
+  Input::CaptureNextKey(false);
+  Input::QueueKey(KeyCode::W, true);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  EXPECT_EQ(Input::TakeCapturedKey(), KeyCode::None);
+  // A key already held when the capture starts is not a press: the next one is taken.
+  Input::CaptureNextKey();
+  Frame();
+  EXPECT_TRUE(Input::GetKey(KeyCode::W));
+  Input::QueueKey(KeyCode::D, true);
+  Frame();
+  EXPECT_EQ(Input::TakeCapturedKey(), KeyCode::D);
+  EXPECT_TRUE(Input::GetKey(KeyCode::W));
 }

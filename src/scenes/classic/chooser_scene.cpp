@@ -82,6 +82,7 @@ void BuildLevelSelection() {
   auto tracks = engine::clips::Music();
   if (!tracks.empty()) music->clip = tracks.front();
   music->loop = true;
+  music->group = engine::AudioGroup::Music;
   music->volume = 0.6f;
   music->playOnAwake = true;
 

@@ -159,7 +159,14 @@ class OpenALBackend : public LoopbackAudioBackend {
   }
 
   void SetGain(int id, float g) override {
-    if (Voice* v = Find(id); v && v->source) alSourcef(v->source, AL_GAIN, std::max(g, 0.0f));
+    Voice* v = Find(id);
+    if (!v || !v->source) return;
+    v->gain = std::max(g, 0.0f);
+    alSourcef(v->source, AL_GAIN, v->gain);
+  }
+  float Gain(int id) override {
+    Voice* v = Find(id);
+    return v ? v->gain : 0.0f;
   }
   void SetPitch(int id, float p) override {
     // OpenAL refuses a pitch of zero or below; the quietest useful rate stands in for it.
@@ -205,12 +212,18 @@ class OpenALBackend : public LoopbackAudioBackend {
     }
   }
 
-  void SetMasterGain(float g) override { alListenerf(AL_GAIN, std::clamp(g, 0.0f, 1.0f)); }
+  void SetMasterGain(float g) override {
+    masterGain_ = std::clamp(g, 0.0f, 1.0f);
+    alListenerf(AL_GAIN, masterGain_);
+  }
+  float MasterGain() const override { return masterGain_; }
   void Update(float) override {}
 
  private:
+  float masterGain_ = 1.0f;
   struct Voice {
     ALuint source = 0;
+    float gain = 1.0f;
     AudioClipRef clip;
     bool pending = false, heldByGlobal = false, ownPause = false;
   };

@@ -234,6 +234,23 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     Screen::SetFullScreenFlag(on);
     UpdateSize();
   }
+  void SetWindowSize(int width, int height) override {
+    // Kept for when the window leaves full screen; a shown window changes at once.
+    SDL_SetWindowSize(window_, width, height);
+    if (!fullscreen_)
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    UpdateSize();
+    renderer_->Invalidate();
+  }
+  void SetVsync(bool on) override {
+    if (on) {
+      vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+      if (!vsync_) Log::Info("vertical sync is not available here");
+    } else {
+      SDL_GL_SetSwapInterval(0);
+      vsync_ = false;
+    }
+  }
   bool fullscreen() const override { return fullscreen_; }
   bool focused() const override { return focused_; }
   bool visible() const override { return visible_; }
