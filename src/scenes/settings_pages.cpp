@@ -170,6 +170,8 @@ std::string PadText(key_bindings::Action a) {
     case key_bindings::Action::SteerLeft:
     case key_bindings::Action::SteerRight:
       return "LEFT STICK";
+    case key_bindings::Action::Nitro:
+      return "RB";
     default:
       return "-";
   }
@@ -202,7 +204,8 @@ GameObject& ControlsPage(MainMenuController* menu, Transform& over, GameObject& 
   RowCaption(p, "HandbrakeLabel", "HANDBRAKE", kCaptionX, y, 420);
   Muted(p, "HandbrakeKeys", "-", {480, 76}, {(kKey1X + kKey2X) / 2, y}, 34);
   Label(Widget("HandbrakePad", p, {0.5f, 0.5f}, {360, 76}, {kPadX, y}), "B", 34);
-  Muted(p, "FixedKeys", "ESC BACK / PAUSE    F11 FULL SCREEN    F12 SCREENSHOT    PAD BACK: BACK",
+  Muted(p, "FixedKeys",
+        "ESC / PAD BACK: BACK   F11 FULL SCREEN   F12 SCREENSHOT   R / PAD Y: RESET CAR",
         {1400, 50}, {0, -258});
   engine::Text* status = Label(Widget("RebindStatus", p, {0.5f, 0.5f}, {1400, 60}, {0, -316}),
                                ControlsSettingsPage::kIdleText, 34);

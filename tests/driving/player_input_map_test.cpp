@@ -215,20 +215,21 @@ TEST_F(PlayerInputMap, RAndThePadsYResetAStuckVehicle) {
   Input::QueueGamepadButton(GamepadButton::North, true);
   Input::BeginFrame(1.0f / 60);
   EXPECT_TRUE(player_input_map::ResetPressed());
+}
 
-  // The map reads the player's bindings: a rebound key drives and the key it replaced does not.
-  TEST_F(PlayerInputMap, ReboundKeysDriveAndTheKeysTheyReplacedDoNot) {
-    using key_bindings::Action;
-    ASSERT_TRUE(key_bindings::Bind(Action::Throttle, 0, KeyCode::I));
-    ASSERT_TRUE(key_bindings::Bind(Action::Nitro, 0, KeyCode::LeftShift));
-    EXPECT_FLOAT_EQ(ReadWith({{KeyCode::I}}).throttle, 1);
-    EXPECT_FLOAT_EQ(ReadWith({{KeyCode::Up}}).throttle, 0);
-    EXPECT_FLOAT_EQ(ReadWith({{KeyCode::W}}).throttle, 1) << "the other key stays";
-    ReadWith({{KeyCode::Space}});
-    EXPECT_FALSE(player_input_map::NitroPressed());
-    ReadWith({{KeyCode::LeftShift}});
-    EXPECT_TRUE(player_input_map::NitroPressed());
-    key_bindings::ResetToDefaults();
-    EXPECT_FLOAT_EQ(ReadWith({{KeyCode::Up}}).throttle, 1);
-    EXPECT_FLOAT_EQ(ReadWith({{KeyCode::I}}).throttle, 0);
-  }
+// The map reads the player's bindings: a rebound key drives and the key it replaced does not.
+TEST_F(PlayerInputMap, ReboundKeysDriveAndTheKeysTheyReplacedDoNot) {
+  using key_bindings::Action;
+  ASSERT_TRUE(key_bindings::Bind(Action::Throttle, 0, KeyCode::I));
+  ASSERT_TRUE(key_bindings::Bind(Action::Nitro, 0, KeyCode::LeftShift));
+  EXPECT_FLOAT_EQ(ReadWith({{KeyCode::I}}).throttle, 1);
+  EXPECT_FLOAT_EQ(ReadWith({{KeyCode::Up}}).throttle, 0);
+  EXPECT_FLOAT_EQ(ReadWith({{KeyCode::W}}).throttle, 1) << "the other key stays";
+  ReadWith({{KeyCode::Space}});
+  EXPECT_FALSE(player_input_map::NitroPressed());
+  ReadWith({{KeyCode::LeftShift}});
+  EXPECT_TRUE(player_input_map::NitroPressed());
+  key_bindings::ResetToDefaults();
+  EXPECT_FLOAT_EQ(ReadWith({{KeyCode::Up}}).throttle, 1);
+  EXPECT_FLOAT_EQ(ReadWith({{KeyCode::I}}).throttle, 0);
+}
