@@ -13,29 +13,19 @@
 #include <thread>
 
 #include "app/automation/runner.h"
+#include "support/command_run.h"
 #include "support/test_world.h"
 
 namespace {
 
-struct ProcessRun {
-  int status;
-  std::string output;
-};
+using ProcessRun = testing_support::CommandRun;
 
 // Runs the real binary headless with the given arguments and a fresh data directory.
 ProcessRun Gearline(const std::string& args) {
   static testing_support::TempDir dir;
   std::string command =
       std::string(GEARLINE_BINARY) + " --headless --data-dir " + dir.path() + " " + args + " 2>&1";
-  ProcessRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    run.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::RunCommand(command);
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/data_dir_lock.h"
+#include "support/command_run.h"
 #include "support/test_world.h"
 
 extern char** environ;
@@ -30,22 +31,11 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct GameRun {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
+using GameRun = testing_support::CommandRun;
 
 GameRun RunGearline(const std::string& args) {
-  GameRun run;
   std::string command = std::string(GEARLINE_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    run.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::RunCommand(command);
 }
 
 // Starts a game that runs until it is stopped (or its script ends), its output in `log`.

@@ -10,30 +10,20 @@
 #include <fstream>
 #include <string>
 
+#include "support/command_run.h"
 #include "support/test_world.h"
 
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::string output;
-};
+using GameRun = testing_support::CommandRun;
 
 GameRun RunScript(const std::string& dir, const std::string& name, const std::string& script,
                   const std::string& extra = "") {
   std::string path = dir + "/" + name + ".gls";
   std::ofstream(path) << script;
-  GameRun run;
   std::string command = std::string(GEARLINE_BINARY) + " --headless --data-dir " + dir +
                         "/data --script " + path + " " + extra + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    run.output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::RunCommand(command);
 }
 
 constexpr const char* kToMenu =
