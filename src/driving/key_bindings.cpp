@@ -1,5 +1,6 @@
 #include "driving/key_bindings.h"
 
+#include <cstdint>
 #include <string>
 
 #include "platform/prefs_store.h"
@@ -73,7 +74,27 @@ KeyCode DefaultKey(Action action, int slot) {
   return info && ValidSlot(slot) ? info->keys[slot] : KeyCode::None;
 }
 
-KeyCode Key(Action action, int slot) { return Stored(action, slot); }
+// The keys as stored, read once for each change of the settings store rather than on every
+// physics step: the car asks for them several times a step.
+struct Bound {
+  std::uint64_t revision = 0;
+  bool read = false;
+  KeyCode keys[kActionCount][kSlots] = {};
+};
+
+KeyCode Key(Action action, int slot) {
+  const int a = static_cast<int>(action);
+  if (a < 0 || a >= kActionCount || !ValidSlot(slot)) return KeyCode::None;
+  static Bound bound;
+  const std::uint64_t now = engine::PrefsStore::Revision();
+  if (!bound.read || bound.revision != now) {
+    for (Action each : Actions())
+      for (int s = 0; s < kSlots; ++s) bound.keys[static_cast<int>(each)][s] = Stored(each, s);
+    bound.revision = engine::PrefsStore::Revision();  // reading may have opened the store
+    bound.read = true;
+  }
+  return bound.keys[a][slot];
+}
 
 bool Held(Action action) {
   for (int s = 0; s < kSlots; ++s)

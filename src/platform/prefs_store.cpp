@@ -231,7 +231,11 @@ PrefsState& Opened() {
   return s;
 }
 
+// Never goes back, not even at a reset, so a number read before a reset never matches again.
+std::uint64_t revision = 0;
+
 void Persist(PrefsState& s) {
+  ++revision;
   std::string path = PrefsStore::FilePath();
   std::string backup = s.primaryGood ? path + std::string(SaveStore::kBackupSuffix) : "";
   std::string error;
@@ -314,6 +318,11 @@ std::string PrefsStore::FilePath() {
   return Device::DataDirectory() + "/" + std::string(kFileName);
 }
 
-void PrefsStore::Reset() { State() = PrefsState{}; }
+void PrefsStore::Reset() {
+  State() = PrefsState{};
+  ++revision;
+}
+
+std::uint64_t PrefsStore::Revision() { return revision; }
 
 }  // namespace engine

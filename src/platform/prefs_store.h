@@ -6,6 +6,7 @@
 // the keys it lacks come from the backup (a key deleted by the last write may come back: the
 // lesser loss), and that file is never kept as the backup.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ class PrefsStore {
 
   /// Forgets what is in memory, so the next operation reads the file again (a fresh run).
   static void Reset();
+  /// A number that changes whenever what the store holds may have changed (a write, a
+  /// delete, a reset), so a reader can keep what it derived from the store until then.
+  static std::uint64_t Revision();
 
   using Value = std::variant<int, float, std::string>;
   using Table = std::map<std::string, Value, std::less<>>;

@@ -80,3 +80,18 @@ TEST_F(KeyBindings, ReservedKeysAndBadSlotsAreRefusedAndBadStoredNamesReadAsDefa
   PrefsStore::SetInt("Key.Brake.1", 7);
   EXPECT_EQ(key_bindings::Key(Action::Brake, 0), KeyCode::Down) << "a number is no key name";
 }
+
+// The keys are read once for each change of the settings store: a key written straight into
+// the store, or a store read again from its file, is seen at the next question.
+TEST_F(KeyBindings, AChangeOfTheStoreIsSeenAtOnce) {
+  EXPECT_EQ(key_bindings::Key(Action::Brake, 0), KeyCode::Down);
+  PrefsStore::SetString(key_bindings::StoreKey(Action::Brake, 0), "K");
+  EXPECT_EQ(key_bindings::Key(Action::Brake, 0), KeyCode::K);
+  PrefsStore::DeleteKey(key_bindings::StoreKey(Action::Brake, 0));
+  EXPECT_EQ(key_bindings::Key(Action::Brake, 0), KeyCode::Down);
+  PrefsStore::SetString(key_bindings::StoreKey(Action::Brake, 0), "J");
+  PrefsStore::Reset();  // read back from the file
+  EXPECT_EQ(key_bindings::Key(Action::Brake, 0), KeyCode::J);
+  PrefsStore::DeleteAll();
+  EXPECT_EQ(key_bindings::Key(Action::Brake, 0), KeyCode::Down);
+}
