@@ -566,6 +566,19 @@ void Rigidbody::Changed() {
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// What a cast of the physics world found, in the terms of the scene.
+void FillHit(PhysicsSystem& s, const physics::RayHit& h, RaycastHit& hit) {
+  hit.point = h.point;
+  hit.normal = h.normal;
+  hit.distance = h.distance;
+  hit.collider = s.ColliderOf(h.body);
+  hit.rigidbody = s.RigidbodyOf(h.body);
+}
+
+}  // namespace
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                       Rigidbody* ignore) {
   PhysicsSystem* s = PhysicsSystem::Get();
@@ -576,11 +589,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   physics::RayHit h;
   if (!s->world().Raycast(origin, origin + direction.Normalized() * maxDistance, h, skip))
     return false;
-  hit.point = h.point;
-  hit.normal = h.normal;
-  hit.distance = h.distance;
-  hit.collider = s->ColliderOf(h.body);
-  hit.rigidbody = s->RigidbodyOf(h.body);
+  FillHit(*s, h, hit);
   return true;
 }
 
@@ -594,11 +603,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
   physics::RayHit h;
   Vector3 to = origin + direction.Normalized() * maxDistance;
   if (!s->world().SphereCast(origin, to, radius, h, skip)) return false;
-  hit.point = h.point;
-  hit.normal = h.normal;
-  hit.distance = h.distance;
-  hit.collider = s->ColliderOf(h.body);
-  hit.rigidbody = s->RigidbodyOf(h.body);
+  FillHit(*s, h, hit);
   return true;
 }
 
