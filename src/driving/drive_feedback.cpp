@@ -33,6 +33,7 @@ void DriveFeedback::ShowWrecked() {
     sound->volume = DataCentre::SOUND;
     sound->Play();
   }
+  engine::Audio::Duck(engine::AudioGroup::Music, kMusicDuck, kWreckedSeconds);
   if (auto* camera = engine::FindObjectOfType<engine::VehicleChaseCamera>())
     camera->Shake(kShakeMetres, kShakeSeconds);
 }

@@ -18,7 +18,8 @@ class DriveFeedback : public engine::Component {
 
   /// The start: "GO!" pops up large and has faded out kGoSeconds later.
   void ShowGo();
-  /// A wreck: the banner, the crash sound at the effects volume and a short camera shake.
+  /// A wreck: the banner, the crash sound at the effects volume (the music ducks under it)
+  /// and a short camera shake.
   void ShowWrecked();
   void ShowResetHint(bool shown);
   void Update() override;
@@ -32,6 +33,7 @@ class DriveFeedback : public engine::Component {
   static constexpr float kWreckedHold = 1.0f;
   static constexpr float kShakeSeconds = 0.45f;
   static constexpr float kShakeMetres = 0.3f;
+  static constexpr float kMusicDuck = 0.5f;  ///< what the music keeps under a wreck
 
  private:
   // Alpha of a banner `age` seconds into its showing, shown in full for `hold`.

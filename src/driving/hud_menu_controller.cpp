@@ -5,6 +5,7 @@
 #include "ads/ad_manager.h"
 #include "driving/game_master.h"
 #include "driving/vehicle_ops.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -78,7 +79,12 @@ void HUDMenuController::Update() {
 
 void HUDMenuController::OnLevelComplete() {
   IMenuController::OnLevelComplete();
-  if (LevelCompleteSound) LevelCompleteSound->Play();
+  if (LevelCompleteSound) {
+    LevelCompleteSound->Play();
+    // The fanfare is heard over the music, which makes room for it.
+    if (LevelCompleteSound->clip)
+      engine::Audio::Duck(engine::AudioGroup::Music, 0.5f, LevelCompleteSound->clip->length());
+  }
   Invoke("ActiveComplete", 0.36f);
 }
 

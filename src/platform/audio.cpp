@@ -123,12 +123,22 @@ struct AudioState {
   bool paused = false;
   float volume = 1.0f;
   std::array<float, kAudioGroupCount> groups = GroupDefaults();
+  struct DuckState {
+    float gain = 1.0f;  // the depth while held
+    float hold = 0.0f;  // seconds left at that depth
+    float now = 1.0f;   // what it leaves of the group now
+  };
+  std::array<DuckState, kAudioGroupCount> ducks{};
   std::vector<std::string> playLog;
 };
 
 AudioState& A() {
   static AudioState s;
   return s;
+}
+
+float GroupGain(AudioGroup group) {
+  return Audio::groupVolume(group) * A().ducks[GroupIndex(group)].now;
 }
 
 }  // namespace
@@ -171,7 +181,17 @@ void Audio::UseNull() {
   A().paused = false;
   A().volume = 1.0f;
   A().groups = GroupDefaults();
+  A().ducks = {};
   A().playLog.clear();
+}
+
+void Audio::UseBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) return;
+  A().backend = std::move(backend);
+  ++A().generation;
+  A().device = !A().backend->IsNull();
+  A().backend->SetGlobalPause(A().paused);
+  A().backend->SetMasterGain(A().volume);
 }
 
 bool Audio::deviceOpen() { return A().device; }
@@ -193,13 +213,42 @@ void Audio::SetGroupVolume(AudioGroup group, float v) {
   A().groups[GroupIndex(group)] = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
 }
 float Audio::groupVolume(AudioGroup group) { return A().groups[GroupIndex(group)]; }
-void Audio::ResetGroupVolumes() { A().groups = GroupDefaults(); }
+void Audio::ResetGroupVolumes() {
+  A().groups = GroupDefaults();
+  A().ducks = {};
+}
+
+void Audio::Duck(AudioGroup group, float gain, float seconds) {
+  if (!std::isfinite(gain) || !std::isfinite(seconds)) return;
+  auto& d = A().ducks[GroupIndex(group)];
+  gain = std::clamp(gain, 0.0f, 1.0f);
+  if (d.hold > 0 && d.gain <= gain) {
+    d.hold = std::max(d.hold, seconds);
+    return;
+  }
+  d.gain = gain;
+  d.hold = std::max(seconds, 0.0f);
+  d.now = std::min(d.now, gain);
+}
+
+float Audio::duckGain(AudioGroup group) { return A().ducks[GroupIndex(group)].now; }
 
 const std::vector<std::string>& Audio::PlayLog() { return A().playLog; }
 void Audio::RecordPlay(const std::string& name) { A().playLog.push_back(name); }
 void Audio::ClearPlayLog() { A().playLog.clear(); }
 
-void Audio::Update(float dt) { A().backend->Update(dt); }
+void Audio::Update(float dt) {
+  constexpr float kDuckRecovery = 1.5f;  // per second, back to full
+  for (auto& d : A().ducks) {
+    if (d.hold > 0) {
+      d.hold = std::max(0.0f, d.hold - dt);
+      d.now = d.gain;
+    } else {
+      d.now = std::min(1.0f, d.now + kDuckRecovery * std::max(dt, 0.0f));
+    }
+  }
+  A().backend->Update(dt);
+}
 
 uint64_t AudioBackendGeneration() { return A().generation; }
 
@@ -229,7 +278,7 @@ int AudioSource::Voice() {
 
 void AudioSource::ApplyFields(int v) {
   AudioBackend& b = *A().backend;
-  b.SetGain(v, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * Audio::groupVolume(group));
+  b.SetGain(v, mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * GroupGain(group));
   b.SetPitch(v, pitch);
   b.SetLoop(v, loop);
 }
@@ -272,8 +321,7 @@ void AudioSource::PlayOneShot(AudioClipRef c, float volumeScale) {
     oneShots_.push_back(voice);
   }
   b.SetClip(voice, c);
-  b.SetGain(voice,
-            mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f) * Audio::groupVolume(group));
+  b.SetGain(voice, mute ? 0.0f : std::clamp(volume * volumeScale, 0.0f, 1.0f) * GroupGain(group));
   b.SetPitch(voice, pitch);
   b.SetLoop(voice, false);
   b.Play(voice);

@@ -32,9 +32,16 @@ class AudioClip {
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 /// The game's built-in sounds: "Click", "Click2", "Stars", "LevelComplete1".."3",
-/// "LevelFailed", "Coins", "Nitro", "Engine" (a seamless loop; pitch it with the revs),
-/// and music "Music1".."Music3" (seamless loops).
+/// "LevelFailed", "Coins", "Nitro", "Crash", "Impact", "Engine" (a seamless loop; pitch it
+/// with the revs), "Skid" (a seamless loop) and music "Music1".."Music3" (seamless loops).
+/// Every clip peaks below -1 dBFS and holds nothing at or above kBandLimitHz; the engine
+/// loop stays inside that band up to kEngineMaxPitch.
 namespace clips {
+inline constexpr int kClipRate = 44100;
+inline constexpr float kBandLimitHz = 11000.0f;
+/// Samples in one firing period of the engine loop (its fundamental at pitch 1: 55.125 Hz).
+inline constexpr int kEnginePeriod = 800;
+inline constexpr float kEngineMaxPitch = 4.0f;
 AudioClipRef Get(std::string_view name);  ///< null for an unknown name
 std::vector<std::string> Names();
 std::vector<AudioClipRef> Music();
@@ -77,6 +84,9 @@ class Audio {
   static bool StartDevice();
   /// Back to the null backend (headless; a fresh engine).
   static void UseNull();
+  /// Plays through `backend` from now on (tests: a loopback mixer). Sources made before
+  /// take new voices at their next Play.
+  static void UseBackend(std::unique_ptr<AudioBackend> backend);
   static bool deviceOpen();
 
   /// Pauses every source (AudioListener.pause).
@@ -88,6 +98,12 @@ class Audio {
   static void SetGroupVolume(AudioGroup group, float volume);
   static float groupVolume(AudioGroup group);
   static void ResetGroupVolumes();
+  /// Lowers a group to `gain` (0..1) for `seconds` of real time, then brings it back over a
+  /// short fade (music under a wreck or a result screen's sound). A deeper or longer duck
+  /// already running is kept.
+  static void Duck(AudioGroup group, float gain, float seconds);
+  /// What the duck leaves of a group now (1 when none is running).
+  static float duckGain(AudioGroup group);
 
   /// Clip names in the order sources started them (the automation `sound` check).
   static const std::vector<std::string>& PlayLog();

@@ -12,7 +12,9 @@
 namespace engine::clips {
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = kClipRate;
+// Partials stop short of the band limit, so even the resampler's transition stays inside it.
+constexpr float kPartialLimit = 0.9f * kBandLimitHz;
 
 struct Buffer {
   std::vector<float> s;
@@ -25,9 +27,58 @@ float Noise(uint32_t& state) {
   return ((state >> 9) & 0x7fff) / 16383.5f - 1.0f;
 }
 
+// White noise through a windowed-sinc low-pass (Blackman window: the stop band is more than
+// 70 dB down from just above the band limit), so noisy sounds stay inside the band too.
+std::vector<float> LowNoise(size_t n, uint32_t seed, float cutoffHz = 0.75f * kBandLimitHz) {
+  constexpr int kTaps = 95;
+  constexpr int kHalf = kTaps / 2;
+  std::array<float, kTaps> taps;
+  float fc = cutoffHz / kRate, sum = 0;
+  for (int i = 0; i < kTaps; ++i) {
+    float x = static_cast<float>(i - kHalf);
+    float sinc = i == kHalf ? 2 * fc : std::sin(2 * kPi * fc * x) / (kPi * x);
+    float w = 0.42f - 0.5f * std::cos(2 * kPi * i / (kTaps - 1)) +
+              0.08f * std::cos(4 * kPi * i / (kTaps - 1));
+    taps[i] = sinc * w;
+    sum += taps[i];
+  }
+  std::vector<float> raw(n + kTaps);
+  for (float& v : raw) v = Noise(seed);
+  std::vector<float> out(n);
+  // The filter takes away most of the white noise's power: give it back, roughly.
+  float gain = std::sqrt(0.5f / fc) / sum;
+  for (size_t i = 0; i < n; ++i) {
+    float acc = 0;
+    for (int k = 0; k < kTaps; ++k) acc += taps[k] * raw[i + k];
+    out[i] = acc * gain;
+  }
+  return out;
+}
+
 float MidiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
 
-// A plucked or blown note added into the buffer; `shape` 0 sine, 1 soft square, 2 saw.
+// One period of a note's wave at `phase`; `shape` 0 sine, 1 soft square (odd partials),
+// 2 bright (three partials). Partials at or above the limit are left out, so nothing aliases.
+float Wave(int shape, float phase, float hz) {
+  switch (shape) {
+    case 1: {
+      float v = 0;
+      for (int k = 1; k <= 9 && k * hz < kPartialLimit; k += 2)
+        v += std::sin(k * phase) / (k * (1.0f + 0.15f * k));
+      return v * 0.75f;
+    }
+    case 2: {
+      float v = 0.5f * std::sin(phase);
+      if (2 * hz < kPartialLimit) v += 0.25f * std::sin(2 * phase);
+      if (3 * hz < kPartialLimit) v += 0.12f * std::sin(3 * phase);
+      return v;
+    }
+    default:
+      return std::sin(phase);
+  }
+}
+
+// A plucked or blown note added into the buffer.
 void Note(Buffer& b, float start, float duration, float hz, float gain, int shape, float decay,
           bool wrap = false) {
   size_t first = static_cast<size_t>(start * kRate);
@@ -41,19 +92,7 @@ void Note(Buffer& b, float start, float duration, float hz, float gain, int shap
       at %= b.s.size();  // music loops: a note hanging over the end sounds at the start
     }
     float t = static_cast<float>(i) / kRate;
-    float phase = 2 * kPi * hz * t;
-    float v;
-    switch (shape) {
-      case 1:
-        v = std::tanh(3.0f * std::sin(phase)) * 0.6f;
-        break;
-      case 2:
-        v = 0.5f * std::sin(phase) + 0.25f * std::sin(2 * phase) + 0.12f * std::sin(3 * phase);
-        break;
-      default:
-        v = std::sin(phase);
-        break;
-    }
+    float v = Wave(shape, 2 * kPi * hz * t, hz);
     float env = std::exp(-t * decay);
     if (i < attack) env *= static_cast<float>(i) / attack;
     if (count - i < release) env *= static_cast<float>(count - i) / release;
@@ -61,23 +100,35 @@ void Note(Buffer& b, float start, float duration, float hz, float gain, int shap
   }
 }
 
+// Peaks at `peak` of full scale (at most 0.85: everything stays below -1 dBFS).
 AudioClipRef Finish(const char* name, const Buffer& b, float peak = 0.8f) {
   float m = 1e-6f;
   for (float v : b.s) m = std::max(m, std::fabs(v));
   std::vector<int16_t> out(b.s.size());
-  float k = peak / m * 32767.0f;
+  float k = std::min(peak, 0.85f) / m * 32767.0f;
   for (size_t i = 0; i < b.s.size(); ++i)
-    out[i] = static_cast<int16_t>(std::clamp(b.s[i] * k, -32767.0f, 32767.0f));
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(b.s[i] * k, -32767.0f, 32767.0f)));
   return std::make_shared<AudioClip>(name, kRate, std::move(out));
+}
+
+// The tail of a loop's raw take faded into its start: the end runs on into the beginning.
+void CrossfadeLoop(Buffer& b, size_t length, size_t fade) {
+  for (size_t i = 0; i < fade && length + i < b.s.size(); ++i) {
+    float w = static_cast<float>(i) / fade;
+    b.s[i] = b.s[i] * w + b.s[length + i] * (1.0f - w);
+  }
+  b.s.resize(length);
 }
 
 AudioClipRef Click(const char* name, float hz, float seconds) {
   Buffer b(seconds);
-  uint32_t seed = 7;
+  std::vector<float> noise = LowNoise(b.s.size(), 7);
   for (size_t i = 0; i < b.s.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
     float env = std::exp(-t * 60.0f);
-    b.s[i] = (std::sin(2 * kPi * hz * t * (1.0f - t * 4)) * 0.8f + Noise(seed) * 0.25f) * env;
+    // The chirp's phase is the integral of its falling frequency hz * (1 - 8t).
+    float phase = 2 * kPi * hz * (t - 4 * t * t);
+    b.s[i] = (std::sin(phase) * 0.8f + noise[i] * 0.25f) * env;
   }
   return Finish(name, b, 0.7f);
 }
@@ -103,15 +154,15 @@ AudioClipRef Fanfare(const char* name, std::vector<int> notes, float step, int s
 
 AudioClipRef Nitro() {
   Buffer b(1.1f);
-  uint32_t seed = 99;
+  std::vector<float> noise = LowNoise(b.s.size(), 99);
   float lp = 0, bp = 0;
   for (size_t i = 0; i < b.s.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
     // Noise through a resonant filter that sweeps up: the whoosh of the burner.
-    float cutoff = 0.05f + 0.25f * std::min(t / 0.4f, 1.0f);
-    float n = Noise(seed);
+    float hz = 175.0f + 880.0f * std::min(t / 0.4f, 1.0f);
+    float cutoff = 2 * std::sin(kPi * hz / kRate);
     lp += cutoff * bp;
-    float hp = n - lp - 0.4f * bp;
+    float hp = noise[i] - lp - 0.4f * bp;
     bp += cutoff * hp;
     float env = std::min(t / 0.08f, 1.0f) * std::exp(-std::max(t - 0.5f, 0.0f) * 5.0f);
     b.s[i] = bp * env + 0.15f * std::sin(2 * kPi * 90 * t) * env;
@@ -119,47 +170,104 @@ AudioClipRef Nitro() {
   return Finish("Nitro", b, 0.7f);
 }
 
-// A wreck: a low thump, a burst of crunch and a few metal partials ringing out. Only sines
-// well below half the sample rate and low-passed noise, so nothing folds back as aliasing.
-AudioClipRef Crash() {
-  Buffer b(0.9f);
-  uint32_t seed = 41;
+// Low-passed noise, a sagging thump and metal partials ringing out, `seconds` long and faded
+// in and out so it starts and ends without a click.
+void Smash(Buffer& b, uint32_t seed, float thumpHz, float brightHz,
+           std::initializer_list<std::array<float, 3>> partials, float crunch, float decay) {
+  std::vector<float> noise = LowNoise(b.s.size(), seed);
   float lp1 = 0, lp2 = 0;
-  const float partials[][3] = {{523.0f, 0.22f, 9.0f},
-                               {1187.0f, 0.16f, 12.0f},
-                               {1931.0f, 0.1f, 16.0f},
-                               {2763.0f, 0.06f, 22.0f}};
   for (size_t i = 0; i < b.s.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
-    // Two one-pole low-passes whose corner falls from about 3 kHz to 500 Hz: the crunch darkens.
-    float hz = 500.0f + 2500.0f * std::exp(-t * 10.0f);
+    // Two one-pole low-passes whose corner falls towards 500 Hz: the crunch darkens.
+    float hz = 500.0f + brightHz * std::exp(-t * 10.0f);
     float k = 1.0f - std::exp(-2 * kPi * hz / kRate);
-    lp1 += k * (Noise(seed) - lp1);
+    lp1 += k * (noise[i] - lp1);
     lp2 += k * (lp1 - lp2);
-    float v = lp2 * 2.2f * std::exp(-t * 7.0f);
+    float v = lp2 * crunch * std::exp(-t * decay);
     float drop = 1.0f - 0.35f * std::min(t / 0.25f, 1.0f);  // the thump sags in pitch
-    v += 0.9f * std::sin(2 * kPi * 58.0f * drop * t) * std::exp(-t * 9.0f);
+    v += 0.9f * std::sin(2 * kPi * thumpHz * drop * t) * std::exp(-t * 9.0f);
     for (const auto& p : partials) v += p[1] * std::sin(2 * kPi * p[0] * t) * std::exp(-t * p[2]);
-    if (i < kRate / 400) v *= static_cast<float>(i) / (kRate / 400);  // no click at the start
+    if (i < kRate / 400) v *= static_cast<float>(i) / (kRate / 400);
     b.s[i] = v;
   }
-  size_t fade = kRate / 20;  // nor at the end
+  size_t fade = std::min(b.s.size(), static_cast<size_t>(kRate / 20));
   for (size_t i = 0; i < fade; ++i) b.s[b.s.size() - 1 - i] *= static_cast<float>(i) / fade;
+}
+
+// A wreck: a low thump, a burst of crunch and a few metal partials ringing out.
+AudioClipRef Crash() {
+  Buffer b(0.9f);
+  Smash(b, 41, 58.0f, 2500.0f,
+        {{523.0f, 0.22f, 9.0f},
+         {1187.0f, 0.16f, 12.0f},
+         {1931.0f, 0.1f, 16.0f},
+         {2763.0f, 0.06f, 22.0f}},
+        2.2f, 7.0f);
   return Finish("Crash", b, 0.85f);
 }
 
-// A whole number of periods, so the loop joins without a click at any pitch.
-AudioClipRef Engine() {
-  constexpr size_t period = 400;  // 55.125 Hz at 22050 Hz
-  Buffer b(period * 55);
-  uint32_t seed = 3;
-  std::vector<float> rough(period);
-  for (float& r : rough) r = Noise(seed);
+// A knock against something solid: shorter and duller than the wreck.
+AudioClipRef Impact() {
+  Buffer b(0.45f);
+  Smash(b, 57, 72.0f, 1800.0f, {{410.0f, 0.18f, 18.0f}, {960.0f, 0.1f, 26.0f}}, 1.8f, 14.0f);
+  return Finish("Impact", b, 0.85f);
+}
+
+// Tyres sliding: a wavering squeal over a band of hiss, looped with a crossfade.
+AudioClipRef Skid() {
+  const size_t length = kRate;  // one second
+  const size_t fade = kRate / 5;
+  Buffer b(length + fade);
+  std::vector<float> noise = LowNoise(b.s.size(), 23, 4000.0f);
+  float lp = 0, bp = 0;
+  const float cutoff = 2 * std::sin(kPi * 1400.0f / kRate);
+  float phase = 0;
   for (size_t i = 0; i < b.s.size(); ++i) {
-    float ph = 2 * kPi * static_cast<float>(i % period) / period;
-    float firing = std::pow(std::max(std::sin(ph * 2), 0.0f), 3.0f);
-    b.s[i] = 0.45f * std::sin(ph) + 0.3f * std::sin(2 * ph + 0.5f) + 0.15f * std::sin(4 * ph) +
-             0.35f * firing + 0.08f * rough[i % period];
+    float t = static_cast<float>(i) / kRate;
+    lp += cutoff * bp;
+    float hp = noise[i] - lp - 0.25f * bp;
+    bp += cutoff * hp;
+    float hz = 880.0f + 45.0f * std::sin(2 * kPi * 5.3f * t) + 20.0f * std::sin(2 * kPi * 1.7f * t);
+    phase += 2 * kPi * hz / kRate;
+    float squeal = std::sin(phase) + 0.3f * std::sin(2 * phase + 0.4f);
+    b.s[i] = 0.5f * bp + 0.35f * squeal * (0.8f + 0.2f * std::sin(2 * kPi * 3.1f * t));
+  }
+  CrossfadeLoop(b, length, fade);
+  return Finish("Skid", b, 0.7f);
+}
+
+// The engine: a whole number of its firing periods and of every wobble on them, built from
+// partials alone, so the loop joins without a click at any pitch and stays inside the band
+// up to kEngineMaxPitch.
+AudioClipRef Engine() {
+  constexpr size_t period = kEnginePeriod;  // 55.125 Hz at 44100 Hz
+  // Half-period partials (one cylinder firing a little harder) need pairs of periods.
+  constexpr size_t cycles = 56;
+  const size_t length = period * cycles;
+  const float unit = static_cast<float>(kRate) / length;  // every partial a multiple of it
+  Buffer b(length);
+  uint32_t seed = 3;
+  struct Partial {
+    float bin, amp, phase, wobbleBin, wobble;
+  };
+  std::vector<Partial> partials;
+  const float base = static_cast<float>(cycles);  // the firing frequency in units
+  const float limit = kBandLimitHz * 0.9f / kEngineMaxPitch;
+  for (int k = 1; k * base * unit < limit; ++k) {
+    float amp = (k == 2 ? 0.8f : 1.0f) / std::pow(static_cast<float>(k), 1.1f);
+    float wobbleBin = static_cast<float>(2 + (k * 7) % 5);  // about 2 to 6 Hz of rumble
+    if ((k + 1.0f) * base * unit + wobbleBin * unit >= limit) break;
+    partials.push_back({k * base, amp, kPi * Noise(seed), wobbleBin, 0.25f + 0.1f * (k % 3)});
+    partials.push_back({(k - 0.5f) * base, amp * 0.18f, kPi * Noise(seed), 0, 0});
+  }
+  for (size_t i = 0; i < length; ++i) {
+    float x = static_cast<float>(i) / length;  // 0..1 over the loop
+    float v = 0;
+    for (const Partial& p : partials) {
+      float wob = 1.0f + p.wobble * std::sin(2 * kPi * p.wobbleBin * x + p.phase);
+      v += p.amp * wob * std::sin(2 * kPi * p.bin * x + p.phase);
+    }
+    b.s[i] = v;
   }
   return Finish("Engine", b, 0.6f);
 }
@@ -192,7 +300,7 @@ AudioClipRef Music(const Song& song) {
   float beat = 60.0f / song.bpm;
   float bar = beat * 4;
   Buffer b(bar * song.chords.size());
-  uint32_t seed = 11;
+  const std::vector<float> hat = LowNoise(kRate / 30, 11);
   const int major[] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16};
   for (size_t c = 0; c < song.chords.size(); ++c) {
     float t0 = bar * c;
@@ -210,8 +318,8 @@ AudioClipRef Music(const Song& song) {
     }
     for (int k = 0; k < 4; ++k) {  // hats
       size_t at = static_cast<size_t>((t0 + beat * (k + 0.5f)) * kRate);
-      for (size_t i = 0; i < kRate / 30 && at + i < b.s.size(); ++i)
-        b.s[at + i] += Noise(seed) * 0.05f * std::exp(-static_cast<float>(i) / (kRate / 120.0f));
+      for (size_t i = 0; i < hat.size() && at + i < b.s.size(); ++i)
+        b.s[at + i] += hat[i] * 0.05f * std::exp(-static_cast<float>(i) / (kRate / 120.0f));
     }
   }
   return Finish(song.name, b, 0.6f);
@@ -235,7 +343,9 @@ const Library& Lib() {
              Coins(),
              Nitro(),
              Crash(),
-             Engine()};
+             Engine(),
+             Skid(),
+             Impact()};
     l.music = {
         Music({"Music1",
                120,

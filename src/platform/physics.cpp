@@ -322,7 +322,7 @@ struct PhysicsSystem::Impl {
     }
     for (auto& call : collisions) {
       auto notify = [](Collider* self, Rigidbody* selfRb, Collider* other, Rigidbody* otherRb,
-                       Vector3 relative, Vector3 point, Vector3 normal) {
+                       Vector3 relative, Vector3 point, Vector3 normal, float impulse) {
         if (!self || !other) return;
         Collision collision;
         collision.gameObject = &other->gameObject();
@@ -330,6 +330,7 @@ struct PhysicsSystem::Impl {
         collision.rigidbody = otherRb;
         collision.transform = &other->transform();
         collision.relativeVelocity = relative;
+        collision.impulse = impulse;
         collision.contacts.push_back({point, normal});
         for (GameObject* go : Listeners(self, selfRb))
           CallOn(go, [&](Component& c) {
@@ -338,9 +339,9 @@ struct PhysicsSystem::Impl {
       };
       const auto& e = call.e;
       notify(call.a.Get(), call.rbA.Get(), call.b.Get(), call.rbB.Get(), -e.relativeVelocity,
-             e.point, e.normal);
+             e.point, e.normal, e.impulse);
       notify(call.b.Get(), call.rbB.Get(), call.a.Get(), call.rbA.Get(), e.relativeVelocity,
-             e.point, -e.normal);
+             e.point, -e.normal, e.impulse);
     }
   }
 };

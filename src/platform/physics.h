@@ -151,6 +151,7 @@ struct Collision {
   Rigidbody* rigidbody = nullptr;    ///< the other body's Rigidbody, if any
   Transform* transform = nullptr;
   Vector3 relativeVelocity;  ///< other's velocity minus ours at the contact
+  float impulse = 0.0f;      ///< N·s the first touch pushed with (0 for a wheel's)
   std::vector<ContactPoint> contacts;
 };
 

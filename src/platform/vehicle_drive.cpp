@@ -119,6 +119,31 @@ int VehicleDrive::GroundedWheels() const {
   return n;
 }
 
+float VehicleDrive::EngineRpm() const {
+  if (!world_.IsValid(vehicle_)) return kEngineIdleRpm;
+  float kmh = std::fabs(SpeedKmh());
+  float ratio;  // the speed's share of the gear's top, where the revs reach the redline
+  if (gear_ < 0) {
+    ratio = kmh / std::max(1.0f, tuning_.reverseTopSpeed) * 0.7f;
+  } else if (gear_ == 0) {
+    return kEngineIdleRpm;
+  } else {
+    int count = std::max(1, tuning_.gearCount);
+    float high = gear_ < count ? ShiftUpPoint(gear_, count) : 1.0f;
+    ratio = kmh / std::max(1.0f, topSpeed_) / high;
+  }
+  return std::clamp(kEngineRedlineRpm * ratio, kEngineIdleRpm, kEngineRedlineRpm);
+}
+
+float VehicleDrive::WheelSlip() const {
+  float slip = 0.0f;
+  for (int i = 0; i < world_.WheelCount(vehicle_); ++i) {
+    WheelState w = world_.Wheel(vehicle_, i);
+    if (w.grounded) slip = std::max(slip, 1.0f - std::clamp(w.skid, 0.0f, 1.0f));
+  }
+  return slip;
+}
+
 void VehicleDrive::Place(Vector3 position, Quaternion rotation) {
   world_.SetPose(body_, position, rotation);
   world_.SetLinearVelocity(body_, {});

@@ -45,6 +45,12 @@ class VehicleDrive {
   int Gear() const { return gear_; }
   /// Engine speed within the current gear, 0 (idle) to 1 (shift point): for sound and gauges.
   float EngineLoad() const { return rpm01_; }
+  /// Engine revolutions per minute, from speed and gear: each gear's ratio brings the revs
+  /// to the redline at its shift-up point, so they fall at every shift up. Idle standing.
+  float EngineRpm() const;
+  /// How much the wheels slide: 0 all gripping, towards 1 the worst grounded wheel sliding
+  /// freely.
+  float WheelSlip() const;
   bool Braking() const { return braking_; }
   bool Reversing() const { return gear_ < 0; }
   float SteerAmount() const { return steer_; }  ///< -1 to 1 after easing

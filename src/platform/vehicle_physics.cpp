@@ -208,6 +208,8 @@ MobileInputMode VehiclePhysics::mobileInputMode() { return g_mode; }
 float VehiclePhysics::speed() const { return drive_ ? drive_->SpeedKmh() : 0.0f; }
 int VehiclePhysics::gear() const { return drive_ ? drive_->Gear() : 0; }
 float VehiclePhysics::engineLoad() const { return drive_ ? drive_->EngineLoad() : 0.0f; }
+float VehiclePhysics::engineRpm() const { return drive_ ? drive_->EngineRpm() : kEngineIdleRpm; }
+float VehiclePhysics::wheelSlip() const { return drive_ ? drive_->WheelSlip() : 0.0f; }
 bool VehiclePhysics::braking() const { return drive_ && drive_->Braking(); }
 bool VehiclePhysics::reversing() const { return drive_ && drive_->Reversing(); }
 float VehiclePhysics::steerLock() const {

@@ -20,6 +20,10 @@
 
 namespace engine {
 
+/// The revs an engine idles at and reaches at each shift-up point.
+inline constexpr float kEngineIdleRpm = 850.0f;
+inline constexpr float kEngineRedlineRpm = 6500.0f;
+
 /// One wheel, placed in the vehicle object's frame (origin on the ground under the body).
 struct VehicleWheel {
   Vector3 position;  ///< wheel centre when the car stands at rest
@@ -139,6 +143,11 @@ class VehiclePhysics final : public Component {
   float speed() const;       ///< km/h, negative when rolling backwards
   int gear() const;          ///< 1..gearCount forward, -1 reverse, 0 standing
   float engineLoad() const;  ///< 0 idle to 1 at the shift point
+  /// Revolutions per minute: idle standing, up to the redline at each shift-up point, falling
+  /// at each shift up (from speed and gear).
+  float engineRpm() const;
+  /// 0 while every grounded wheel grips, towards 1 as the worst one slides.
+  float wheelSlip() const;
   bool braking() const;
   bool reversing() const;
   int groundedWheels() const;

@@ -16,6 +16,7 @@
 #include "driving/playercontroller.h"
 #include "driving/stuck_vehicle_reset.h"
 #include "driving/touch_controls_visibility.h"
+#include "driving/vehicle_sound.h"
 #include "menu/device_prompt_text.h"
 #include "menu/menu_manager.h"
 #include "platform/audio.h"
@@ -104,6 +105,7 @@ std::vector<engine::Ref<GameObject>> BuildCars(const tracks::SpawnPose& at) {
     }
     car.AddComponent<playercontroller>();
     car.AddComponent<StuckVehicleReset>();
+    car.AddComponent<VehicleSound>();
     car.AddComponent<Player_1>()->new_mat = touched;
     GameObject& flame = engine::CreateGameObject("NosPartical", &car.transform());
     flame.transform().SetLocalPosition({0, 0.5f, -2.4f});

@@ -90,6 +90,7 @@ void World::Impl::CollectManifoldEvents() {
       return d->velocityBefore + d->spinBefore.cross(r);
     };
     e.relativeVelocity = FromBt(velocityAt(a) - velocityAt(b));
+    for (int i = 0; i < points; ++i) e.impulse += manifold->getContactPoint(i).getAppliedImpulse();
     collisionBegins.push_back(e);
   }
 }

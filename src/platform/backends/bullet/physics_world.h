@@ -84,6 +84,7 @@ struct CollisionEvent {
   Vector3 point;             ///< a contact point in world space
   Vector3 normal;            ///< contact normal, pointing from b towards a
   Vector3 relativeVelocity;  ///< velocity of a minus velocity of b at the contact
+  float impulse = 0.0f;      ///< N·s the contact pushed with in that step (0 for a wheel)
 };
 
 struct RayHit {

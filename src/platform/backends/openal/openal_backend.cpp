@@ -49,11 +49,14 @@ class OpenALBackend : public LoopbackAudioBackend {
       if (error) *error = "no OpenAL device";
       return false;
     }
-    context_ = alcCreateContext(device_, nullptr);
+    // The clips' own rate: at pitch 1 nothing is resampled.
+    ALCint attrs[] = {ALC_FREQUENCY, clips::kClipRate, 0};
+    context_ = alcCreateContext(device_, attrs);
     if (!context_ || !alcMakeContextCurrent(context_)) {
       if (error) *error = "no OpenAL context";
       return false;
     }
+    PickResampler();
     return true;
   }
 
@@ -79,6 +82,7 @@ class OpenALBackend : public LoopbackAudioBackend {
       if (error) *error = "no loopback context";
       return false;
     }
+    PickResampler();
     return true;
   }
 
@@ -95,6 +99,7 @@ class OpenALBackend : public LoopbackAudioBackend {
       Log::Warning("out of sound sources");
       v.source = 0;
     }
+    if (v.source && resampler_ >= 0) alSourcei(v.source, AL_SOURCE_RESAMPLER_SOFT, resampler_);
     int id = next_++;
     voices_[id] = v;
     return id;
@@ -232,6 +237,14 @@ class OpenALBackend : public LoopbackAudioBackend {
     int users = 0;
   };
 
+  // A pitched voice is resampled; the band-limited sinc resampler (the last and best one the
+  // library lists) keeps what a raised pitch pushes past half the rate from folding back.
+  void PickResampler() {
+    if (!alIsExtensionPresent("AL_SOFT_source_resampler")) return;
+    ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+    if (alGetError() == AL_NO_ERROR && count > 0) resampler_ = count - 1;
+  }
+
   Voice* Find(int id) {
     auto it = voices_.find(id);
     return it == voices_.end() ? nullptr : &it->second;
@@ -268,6 +281,7 @@ class OpenALBackend : public LoopbackAudioBackend {
   std::unordered_map<uint64_t, BufferEntry> buffers_;
   int next_ = 1;
   bool globalPause_ = false;
+  ALint resampler_ = -1;
 };
 
 }  // namespace
