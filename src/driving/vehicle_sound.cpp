@@ -66,7 +66,7 @@ void VehicleSound::Update() {
 
   // The revs follow the gearbox quickly: a shift up is heard as a drop, not a glide.
   float target = vehicle->engineRpm();
-  rpm_ = rpm_ <= 0 ? target : rpm_ + (target - rpm_) * std::min(1.0f, dt * 14.0f);
+  rpm_ = rpm_ <= 0 ? target : rpm_ + (target - rpm_) * std::min(1.0f, dt * 20.0f);
   float throttle = std::clamp(vehicle->lastInput().throttle, 0.0f, 1.0f);
   throttle_ += (throttle - throttle_) * std::min(1.0f, dt * 8.0f);
   if (engine::AudioSource* s = engine_.Get()) {

@@ -125,11 +125,15 @@ AudioClipRef Click(const char* name, float hz, float seconds) {
   std::vector<float> noise = LowNoise(b.s.size(), 7);
   for (size_t i = 0; i < b.s.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
-    float env = std::exp(-t * 60.0f);
+    // A 2 ms rise: a click that jumps from silence would spray the whole band.
+    float env = std::exp(-t * 60.0f) * std::min(1.0f, t / 0.002f);
     // The chirp's phase is the integral of its falling frequency hz * (1 - 8t).
     float phase = 2 * kPi * hz * (t - 4 * t * t);
     b.s[i] = (std::sin(phase) * 0.8f + noise[i] * 0.25f) * env;
   }
+  size_t fade = kRate / 200;
+  for (size_t i = 0; i < fade && i < b.s.size(); ++i)
+    b.s[b.s.size() - 1 - i] *= static_cast<float>(i) / fade;
   return Finish(name, b, 0.7f);
 }
 

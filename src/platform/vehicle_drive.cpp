@@ -136,10 +136,23 @@ float VehicleDrive::EngineRpm() const {
 }
 
 float VehicleDrive::WheelSlip() const {
+  // Two signs of a tyre sliding: the friction model capping the wheel's grip (its skid
+  // information), and the ground moving sideways under the wheel (a drift, a spin).
+  constexpr float kSideGrip = 1.0f;   // m/s of creep that is still grip
+  constexpr float kSideSlide = 5.0f;  // m/s more that is a full slide
   float slip = 0.0f;
   for (int i = 0; i < world_.WheelCount(vehicle_); ++i) {
     WheelState w = world_.Wheel(vehicle_, i);
-    if (w.grounded) slip = std::max(slip, 1.0f - std::clamp(w.skid, 0.0f, 1.0f));
+    if (!w.grounded) continue;
+    slip = std::max(slip, 1.0f - std::clamp(w.skid, 0.0f, 1.0f));
+    Vector3 ground = world_.PointVelocity(body_, w.contactPoint);
+    float sliding = std::fabs(Vector3::Dot(ground, w.orientation * Vector3::Right()));
+    // A wheel the handbrake holds does not turn: it slides at the whole speed along it.
+    if (i < 32 && (heldWheels_ >> i) & 1u) {
+      Quaternion heading = world_.Rotation(body_);
+      sliding = std::max(sliding, std::fabs(Vector3::Dot(ground, heading * Vector3::Forward())));
+    }
+    slip = std::max(slip, std::clamp((sliding - kSideGrip) / kSideSlide, 0.0f, 1.0f));
   }
   return slip;
 }
@@ -159,6 +172,7 @@ float VehicleDrive::SteerLock(float speed) const {
 }
 
 void VehicleDrive::Hold(float dt) {
+  heldWheels_ = 0;
   int wheels = world_.WheelCount(vehicle_);
   float brake = tuning_.mass * dt * tuning_.brakeDeceleration / std::max(wheels, 1);
   for (int i = 0; i < wheels; ++i) world_.SetWheelControl(vehicle_, i, 0, brake, 0);
@@ -237,6 +251,7 @@ void VehicleDrive::FixedStep(const VehicleInput& input, float dt) {
     brakeImpulse = perWheelStep * (engineRunning_ ? 0.9f : 0.35f);  // engine braking, rolling
   if (engineRunning_ && v > top * 1.03f) brakeImpulse += perWheelStep * 3.0f;  // governor
   braking_ = brake > 0.05f;
+  heldWheels_ = 0;
 
   float target = std::clamp(input.steer, -1.0f, 1.0f);
   bool centring = target * steer_ < 0 || std::fabs(target) < std::fabs(steer_);
@@ -249,6 +264,7 @@ void VehicleDrive::FixedStep(const VehicleInput& input, float dt) {
     float wheelBrake = brakeImpulse;
     if (input.handbrake && !w.front) wheelBrake = perWheelStep * tuning_.brakeDeceleration * 1.5f;
     if (wheelBrake > 0 && brake > 0) wheelForce = 0.0f;
+    if (input.handbrake && !w.front && wheelForce == 0 && i < 32) heldWheels_ |= 1u << i;
     world_.SetWheelControl(vehicle_, i, wheelForce, wheelForce != 0 ? 0 : wheelBrake,
                            w.front ? angle : 0.0f);
   }

@@ -49,7 +49,8 @@ class VehicleDrive {
   /// to the redline at its shift-up point, so they fall at every shift up. Idle standing.
   float EngineRpm() const;
   /// How much the wheels slide: 0 all gripping, towards 1 the worst grounded wheel sliding
-  /// freely.
+  /// freely (the friction model capping its grip, the ground moving sideways under it, or
+  /// the handbrake holding it while the vehicle moves).
   float WheelSlip() const;
   bool Braking() const { return braking_; }
   bool Reversing() const { return gear_ < 0; }
@@ -82,6 +83,7 @@ class VehicleDrive {
   float rpm01_ = 0.0f;
   float steer_ = 0.0f;
   bool braking_ = false;
+  uint32_t heldWheels_ = 0;  // held by the handbrake in the last step (for the tyres' sound)
   float upsideDownTime_ = 0.0f;
   float wheelbase_ = 2.6f;
   bool ownsBody_ = false;
