@@ -1,5 +1,5 @@
 // Script commands that drive the player's vehicle: `drive autopilot [within S]` and
-// `drive throttle T steer S brake B for S2`; the condition `upright TARGET`.
+// `drive throttle T steer S brake B [handbrake] for S2`; the condition `upright TARGET`.
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +79,13 @@ Step CompileAutopilot(Runner& runner, const Args& a, std::string& error) {
   };
 }
 
-// drive throttle T steer S brake B for S2
-Step CompileFixed(Runner& runner, const Args& a, std::string& error) {
+// drive throttle T steer S brake B [handbrake] for S2
+Step CompileFixed(Runner& runner, const Args& given, std::string& error) {
   const char* words[] = {"throttle", "steer", "brake", "for"};
   float values[4] = {};
+  Args a = given;
+  bool handbrake = a.size() == 9 && a[6].text == "handbrake" && !a[6].quoted;
+  if (handbrake) a.erase(a.begin() + 6);
   bool ok = a.size() == 8;
   for (int i = 0; ok && i < 4; ++i) {
     const Token& value = a[size_t(2 * i + 1)];
@@ -91,17 +94,17 @@ Step CompileFixed(Runner& runner, const Args& a, std::string& error) {
     if (ok) values[i] = *v;
   }
   if (!ok) {
-    error = "drive throttle T steer S brake B for S2 (inputs -1..1, 0 to " +
+    error = "drive throttle T steer S brake B [handbrake] for S2 (inputs -1..1, 0 to " +
             FormatNumber(kMaxStepSeconds) + " s)";
     return {};
   }
-  return [&runner, values]() -> StepResult {
+  return [&runner, values, handbrake]() -> StepResult {
     VehiclePhysics* vehicle = PlayerVehicle();
     if (!vehicle) return StepResult::Fail("no player vehicle");
     engine::Ref<VehiclePhysics> ref(vehicle);
     // A negative throttle is the brake pedal, as on a gamepad's single axis.
     engine::VehicleInput in{std::max(values[0], 0.0f), std::max(std::fabs(values[2]), -values[0]),
-                            values[1], false};
+                            values[1], handbrake};
     vehicle->SetInputOverride(in);
     runner.RunSeconds(values[3]);
     if (VehiclePhysics* v = ref.Get()) v->ClearInputOverride();
@@ -135,7 +138,7 @@ void RegisterDrive(Runner& runner) {
   runner.AddCommand("drive", [](Runner& r, const Args& a, std::string& error) -> Step {
     if (!a.empty() && a[0].text == "autopilot") return CompileAutopilot(r, a, error);
     if (!a.empty() && a[0].text == "throttle") return CompileFixed(r, a, error);
-    error = "drive autopilot [within S] | drive throttle T steer S brake B for S2";
+    error = "drive autopilot [within S] | drive throttle T steer S brake B [handbrake] for S2";
     return {};
   });
 }

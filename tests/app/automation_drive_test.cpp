@@ -113,10 +113,23 @@ TEST_F(DriveCommands, FixedInputsDriveForTheGivenTime) {
   EXPECT_LT(std::fabs(Car()->speed()), 35.0f);
 }
 
+TEST_F(DriveCommands, TheHandbrakeWordPullsTheHandbrake) {
+  EXPECT_EQ(Run("drive throttle 1 steer 0 brake 0 for 2\n"), 0) << out.str();
+  ASSERT_NE(Car(), nullptr);
+  EXPECT_FALSE(Car()->lastInput().handbrake);
+  float before = Car()->speed();
+  EXPECT_EQ(Run("drive throttle 0 steer 0 brake 0 handbrake for 0.5\n"), 0) << out.str();
+  EXPECT_TRUE(Car()->lastInput().handbrake);
+  EXPECT_LT(Car()->speed(), before);
+}
+
 TEST_F(DriveCommands, MalformedLinesAreRejectedBeforeRunning) {
   for (const char* bad :
        {"drive\n", "drive autopilot within\n", "drive throttle 2 steer 0 brake 0 for 1\n",
-        "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n"}) {
+        "drive throttle 1 steer 0 brake 0\n", "drive throttle 1 steer x brake 0 for 1\n",
+        "drive throttle 1 steer 0 brake 0 for 1 handbrake\n",
+        "drive throttle 1 steer 0 brake 0 \"handbrake\" for 1\n",
+        "drive throttle 1 steer 0 brake 0 handbrake handbrake for 1\n"}) {
     EXPECT_EQ(Run(bad), 2) << bad;
   }
   // Seconds a step cannot hold: an endless drive, or one rounded from infinity.
