@@ -13,6 +13,13 @@ namespace {
 constexpr float kLoopHz =
     static_cast<float>(engine::clips::kClipRate) / engine::clips::kEnginePeriod;
 
+// Loops fade out (by 40 dB over kFadeSeconds) rather than stop mid-wave, which would click.
+void FadeOut(engine::AudioSource* s, float dt) {
+  if (!s || !s->isPlaying()) return;
+  s->volume *= std::exp(-4.6f * std::max(dt, 0.0f) / VehicleSound::kFadeSeconds);
+  if (s->volume < 0.003f) s->Stop();
+}
+
 }  // namespace
 
 float VehicleSound::EnginePitch(float rpm) {
@@ -44,11 +51,15 @@ void VehicleSound::Awake() {
   impact_ = Source("ImpactSound", "Impact", false);
 }
 
-void VehicleSound::OnDisable() { Silence(); }
-
-void VehicleSound::Silence() {
+void VehicleSound::OnDisable() {
   for (engine::AudioSource* s : {engine_.Get(), skid_.Get()})
     if (s && s->isPlaying()) s->Stop();
+  rpm_ = 0.0f;
+}
+
+void VehicleSound::Silence(float dt) {
+  FadeOut(engine_.Get(), dt);
+  FadeOut(skid_.Get(), dt);
   rpm_ = 0.0f;
 }
 
@@ -59,7 +70,7 @@ void VehicleSound::Update() {
   bool running = vehicle && vehicle->isActiveAndEnabled() && vehicle->engineRunning() &&
                  engine::VehiclePhysics::current() == vehicle;
   if (!running) {
-    Silence();
+    Silence(engine::Time::unscaledDeltaTime);
     return;
   }
   float effects = std::clamp(DataCentre::SOUND, 0.0f, 1.0f);
@@ -79,9 +90,12 @@ void VehicleSound::Update() {
     float slip = vehicle->wheelSlip();
     bool moving = std::fabs(vehicle->speed()) > 8.0f;
     float amount = moving ? std::clamp((slip - kSlipThreshold) / 0.45f, 0.0f, 1.0f) : 0.0f;
-    s->volume = effects * kSkidLevel * (0.3f + 0.7f * amount);
-    if (amount > 0 && !s->isPlaying()) s->Play();
-    if (amount <= 0 && s->isPlaying()) s->Stop();
+    if (amount > 0) {
+      s->volume = effects * kSkidLevel * (0.3f + 0.7f * amount);
+      if (!s->isPlaying()) s->Play();
+    } else {
+      FadeOut(s, engine::Time::unscaledDeltaTime);
+    }
   }
 }
 

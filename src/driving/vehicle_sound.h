@@ -29,6 +29,7 @@ class VehicleSound : public engine::Component {
   static constexpr float kSlipThreshold = 0.15f;  ///< less slide than this is grip
   static constexpr float kImpactRest = 0.3f;      ///< seconds between two knocks
   static constexpr float kMinImpactSpeed = 1.2f;  ///< m/s of impulse over mass
+  static constexpr float kFadeSeconds = 0.15f;    ///< a loop's fade when it ends
 
   engine::AudioSource* engineSource() const { return engine_.Get(); }
   engine::AudioSource* skidSource() const { return skid_.Get(); }
@@ -41,7 +42,7 @@ class VehicleSound : public engine::Component {
 
  private:
   engine::AudioSource* Source(const char* name, const char* clip, bool loop);
-  void Silence();
+  void Silence(float dt);
   engine::Ref<engine::AudioSource> engine_, skid_, impact_;
   float rpm_ = 0.0f;
   float throttle_ = 0.0f;

@@ -120,6 +120,17 @@ void CrossfadeLoop(Buffer& b, size_t length, size_t fade) {
   b.s.resize(length);
 }
 
+// A loop turned round to start where it rises through zero, so that starting it (from silence)
+// does not click either; the joint stays where it was, inside the clip.
+void StartAtZero(Buffer& b) {
+  for (size_t i = 1; i < b.s.size(); ++i) {
+    if (b.s[i - 1] < 0 && b.s[i] >= 0) {
+      std::rotate(b.s.begin(), b.s.begin() + static_cast<long>(i), b.s.end());
+      return;
+    }
+  }
+}
+
 AudioClipRef Click(const char* name, float hz, float seconds) {
   Buffer b(seconds);
   std::vector<float> noise = LowNoise(b.s.size(), 7);
@@ -237,6 +248,7 @@ AudioClipRef Skid() {
     b.s[i] = 0.5f * bp + 0.35f * squeal * (0.8f + 0.2f * std::sin(2 * kPi * 3.1f * t));
   }
   CrossfadeLoop(b, length, fade);
+  StartAtZero(b);
   return Finish("Skid", b, 0.7f);
 }
 
@@ -273,6 +285,7 @@ AudioClipRef Engine() {
     }
     b.s[i] = v;
   }
+  StartAtZero(b);
   return Finish("Engine", b, 0.6f);
 }
 

@@ -142,6 +142,7 @@ TEST_F(Hud, CompletionSoundPlaysAndTheScreenFollowsInSlowMotion) {
   hud->OnLevelComplete();
   Time::timeScale = 0.2f;
   EXPECT_EQ(hud->LevelCompleteSound->playCount(), 1);
+  EXPECT_LT(Audio::duckGain(AudioGroup::Music), 1.0f) << "the music makes room for the fanfare";
   tw.Advance(1.7f);
   EXPECT_FALSE(complete->gameObject().activeSelf());
   tw.Advance(0.2f);

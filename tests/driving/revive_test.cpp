@@ -116,6 +116,8 @@ TEST_F(Revive, AWreckShowsItsBannerSoundAndShakeAndTheOfferComesAsBefore) {
   EXPECT_EQ(banner.GetComponentInChildren<Text>()->text, "WRECKED");
   const auto& played = Audio::PlayLog();
   EXPECT_NE(std::find(played.begin(), played.end(), "Crash"), played.end());
+  EXPECT_FLOAT_EQ(Audio::duckGain(AudioGroup::Music), DriveFeedback::kMusicDuck)
+      << "the music makes room for the crash";
   tw.Frames(1);
   EXPECT_TRUE(camera->shaking());
   PanelOpens();

@@ -78,6 +78,11 @@ TEST(ClipLoops, LoopsJoinWithoutAClick) {
     EXPECT_LE(seamStep, maxStep) << name;
     EXPECT_LE(seamBend, maxBend) << name;
   }
+  // The vehicle's loops start from silence without a click: they begin at a zero crossing.
+  for (const char* name : {"Engine", "Skid"}) {
+    const auto& s = clips::Get(name)->samples();
+    EXPECT_LE(std::abs(s.front()), std::abs(s[1] - s[0]) + 1) << name;
+  }
   // The engine holds a whole number of its firing periods.
   EXPECT_EQ(clips::Get("Engine")->samples().size() % clips::kEnginePeriod, 0u);
 }

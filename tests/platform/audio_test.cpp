@@ -205,6 +205,34 @@ TEST(OpenAL, NoDeviceFallsBackToNull) {
   }
 }
 
+TEST_F(AudioSourceTest, ADuckLowersItsGroupForAWhileThenFadesBack) {
+  AudioSource* music = Source("Music1", true);
+  music->group = AudioGroup::Music;
+  AudioSource* crash = Source("Crash");
+  music->Play();
+  crash->Play();
+  Audio::Duck(AudioGroup::Music, 0.5f, 1.0f);
+  tw.Frames(1);
+  EXPECT_FLOAT_EQ(music->voiceGain(), 0.5f) << "within the frame";
+  EXPECT_FLOAT_EQ(crash->voiceGain(), 1.0f) << "the sound it makes room for stays";
+  Audio::Duck(AudioGroup::Music, 0.8f, 0.1f);
+  tw.Advance(0.5f);
+  EXPECT_FLOAT_EQ(music->voiceGain(), 0.5f) << "a shallower, shorter duck leaves the deeper one";
+  tw.Advance(0.6f);
+  float fading = music->voiceGain();
+  EXPECT_GT(fading, 0.5f);
+  EXPECT_LT(fading, 1.0f) << "it comes back over a fade, not at a jump";
+  tw.Advance(1.0f);
+  EXPECT_FLOAT_EQ(music->voiceGain(), 1.0f);
+  // Nonsense leaves the group alone; a fresh engine has no duck.
+  Audio::Duck(AudioGroup::Music, std::nanf(""), 1.0f);
+  Audio::Duck(AudioGroup::Music, 0.2f, std::nanf(""));
+  EXPECT_FLOAT_EQ(Audio::duckGain(AudioGroup::Music), 1.0f);
+  Audio::Duck(AudioGroup::Music, 0.2f, 5.0f);
+  Audio::ResetGroupVolumes();
+  EXPECT_FLOAT_EQ(Audio::duckGain(AudioGroup::Music), 1.0f);
+}
+
 TEST_F(AudioSourceTest, GroupVolumesScaleTheirSourcesWithinTheFrame) {
   AudioSource* music = Source("Music1", true);
   music->group = AudioGroup::Music;
