@@ -16,8 +16,15 @@ void BGMUSICScript::Start() {
 
 void BGMUSICScript::Update() {
   if (!source) return;
-  source->volume = DataCentre::MUSIC;
-  if (CanChangeMusic) ChangeMusic();
+  if (CanChangeMusic) {
+    ChangeMusic();
+  } else if (next_) {
+    // Silenced a frame ago (the mixer eases a gain change over its next block): no click.
+    source->clip = std::move(next_);
+    next_.reset();
+    source->Stop();
+  }
+  source->volume = next_ ? 0.0f : DataCentre::MUSIC;
   if (!source->isPlaying()) source->Play();
 }
 
@@ -42,8 +49,14 @@ int BGMUSICScript::QualityLevelFor(int qualityIndex) {
 void BGMUSICScript::GiveRandomTrack() {
   if (!source || MainMenuSound.empty()) return;
   int pick = engine::Random::Range(0, static_cast<int>(MainMenuSound.size()));
-  source->clip = MainMenuSound[static_cast<size_t>(pick)];
+  engine::AudioClipRef track = MainMenuSound[static_cast<size_t>(pick)];
   // A new track replaces the old one and starts from its beginning (the per-frame step
-  // starts a source that is not playing).
+  // starts a source that is not playing). A playing one goes quiet first and stops in the
+  // next frame: cut off mid-wave it would click.
+  if (source->isPlaying() && !source->mute && source->volume > 0) {
+    next_ = std::move(track);
+    return;
+  }
+  source->clip = std::move(track);
   source->Stop();
 }

@@ -23,4 +23,5 @@ class BGMUSICScript : public engine::Component {
  private:
   void GiveRandomTrack();
   engine::Ref<engine::AudioSource> source;
+  engine::AudioClipRef next_;  // the track that follows once the playing one is quiet
 };

@@ -339,6 +339,7 @@ AudioClipRef Music(const Song& song) {
         b.s[at + i] += hat[i] * 0.05f * std::exp(-static_cast<float>(i) / (kRate / 120.0f));
     }
   }
+  StartAtZero(b);  // a few milliseconds off the bar: unheard, and the first start is clean
   return Finish(song.name, b, 0.6f);
 }
 

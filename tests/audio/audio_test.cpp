@@ -143,6 +143,20 @@ TEST_F(MusicTest, ALevelStartChangesTheTrackOnceAndEveryClipCanBeChosen) {
   EXPECT_EQ(chosen, (std::set<std::string>{"A", "B"}));
 }
 
+TEST_F(MusicTest, APlayingTrackGoesQuietAFrameBeforeTheNextStarts) {
+  MakeMusic({Clip("A", 60), Clip("B", 60)});
+  ASSERT_TRUE(source->isPlaying());
+  int before = source->playCount();
+  BGMUSICScript::CanChangeMusic = true;
+  tw.Frames(1);
+  EXPECT_TRUE(source->isPlaying()) << "not cut off mid-wave";
+  EXPECT_FLOAT_EQ(source->voiceGain(), 0.0f);
+  EXPECT_EQ(source->playCount(), before);
+  tw.Frames(1);
+  EXPECT_EQ(source->playCount(), before + 1) << "the next track starts a frame later";
+  EXPECT_FLOAT_EQ(source->voiceGain(), DataCentre::MUSIC);
+}
+
 TEST_F(MusicTest, TheSavedQualityTakesEffectWhenTheMusicStarts) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 3}, {2, 5}, {-1, -1}, {3, -1}, {99, -1}};
   for (auto [index, level] : cases)

@@ -78,8 +78,8 @@ TEST(ClipLoops, LoopsJoinWithoutAClick) {
     EXPECT_LE(seamStep, maxStep) << name;
     EXPECT_LE(seamBend, maxBend) << name;
   }
-  // The vehicle's loops start from silence without a click: they begin at a zero crossing.
-  for (const char* name : {"Engine", "Skid"}) {
+  // Loops start from silence without a click too: they begin at a zero crossing.
+  for (const char* name : {"Engine", "Skid", "Music1", "Music2", "Music3"}) {
     const auto& s = clips::Get(name)->samples();
     EXPECT_LE(std::abs(s.front()), std::abs(s[1] - s[0]) + 1) << name;
   }
