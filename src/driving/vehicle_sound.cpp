@@ -39,6 +39,11 @@ float VehicleSound::ImpactVolume(float impulse, float mass) {
   return std::clamp(0.25f + 0.75f * (speed - kMinImpactSpeed) / 6.0f, 0.25f, 1.0f);
 }
 
+float VehicleSound::SkidAmount(float slip, float speedKmh) {
+  if (!std::isfinite(slip) || !(std::fabs(speedKmh) > 8.0f)) return 0.0f;  // tyres at rest
+  return std::clamp((slip - kSlipThreshold) / 0.45f, 0.0f, 1.0f);
+}
+
 engine::AudioSource* VehicleSound::Source(const char* name, const char* clip, bool loop) {
   engine::GameObject& go = engine::CreateGameObject(name, &transform());
   auto* s = go.AddComponent<engine::AudioSource>(engine::clips::Get(clip), 0.0f, loop);
@@ -87,9 +92,7 @@ void VehicleSound::Update() {
   }
 
   if (engine::AudioSource* s = skid_.Get()) {
-    float slip = vehicle->wheelSlip();
-    bool moving = std::fabs(vehicle->speed()) > 8.0f;
-    float amount = moving ? std::clamp((slip - kSlipThreshold) / 0.45f, 0.0f, 1.0f) : 0.0f;
+    float amount = SkidAmount(vehicle->wheelSlip(), vehicle->speed());
     if (amount > 0) {
       s->volume = effects * kSkidLevel * (0.3f + 0.7f * amount);
       if (!s->isPlaying()) s->Play();

@@ -23,6 +23,9 @@ class VehicleSound : public engine::Component {
   float engineHz() const;
   /// The impact's volume for a hit of `impulse` N·s on a vehicle of `mass` kg; 0: no sound.
   static float ImpactVolume(float impulse, float mass);
+  /// How much of the skid is heard, 0 to 1, for a slide of `slip` (VehiclePhysics::wheelSlip)
+  /// at `speedKmh`: nothing for a little creep or a car at walking pace.
+  static float SkidAmount(float slip, float speedKmh);
 
   static constexpr float kEngineLevel = 0.55f;
   static constexpr float kSkidLevel = 0.6f;

@@ -148,6 +148,25 @@ TEST_F(HeardDrive, AWallHitIsHeardAsOneKnockNotARattle) {
   EXPECT_GT(loudest, -30.0) << "the knock is heard";
 }
 
+TEST_F(HeardDrive, KnocksInQuickSuccessionRestBetween) {
+  Drive({}, 0.2f);
+  Collision hit;
+  hit.impulse = 8000;
+  sound->OnCollisionEnter(hit);
+  sound->OnCollisionEnter(hit);
+  EXPECT_EQ(Played("Impact"), 1) << "two hits in one step: one knock";
+  Drive({}, VehicleSound::kImpactRest * 0.5f);
+  sound->OnCollisionEnter(hit);
+  EXPECT_EQ(Played("Impact"), 1) << "still resting";
+  Drive({}, VehicleSound::kImpactRest);
+  sound->OnCollisionEnter(hit);
+  EXPECT_EQ(Played("Impact"), 2) << "rested: the next hit knocks";
+  hit.impulse = 100;
+  Drive({}, VehicleSound::kImpactRest * 2);
+  sound->OnCollisionEnter(hit);
+  EXPECT_EQ(Played("Impact"), 2) << "a touch is no knock";
+}
+
 TEST_F(HeardDrive, ThePauseSilencesEverythingAndTheEndOfTheRunTheEngine) {
   GameObject& music = CreateGameObject("Music");
   auto* track = music.AddComponent<AudioSource>(clips::Get("Music1"), DataCentre::MUSIC, true);
@@ -204,8 +223,8 @@ TEST_F(HeardDrive, ARunIsAboutAsLoudAsTheMenu) {
 
 }  // namespace
 
-// The rest between knocks and the knock's loudness, without a drive.
-TEST(VehicleSoundRules, KnocksFollowTheImpulseAboveAThreshold) {
+// How loud a knock and a skid are and how high the engine sounds, without a drive.
+TEST(VehicleSoundRules, KnocksSkidsAndPitchFollowWhatTheCarDoes) {
   struct Case {
     float impulse, mass;
     bool heard;
@@ -215,6 +234,18 @@ TEST(VehicleSoundRules, KnocksFollowTheImpulseAboveAThreshold) {
     EXPECT_EQ(VehicleSound::ImpactVolume(c.impulse, c.mass) > 0, c.heard) << c.impulse;
   EXPECT_LT(VehicleSound::ImpactVolume(3000, 1300), VehicleSound::ImpactVolume(8000, 1300));
   EXPECT_LE(VehicleSound::ImpactVolume(1e9f, 1300), 1.0f);
+  // The skid grows with the slide, and a car at walking pace does not skid.
+  struct Slide {
+    float slip, kmh, low, high;
+  } slides[] = {{0, 60, 0, 0},    {0.1f, 60, 0, 0}, {0.3f, 60, 0.2f, 0.5f},
+                {0.8f, 60, 1, 1}, {1, 60, 1, 1},    {1, 5, 0, 0},
+                {1, -40, 1, 1},   {NAN, 60, 0, 0},  {1, NAN, 0, 0}};
+  for (const Slide& c : slides) {
+    float amount = VehicleSound::SkidAmount(c.slip, c.kmh);
+    EXPECT_GE(amount, c.low) << c.slip << " at " << c.kmh;
+    EXPECT_LE(amount, c.high) << c.slip << " at " << c.kmh;
+  }
+  EXPECT_LT(VehicleSound::SkidAmount(0.3f, 60), VehicleSound::SkidAmount(0.5f, 60));
   // The engine's pitch follows the revs and stays inside what the loop allows.
   EXPECT_LT(VehicleSound::EnginePitch(2000), VehicleSound::EnginePitch(4000));
   EXPECT_LE(VehicleSound::EnginePitch(1e6f), engine::clips::kEngineMaxPitch);

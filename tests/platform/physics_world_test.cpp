@@ -177,6 +177,29 @@ TEST(PhysicsWorld, CollisionReportsRelativeVelocity) {
   EXPECT_LT(impact.y, -5.0f);  // about sqrt(2 g 2.5) = 7 m/s downwards
 }
 
+TEST(PhysicsWorld, CollisionReportsTheImpulseOfTheFirstTouch) {
+  // Dropped from higher, or heavier, a box lands with a bigger push: about mass times speed.
+  struct Drop {
+    float height, mass;
+  } drops[] = {{0.6f, 1}, {3, 1}, {3, 10}};
+  float last = 0;
+  for (const Drop& d : drops) {
+    World world;
+    Ground(world);
+    BodyId box = Box(world, {0, d.height, 0}, d.mass);
+    float impulse = -1;
+    Steps(world, 90, [&] {
+      for (const CollisionEvent& e : world.CollisionBegins())
+        if (e.a == box || e.b == box) impulse = e.impulse;
+    });
+    float speed = std::sqrt(2 * 9.81f * (d.height - 0.5f));
+    EXPECT_GT(impulse, 0.5f * d.mass * speed) << d.height << " m, " << d.mass << " kg";
+    EXPECT_LT(impulse, 2.5f * d.mass * speed) << d.height << " m, " << d.mass << " kg";
+    EXPECT_GT(impulse, last);
+    last = impulse;
+  }
+}
+
 TEST(PhysicsWorld, RaycastSkipsTriggersAndTheIgnoredBody) {
   World world;
   BodyId ground = Ground(world);

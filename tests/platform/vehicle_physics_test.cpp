@@ -63,6 +63,50 @@ TEST_F(VehicleScene, DrivesToItsTopSpeedAndFollowsTheNitroSettings) {
   EXPECT_FLOAT_EQ(car.engineTorque(), 25000.0f);
 }
 
+TEST_F(VehicleScene, RevsIdleStandingRiseInEachGearAndFallAtEveryShiftUp) {
+  VehiclePhysics& car = Car();
+  tw.Advance(0.5f);
+  EXPECT_FLOAT_EQ(car.engineRpm(), kEngineIdleRpm);
+  car.SetInputOverride({1, 0, 0});
+  int gear = 0, shifts = 0;
+  float rpm = car.engineRpm(), peak = 0;
+  for (int frame = 0; frame < 60 * 10; ++frame) {
+    tw.Frames(1);
+    float now = car.engineRpm();
+    EXPECT_GE(now, kEngineIdleRpm);
+    EXPECT_LE(now, kEngineRedlineRpm);
+    if (car.gear() > gear && gear >= 1) {
+      ++shifts;
+      EXPECT_LT(now, rpm * 0.9f) << "the revs fall at the shift into gear " << car.gear();
+      EXPECT_GT(rpm, 0.85f * kEngineRedlineRpm) << "it shifts near the redline";
+    } else if (car.gear() == gear && car.speed() > 3) {
+      EXPECT_GE(now, rpm - 1.0f) << "rising within gear " << gear;
+    }
+    peak = std::max(peak, now);
+    gear = car.gear();
+    rpm = now;
+  }
+  EXPECT_EQ(shifts, car.tuning.gearCount - 1);
+  EXPECT_GT(peak, 0.95f * kEngineRedlineRpm);
+}
+
+TEST_F(VehicleScene, WheelsSlideUnderTheHandbrakeNotWhileGripping) {
+  VehiclePhysics& car = Car();
+  car.SetInputOverride({1, 0, 0});
+  float most = 0;
+  for (int frame = 0; frame < 60 * 4; ++frame) {
+    tw.Frames(1);
+    if (frame > 60) most = std::max(most, car.wheelSlip());
+  }
+  EXPECT_LT(most, 0.1f) << "straight ahead on a dry road the tyres grip";
+  car.SetInputOverride({0, 0, 0, true});
+  tw.Frames(3);
+  EXPECT_GT(car.wheelSlip(), 0.9f) << "held rear wheels slide at the car's speed";
+  tw.Advance(6.0f);
+  EXPECT_LT(std::fabs(car.speed()), 1.0f);
+  EXPECT_LT(car.wheelSlip(), 0.1f) << "standing, nothing slides";
+}
+
 TEST_F(VehicleScene, SettingsGivenBeforeTheFirstStepAreKept) {
   VehiclePhysics& car = Car();
   car.SetTopSpeed(60);
