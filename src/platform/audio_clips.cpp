@@ -57,7 +57,7 @@ std::vector<float> LowNoise(size_t n, uint32_t seed, float cutoffHz = 0.75f * kB
 
 float MidiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
 
-// One period of a note's wave at `phase`; `shape` 0 sine, 1 soft square (odd partials),
+// A note's wave at `phase`; `shape` 0 sine, 1 soft square (odd partials),
 // 2 bright (three partials). Partials at or above the limit are left out, so nothing aliases.
 float Wave(int shape, float phase, float hz) {
   switch (shape) {
