@@ -31,9 +31,12 @@ engine::Color Ghost::Tint(engine::Color part) {
 }
 
 void Ghost::Start() {
-  if (mode <= 0 || !Model || !Shown()) return;
-  trail_ = ghost_trail::Load(mode, DataCentre::CurrentLevel + 1);
-  if (!trail_) return;
+  if (mode > 0 && Model && Shown()) trail_ = ghost_trail::Load(mode, DataCentre::CurrentLevel + 1);
+  if (!trail_) {
+    // Nothing to drive: the object leaves the scene's active set.
+    gameObject().SetActive(false);
+    return;
+  }
   BuildModel();
   Place(0);
 }

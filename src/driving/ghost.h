@@ -3,7 +3,8 @@
 // drove it follows that trail beside the player, on the player's clock. It is drawn only: no
 // physics body, no sound, no "Player" tag and no VehiclePhysics, so nothing that looks for
 // the player's vehicle (cameras, the autopilot, the readouts) finds it. At its finish it stays
-// parked on the trail's last pose. The player can hide it in the settings ("GHOST").
+// parked on the trail's last pose. The player can hide it in the settings ("GHOST"). Where
+// there is nothing to drive (no trail kept, or hidden), its object turns inactive at the start.
 
 #include <cstdint>
 #include <functional>
