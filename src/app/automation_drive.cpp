@@ -1,5 +1,6 @@
 // Script commands that drive the player's vehicle: `drive autopilot [within S]` and
-// `drive throttle T steer S brake B [handbrake] for S2`; the condition `upright TARGET`.
+// `drive throttle T steer S brake B [handbrake] for S2`; the conditions `upright TARGET` and
+// `ghost active`.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "app/automation/runner.h"
 #include "driving/autopilot.h"
+#include "driving/ghost.h"
 #include "platform/vehicle_physics.h"
 
 namespace automation {
@@ -131,10 +133,26 @@ std::optional<Condition> ParseUpright(Runner& runner, const Args& w, std::string
   });
 }
 
+// `ghost active`: a ghost drives the kept best run beside the player in this run.
+std::optional<Condition> ParseGhost(Runner&, const Args& w, std::string& error) {
+  if (w.front().text != "ghost" || w.front().quoted) return std::nullopt;
+  if (w.size() != 2 || w[1].text != "active") {
+    error = "write `ghost active`";
+    return Condition{};
+  }
+  return Condition([] {
+    Ghost* ghost = engine::FindObjectOfType<Ghost>();
+    if (!ghost) return Verdict{false, "there is no ghost in this scene"};
+    if (!ghost->trail()) return Verdict{false, "the ghost has no trail to drive"};
+    return Verdict{ghost->driving(), "the ghost has finished its run"};
+  });
+}
+
 }  // namespace
 
 void RegisterDrive(Runner& runner) {
   runner.AddCondition(ParseUpright);
+  runner.AddCondition(ParseGhost);
   runner.AddCommand("drive", [](Runner& r, const Args& a, std::string& error) -> Step {
     if (!a.empty() && a[0].text == "autopilot") return CompileAutopilot(r, a, error);
     if (!a.empty() && a[0].text == "throttle") return CompileFixed(r, a, error);

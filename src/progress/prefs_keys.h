@@ -20,6 +20,7 @@ inline constexpr const char* LS = "LS";            // simple level select: chose
 inline constexpr const char* OL = "OL";            // simple level select: open levels
 inline constexpr const char* Level = "Level";      // read only
 inline constexpr const char* Restart = "Restart";  // string: scene to reload; read only
+inline constexpr const char* Ghost = "Ghost";      // settings: 0 hides the ghost; shown otherwise
 
 inline constexpr int kAnimalGroups = 4;   // k of "Animal" k "DayL" n: 0 to 3
 inline constexpr int kAnimalLevels = 23;  // n: 1 to 23

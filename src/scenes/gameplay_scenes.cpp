@@ -9,6 +9,8 @@
 #include "driving/drive_readout.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
+#include "driving/ghost.h"
+#include "driving/ghost_recorder.h"
 #include "driving/hud_menu_controller.h"
 #include "driving/light_behavior_auto.h"
 #include "driving/nitro_tutorial.h"
@@ -324,6 +326,15 @@ MenuManager* LocalMenuManager(HUDMenuController* hud) {
   return manager;
 }
 
+// The best run's ghost: the vehicles' parts only, no physics.
+void BuildGhost(int mode) {
+  auto* ghost = engine::CreateGameObject("Ghost").AddComponent<Ghost>();
+  ghost->mode = mode;
+  ghost->Model = [](int index, Transform* parent) -> GameObject& {
+    return vehicles::BuildVehicle(index, parent, false);
+  };
+}
+
 void BuildLevelScene(int mode) {
   const tracks::TrackLook look = tracks::LookFor(mode);
   SetUpEnvironment(look);
@@ -357,6 +368,8 @@ void BuildLevelScene(int mode) {
   run->totalGameTime = kTotalGameTime;
   run->currentGameTime = kTotalGameTime;
   runObject.AddComponent<NitroTutorial>();
+  runObject.AddComponent<GhostRecorder>()->mode = mode;
+  BuildGhost(mode);
 
   hud.controller->gameObject().SetActive(true);
 }

@@ -12,6 +12,7 @@
 #include "scenes/widget_builders.h"
 #include "shell/controls_settings_page.h"
 #include "shell/display_settings_page.h"
+#include "shell/ghost_setting_toggle.h"
 #include "shell/main_menu_controller.h"
 #include "shell/volume_slider.h"
 
@@ -128,7 +129,7 @@ GameObject& AudioPage(MainMenuController* menu, Transform& over, GameObject& set
 }
 
 GameObject& DisplayPage(MainMenuController* menu, Transform& over, GameObject& settingsPanel) {
-  Page page = OpenablePage(menu, over, settingsPanel, "DisplaySettings", {1300, 720}, "DISPLAY");
+  Page page = OpenablePage(menu, over, settingsPanel, "DisplaySettings", {1300, 840}, "DISPLAY");
   auto* display = page.shade->AddComponent<DisplaySettingsPage>();
   struct Row {
     const char* caption;
@@ -145,18 +146,27 @@ GameObject& DisplayPage(MainMenuController* menu, Transform& over, GameObject& s
        &DisplaySettingsPage::VsyncText},
   };
   std::vector<engine::Ref<Button>> first;
-  float y = 160;
-  for (const Row& row : rows) {
-    RowCaption(*page.panel, std::string(row.name) + "Label", row.caption, -330, y, 440);
-    Button* b = MenuButton(row.name, "", *page.panel, {0.5f, 0.5f}, {460, 100}, {260, y},
-                           palette::kBlue, 40);
+  float y = 220;
+  auto rowButton = [&](const char* caption, const char* name) {
+    RowCaption(*page.panel, std::string(name) + "Label", caption, -330, y, 440);
+    Button* b =
+        MenuButton(name, "", *page.panel, {0.5f, 0.5f}, {460, 100}, {260, y}, palette::kBlue, 40);
     b->onClick.AddCall(menu, &MainMenuController::Btn_ClickSound);
-    b->onClick.AddCall(display, row.press);
-    display->*row.text = Label(Stretched("Caption", b->gameObject().transform()), "", 40);
     if (first.empty()) first.emplace_back(b);
     y -= 125;
+    return b;
+  };
+  for (const Row& row : rows) {
+    Button* b = rowButton(row.caption, row.name);
+    b->onClick.AddCall(display, row.press);
+    display->*row.text = Label(Stretched("Caption", b->gameObject().transform()), "", 40);
   }
-  Muted(*page.panel, "DisplayHint", "F11 SWITCHES FULL SCREEN AT ANY TIME", {1200, 50}, {0, -175});
+  // The ghost of the level's best run, in the driving view.
+  auto* ghost = page.shade->AddComponent<GhostSettingToggle>();
+  Button* ghostButton = rowButton("GHOST", "GhostButton");
+  ghostButton->onClick.AddCall(ghost, &GhostSettingToggle::Toggle);
+  ghost->StateText = Label(Stretched("Caption", ghostButton->gameObject().transform()), "", 40);
+  Muted(*page.panel, "DisplayHint", "F11 SWITCHES FULL SCREEN AT ANY TIME", {1200, 50}, {0, -240});
   page.shade->AddComponent<engine::KeyboardNavigation>()->firstSelected = first;
   return *page.shade;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pages the main menu's settings panel opens: audio (three volume sliders), display
-// (window or full screen, window size, vertical sync) and controls (the driving keys,
+// (window or full screen, window size, vertical sync, the ghost) and controls (the driving keys,
 // rebindable, and the gamepad's buttons). Each takes the settings panel's place; its BACK
 // button (and Escape) brings the settings panel back.
 
