@@ -138,6 +138,44 @@ TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
   EXPECT_LT(p.At(110, 120)[0], 200) << "the moved box left its old place";
 }
 
+// An object moving where no camera can see it (behind, beside, past the draw distance) leaves
+// the window as it is; once it moves into the view the frame is drawn again.
+TEST(RenderGLCache, ObjectsMovingOutOfViewDoNotRedraw) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  QualitySettings::SetQualityLevel(3);
+  auto box = meshes::Box({1, 1, 1});
+  Material red(Color(1, 0, 0)), blue(Color(0, 0, 1));
+  RenderFrame frame;
+  frame.cameras.push_back(FacingPass(box.get(), &red));
+  DrawItem unseen;
+  unseen.mesh = box.get();
+  unseen.material = &blue;
+  frame.cameras[0].items.push_back(unseen);
+  RenderBackend& r = win->Renderer();
+  const Vector3 outOfView[] = {{0, 0, -20}, {30, 0, 0}, {0, -30, 5}, {0, 0, 2000}};
+  frame.cameras[0].items[1].model = Matrix4x4::TRS(outOfView[0], {}, Vector3::One());
+  r.Render(frame);
+  for (float turn : {10.0f, 20.0f}) {
+    for (const Vector3& at : outOfView) {
+      frame.cameras[0].items[1].model =
+          Matrix4x4::TRS(at, Quaternion::Euler(0, turn, 0), Vector3::One());
+      r.Render(frame);
+      EXPECT_TRUE(r.stats().skipped) << at.x << " " << at.y << " " << at.z;
+    }
+  }
+  frame.cameras[0].items[1].model = Matrix4x4::TRS({2, 1.5f, 0}, {}, Vector3::One());
+  r.Render(frame);
+  EXPECT_FALSE(r.stats().skipped);
+  EXPECT_EQ(r.stats().itemsDrawn, 2);
+  Pixels p;
+  ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+  int blueSeen = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) blueSeen += p.At(x, y)[2] > 150 && p.At(x, y)[0] < 60;
+  EXPECT_GT(blueSeen, 100) << "the object that came into view is drawn";
+}
+
 // A frame in which only some objects moved redraws just the box they covered before and cover
 // now, under the UI; the picture must equal a full redraw of the same frame.
 TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {

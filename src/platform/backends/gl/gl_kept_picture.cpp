@@ -43,12 +43,13 @@ PixelBox DirtyBox(const std::vector<ItemBox>& before, const std::vector<ItemBox>
   return d;
 }
 
-bool KeptPicture::Begin(const RenderFrame& frame, const std::vector<uint64_t>& itemHashes,
-                        bool sameLayout, int width, int height) {
+bool KeptPicture::Begin(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, bool sameLayout, int width,
+                        int height) {
   width_ = width;
   height_ = height;
   std::vector<ItemBox> boxes;
-  bool boxesKnown = CollectItemBoxes(frame, itemHashes, boxes);
+  bool boxesKnown = CollectItemBoxes(frame, items, itemHashes, boxes);
   bool kept = Has(width, height);
   if (!kept && sameLayout) Ensure(width, height);
   bool toKept = Has(width, height);
@@ -79,19 +80,21 @@ bool KeptPicture::Has(int width, int height) const {
   return compose_.fbo && compose_.width == width && compose_.height == height;
 }
 
-bool KeptPicture::CollectItemBoxes(const RenderFrame& frame,
+bool KeptPicture::CollectItemBoxes(const RenderFrame& frame, const PassItems& items,
                                    const std::vector<uint64_t>& itemHashes,
                                    std::vector<ItemBox>& boxes) const {
   if (itemHashes.size() > kMaxBoxedItems) return false;
   size_t index = 0;
-  for (const CameraPass& pass : frame.cameras) {
+  for (size_t passIndex = 0; passIndex < frame.cameras.size(); ++passIndex) {
+    const CameraPass& pass = frame.cameras[passIndex];
     Rect r = pass.view.PixelRect();
     float sx = static_cast<float>(width_) / std::max(pass.view.screenWidth, 1);
     float sy = static_cast<float>(height_) / std::max(pass.view.screenHeight, 1);
     float vx = std::lround(r.x * sx), vy = std::lround(r.y * sy);
     float vw = std::lround(r.width * sx), vh = std::lround(r.height * sy);
     Matrix4x4 vp = pass.view.ViewProjection();
-    for (const DrawItem& it : pass.items) {
+    if (passIndex >= items.size()) break;
+    for (const DrawItem& it : items[passIndex]) {
       uint64_t hash = index < itemHashes.size() ? itemHashes[index] : 0;
       ++index;
       if (!it.mesh || !it.material || it.mesh->indices.empty()) continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backends/gl/gl_frame_hash.h"
 #include "platform/backends/gl/gl_offscreen_target.h"
 #include "platform/render_types.h"
 
@@ -35,8 +36,8 @@ class KeptPicture {
   /// the kept picture once a frame keeps the layout of the one before (the first frame of a
   /// screen goes straight to the window, sparing the copy the time to its first picture).
   /// Returns true when the frame goes to the kept picture.
-  bool Begin(const RenderFrame& frame, const std::vector<uint64_t>& itemHashes, bool sameLayout,
-             int width, int height);
+  bool Begin(const RenderFrame& frame, const PassItems& items,
+             const std::vector<uint64_t>& itemHashes, bool sameLayout, int width, int height);
   /// A frame drawn through the offscreen target: nothing is kept.
   void Drop();
   /// True while this frame redraws only part of the window.
@@ -54,8 +55,8 @@ class KeptPicture {
   void Ensure(int width, int height);
   // The pixel box of every object with its hash, sorted by hash, for the next frame's
   // compare. False for a crowded scene, which is always drawn whole.
-  bool CollectItemBoxes(const RenderFrame& frame, const std::vector<uint64_t>& itemHashes,
-                        std::vector<ItemBox>& boxes) const;
+  bool CollectItemBoxes(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, std::vector<ItemBox>& boxes) const;
 
   Target compose_;  ///< the whole picture at window size
   PixelBox dirty_;  ///< this frame redraws only this box of compose_

@@ -62,7 +62,16 @@ class Renderer final : public GLRenderer {
   void Render(const RenderFrame& frame) override {
     ++frameNo_;
     cache_.SetFrame(frameNo_);
-    FrameHash hash = HashFrame(frame, settings_, width_, height_, itemHashes_);
+    // What each camera can see decides whether the frame changed: an object moving out of
+    // every view costs no picture.
+    RenderStats culled;
+    passItems_.resize(frame.cameras.size());
+    for (size_t i = 0; i < frame.cameras.size(); ++i) {
+      const CameraPass& pass = frame.cameras[i];
+      passItems_[i].assign(pass.items.begin(), pass.items.end());
+      PrepareItems(pass.view, settings_.drawDistance, passItems_[i], culled);
+    }
+    FrameHash hash = HashFrame(frame, passItems_, settings_, width_, height_, itemHashes_);
     if (hash.all == lastHash_ && !forceRedraw_) {
       stats_.skipped = true;
       return;
@@ -75,6 +84,7 @@ class Renderer final : public GLRenderer {
     lastLayoutHash_ = hash.layout;
     forceRedraw_ = false;
     stats_ = {};
+    stats_.itemsCulled = culled.itemsCulled;
 
     int sw = std::max(1, static_cast<int>(std::lround(width_ * settings_.resolutionScale)));
     int sh = std::max(1, static_cast<int>(std::lround(height_ * settings_.resolutionScale)));
@@ -90,7 +100,7 @@ class Renderer final : public GLRenderer {
     } else {
       reuseScene = false;
       offscreen_.Release();
-      toKept = kept_.Begin(frame, itemHashes_, sameLayout, width_, height_);
+      toKept = kept_.Begin(frame, passItems_, itemHashes_, sameLayout, width_, height_);
     }
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
     stats_.partial = kept_.partial();
@@ -103,7 +113,8 @@ class Renderer final : public GLRenderer {
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const CameraPass& pass : frame.cameras) DrawCamera(pass, scale, ctx);
+      for (size_t i = 0; i < frame.cameras.size(); ++i)
+        DrawCamera(frame.cameras[i], passItems_[i], scale, ctx);
     } else {
       stats_.sceneReused = true;
     }
@@ -135,7 +146,8 @@ class Renderer final : public GLRenderer {
  private:
   // One camera into its viewport: the clear, the opaque meshes, the sky where they left it
   // free, then what is blended over them.
-  void DrawCamera(const CameraPass& pass, float scale, DrawContext& ctx) {
+  void DrawCamera(const CameraPass& pass, const std::vector<DrawItem>& items, float scale,
+                  DrawContext& ctx) {
     if (pass.covered) return;
     Rect r = pass.view.PixelRect();
     GLint x =
@@ -157,8 +169,6 @@ class Renderer final : public GLRenderer {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    std::vector<DrawItem> items = pass.items;
-    PrepareItems(pass.view, settings_.drawDistance, items, stats_);
     Matrix4x4 vp = pass.view.ViewProjection();
 
     glEnable(GL_DEPTH_TEST);
@@ -197,6 +207,7 @@ class Renderer final : public GLRenderer {
   SpriteBatch sprites_;
   ParticlePass particles_;
   UIPass ui_;
+  PassItems passItems_;  // this frame's objects of each pass, culled and sorted
   std::vector<uint64_t> itemHashes_;
   long frameNo_ = 0;
   uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
