@@ -46,18 +46,29 @@ PixelBox DirtyBox(const std::vector<ItemBox>& before, const std::vector<ItemBox>
 bool KeptPicture::Begin(const RenderFrame& frame, const PassItems& items,
                         const std::vector<uint64_t>& itemHashes, bool sameLayout, int width,
                         int height) {
+  bool kept = Has(width, height);
+  if (!kept && sameLayout) Ensure(width, height);
+  bool toKept = Has(width, height);
+  Boxes(frame, items, itemHashes, kept && sameLayout, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, toKept ? compose_.fbo : 0);
+  return toKept;
+}
+
+void KeptPicture::Track(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, bool kept, int width, int height) {
+  ReleaseTarget();
+  Boxes(frame, items, itemHashes, kept, width, height);
+}
+
+void KeptPicture::Boxes(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, bool kept, int width, int height) {
   width_ = width;
   height_ = height;
   std::vector<ItemBox> boxes;
   bool boxesKnown = CollectItemBoxes(frame, items, itemHashes, boxes);
-  bool kept = Has(width, height);
-  if (!kept && sameLayout) Ensure(width, height);
-  bool toKept = Has(width, height);
-  if (kept && sameLayout && boxesKnown && lastBoxesKnown_) dirty_ = DirtyBox(lastBoxes_, boxes);
-  glBindFramebuffer(GL_FRAMEBUFFER, toKept ? compose_.fbo : 0);
+  if (kept && boxesKnown && lastBoxesKnown_) dirty_ = DirtyBox(lastBoxes_, boxes);
   lastBoxes_ = std::move(boxes);
   lastBoxesKnown_ = boxesKnown;
-  return toKept;
 }
 
 void KeptPicture::Drop() {
@@ -183,11 +194,15 @@ void KeptPicture::Ensure(int width, int height) {
   }
 }
 
-void KeptPicture::Release() {
+void KeptPicture::ReleaseTarget() {
   if (compose_.fbo) glDeleteFramebuffers(1, &compose_.fbo);
   if (compose_.color) glDeleteRenderbuffers(1, &compose_.color);
   if (compose_.depth) glDeleteRenderbuffers(1, &compose_.depth);
   compose_ = {};
+}
+
+void KeptPicture::Release() {
+  ReleaseTarget();
   dirty_ = {};
 }
 

@@ -38,6 +38,11 @@ class KeptPicture {
   /// Returns true when the frame goes to the kept picture.
   bool Begin(const RenderFrame& frame, const PassItems& items,
              const std::vector<uint64_t>& itemHashes, bool sameLayout, int width, int height);
+  /// A frame drawn to a target that keeps its own picture (the multisampled one at window
+  /// size): works out the box to redraw when `kept` (the target still holds the last frame's
+  /// picture of the same layout); the window-sized buffer is not needed.
+  void Track(const RenderFrame& frame, const PassItems& items,
+             const std::vector<uint64_t>& itemHashes, bool kept, int width, int height);
   /// A frame drawn through the offscreen target: nothing is kept.
   void Drop();
   /// True while this frame redraws only part of the window.
@@ -53,6 +58,11 @@ class KeptPicture {
  private:
   bool Has(int width, int height) const;
   void Ensure(int width, int height);
+  void ReleaseTarget();
+  // Keeps this frame's object boxes and, when the target holds the last picture, the box
+  // of what changed since.
+  void Boxes(const RenderFrame& frame, const PassItems& items,
+             const std::vector<uint64_t>& itemHashes, bool kept, int width, int height);
   // The pixel box of every object with its hash, sorted by hash, for the next frame's
   // compare. False for a crowded scene, which is always drawn whole.
   bool CollectItemBoxes(const RenderFrame& frame, const PassItems& items,

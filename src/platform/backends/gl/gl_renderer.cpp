@@ -92,10 +92,18 @@ class Renderer final : public GLRenderer {
     bool offscreen =
         !frame.cameras.empty() && (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     bool toKept = false;
+    // At window size the multisampled picture and its resolved copy stay from frame to frame,
+    // so that only the box of what moved is drawn, resolved and given its UI again.
+    bool keepsOffscreen = false;
     if (offscreen) {
-      kept_.Drop();
-      reuseScene = reuseScene && offscreen_.Has(sw, sh, settings_.msaaSamples);
+      bool had = offscreen_.Has(sw, sh, settings_.msaaSamples);
+      reuseScene = reuseScene && had;
       offscreen_.Ensure(sw, sh, settings_.msaaSamples);
+      keepsOffscreen = offscreen_.KeepsResolved() && sw == width_ && sh == height_;
+      if (keepsOffscreen)
+        kept_.Track(frame, passItems_, itemHashes_, had && sameLayout, width_, height_);
+      else
+        kept_.Drop();
       glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.fbo());
     } else {
       reuseScene = false;
@@ -119,12 +127,20 @@ class Renderer final : public GLRenderer {
       stats_.sceneReused = true;
     }
 
-    if (offscreen) offscreen_.Resolve(sw, sh, width_, height_);
-    if (!offscreen && !toKept) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (keepsOffscreen) {
+      kept_.Scissor(false);
+      offscreen_.ResolveKept();
+      glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.resolveFbo());
+    } else if (offscreen) {
+      offscreen_.Resolve(sw, sh, width_, height_);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else if (!toKept) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glViewport(0, 0, width_, height_);
     for (const CameraPass& pass : frame.cameras) ui_.Draw(pass.ui, sprites_, ctx);
     ui_.Draw(frame.overlay, sprites_, ctx);
+    if (keepsOffscreen) offscreen_.Present();
     kept_.Finish(toKept);
     cache_.EvictUnused();
   }
