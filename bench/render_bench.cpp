@@ -1,7 +1,7 @@
 // Drawing cost on the desktop target: a menu (a full UI canvas over a turning vehicle), the
 // same menu standing still, the garage's camera over the turning menu, and a gameplay-sized scene
 // (about 1,000 meshes, a HUD canvas). The GL cases need a display: run under `xvfb-run -a -s
-// "-screen 0 1280x720x24 -noreset"` (without -noreset the server resets when a case closes its
+// "-screen 0 1920x1080x24 -noreset"` (without -noreset the server resets when a case closes its
 // window, and the next case may find no display).
 
 #include <benchmark/benchmark.h>
@@ -29,11 +29,13 @@ struct DesktopFixture {
   std::unique_ptr<DesktopWindow> window;
   std::unique_ptr<World> world;
   RenderSystem* render = nullptr;
-  bool Open(benchmark::State& state, bool gl) {
+  bool Open(benchmark::State& state, bool gl, int width = 1280, int height = 720) {
     Log::SetStderrEnabled(false);
     if (gl) {
       DesktopWindow::PrepareProcess();
       WindowOptions o;
+      o.width = width;
+      o.height = height;
       o.vsync = false;
       std::string error;
       window = DesktopWindow::Open(o, &error);
@@ -42,7 +44,7 @@ struct DesktopFixture {
         return false;
       }
     } else {
-      Screen::SetSize(1280, 720);
+      Screen::SetSize(width, height);
     }
     world = std::make_unique<World>();
     world->AddSystem<InputSystem>();
@@ -151,7 +153,10 @@ void BM_MenuFrame(benchmark::State& state) {
     car.transform().SetLocalEulerAngles({0, angle += 0.5f, 0});  // the garage turntable
     f.Frame();
   }
-  state.counters["draws"] = f.render ? ActiveRenderBackend().stats().drawCalls : 0;
+  const RenderStats& s = ActiveRenderBackend().stats();
+  state.counters["draws"] = s.drawCalls;
+  // Only the turning vehicle's box is drawn again, at every level.
+  state.counters["partial"] = s.partial ? 1 : 0;
 }
 BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 
@@ -287,10 +292,11 @@ void BuildTrackScene() {
   }
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
+// Args: quality level, GL (1) or the null backend (0).
+void GameplayFrame(benchmark::State& state, int width, int height) {
   DesktopFixture f;
   bool gl = state.range(1) != 0;
-  if (!f.Open(state, gl)) return;
+  if (!f.Open(state, gl, width, height)) return;
   f.render->SetCollectWhenNull(true);
   QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   BuildTrackScene();
@@ -308,12 +314,17 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["culled"] = s.itemsCulled;
   state.counters["draws"] = s.drawCalls;
 }
+void BM_GameplayFrame(benchmark::State& state) { GameplayFrame(state, 1280, 720); }
 BENCHMARK(BM_GameplayFrame)
     ->Args({1, 1})
     ->Args({3, 1})
     ->Args({5, 1})
     ->Args({3, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The same drive in a full-HD window.
+void BM_GameplayFrame1080(benchmark::State& state) { GameplayFrame(state, 1920, 1080); }
+BENCHMARK(BM_GameplayFrame1080)->Args({3, 1})->Args({5, 1})->Unit(benchmark::kMillisecond);
 
 void BM_TextLayout(benchmark::State& state) {
   if (!Fonts::Available()) {

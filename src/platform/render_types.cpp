@@ -566,6 +566,17 @@ void PrepareItems(const CameraView& view, float drawDistance, std::vector<DrawIt
                   RenderStats& stats) {
   float limit = std::min(drawDistance, view.farClipPlane);
   Matrix4x4 toCamera = view.WorldToCamera();
+  // The side planes of the view, for bounding spheres in view space: a perspective plane
+  // x = z * t has the outward normal (1, -t) / sqrt(1 + t * t); an orthographic one is |x| = w.
+  float ty = view.orthographic ? view.orthographicSize
+                               : std::tan(view.fieldOfView * 0.5f * kDeg2Rad),
+        tx = ty * view.aspect();
+  float nx = view.orthographic ? 1.0f : 1.0f / std::sqrt(1 + tx * tx),
+        ny = view.orthographic ? 1.0f : 1.0f / std::sqrt(1 + ty * ty);
+  auto outside = [&](const Vector3& c, float radius) {
+    if (view.orthographic) return std::fabs(c.x) - radius > tx || std::fabs(c.y) - radius > ty;
+    return (std::fabs(c.x) - c.z * tx) * nx > radius || (std::fabs(c.y) - c.z * ty) * ny > radius;
+  };
   size_t kept = 0;
   for (DrawItem& item : items) {
     if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
@@ -577,8 +588,8 @@ void PrepareItems(const CameraView& view, float drawDistance, std::vector<DrawIt
     float radius = b.extents.Magnitude() * scale;
     Vector3 inCamera = toCamera.MultiplyPoint3x4(centre);
     float distance = Vector3::Distance(centre, view.position);
-    // Beyond the draw distance, or wholly behind the camera.
-    if (distance - radius > limit || inCamera.z + radius < 0) {
+    // Beyond the draw distance, wholly behind the camera or wholly beside the view.
+    if (distance - radius > limit || inCamera.z + radius < 0 || outside(inCamera, radius)) {
       ++stats.itemsCulled;
       continue;
     }

@@ -346,8 +346,8 @@ void SetActiveRenderBackend(RenderBackend* backend);  ///< null restores the nul
 /// Writes RGBA8 rows (top first) as a PNG; logs and returns false on failure.
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
-/// Culls by the quality's draw distance and the camera's far plane, sorts by material and
-/// distance; what both backends do before drawing.
+/// Culls by the quality's draw distance, the camera's far plane and the sides of its view,
+/// sorts by material and distance; what both backends do before drawing.
 void PrepareItems(const CameraView& view, float drawDistance, std::vector<DrawItem>& items,
                   RenderStats& stats);
 

@@ -138,12 +138,47 @@ TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
   EXPECT_LT(p.At(110, 120)[0], 200) << "the moved box left its old place";
 }
 
-// A frame in which only some objects moved redraws just the box they covered before and cover
-// now, under the UI; the picture must equal a full redraw of the same frame.
-TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
+// An object moving where no camera can see it (behind, beside, past the draw distance) leaves
+// the window as it is; once it moves into the view the frame is drawn again.
+TEST(RenderGLCache, ObjectsMovingOutOfViewDoNotRedraw) {
   auto win = OpenTestWindow(320, 240);
   if (!win) return;
   QualitySettings::SetQualityLevel(3);
+  auto box = meshes::Box({1, 1, 1});
+  Material red(Color(1, 0, 0)), blue(Color(0, 0, 1));
+  RenderFrame frame;
+  frame.cameras.push_back(FacingPass(box.get(), &red));
+  DrawItem unseen;
+  unseen.mesh = box.get();
+  unseen.material = &blue;
+  frame.cameras[0].items.push_back(unseen);
+  RenderBackend& r = win->Renderer();
+  const Vector3 outOfView[] = {{0, 0, -20}, {30, 0, 0}, {0, -30, 5}, {0, 0, 2000}};
+  frame.cameras[0].items[1].model = Matrix4x4::TRS(outOfView[0], {}, Vector3::One());
+  r.Render(frame);
+  for (float turn : {10.0f, 20.0f}) {
+    for (const Vector3& at : outOfView) {
+      frame.cameras[0].items[1].model =
+          Matrix4x4::TRS(at, Quaternion::Euler(0, turn, 0), Vector3::One());
+      r.Render(frame);
+      EXPECT_TRUE(r.stats().skipped) << at.x << " " << at.y << " " << at.z;
+    }
+  }
+  frame.cameras[0].items[1].model = Matrix4x4::TRS({2, 1.5f, 0}, {}, Vector3::One());
+  r.Render(frame);
+  EXPECT_FALSE(r.stats().skipped);
+  EXPECT_EQ(r.stats().itemsDrawn, 2);
+  Pixels p;
+  ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
+  int blueSeen = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) blueSeen += p.At(x, y)[2] > 150 && p.At(x, y)[0] < 60;
+  EXPECT_GT(blueSeen, 100) << "the object that came into view is drawn";
+}
+
+namespace {
+
+void MovedObjectsRedrawOnlyTheirBox(RenderBackend& r, bool firstKept) {
   auto box = meshes::Box({1, 1, 1});
   Material red(Color(1, 0, 0)), blue(Color(0, 0, 1));
   RenderFrame frame;
@@ -160,7 +195,6 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   panel.color = Color(0, 0, 0, 0.4f);
   BuildImageGeometry(panel, Rect(0, 0, 320, 240), frame.overlay);
 
-  RenderBackend& r = win->Renderer();
   auto read = [&] {
     Pixels p;
     EXPECT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
@@ -168,13 +202,14 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   };
   r.Render(frame);
   EXPECT_FALSE(r.stats().partial) << "the first frame draws everything";
-  // The second frame of the same layout keeps its picture for the frames after it.
+  // The multisampled picture is kept from the first frame; straight to the window, the second
+  // frame of the same layout keeps its picture for the frames after it.
   const Quaternion turns[] = {Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 30, 0),
                               Quaternion::Euler(20, 60, 0)};
   for (const Quaternion& turn : turns) {
     frame.cameras[0].items[0].model = Matrix4x4::TRS({-1.0f, -0.3f, 0}, turn, Vector3::One());
     r.Render(frame);
-    EXPECT_EQ(r.stats().partial, &turn != &turns[0]);
+    EXPECT_EQ(r.stats().partial, firstKept || &turn != &turns[0]);
     Pixels part = read();
     r.Invalidate();
     r.Render(frame);
@@ -189,6 +224,22 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   frame.cameras[0].view.position = {0.5f, 0, -6};
   r.Render(frame);
   EXPECT_FALSE(r.stats().partial);
+}
+
+}  // namespace
+
+// A frame in which only some objects moved redraws just the box they covered before and cover
+// now, under the UI; the picture must equal a full redraw of the same frame. Straight to the
+// window (normal level) and through the multisampled picture (high level).
+TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
+  auto win = OpenTestWindow(320, 240);
+  if (!win) return;
+  for (int level : {3, 5}) {
+    SCOPED_TRACE(level);
+    QualitySettings::SetQualityLevel(level);
+    win->Renderer().ApplySettings(QualitySettings::current());
+    MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5);
+  }
 }
 
 // A camera wholly drawn over by a later one is not drawn, at any quality level (straight to

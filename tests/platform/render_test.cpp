@@ -110,6 +110,47 @@ TEST(Culling, DrawDistanceAndBehindTheCamera) {
   EXPECT_EQ(items.size(), 1u);
 }
 
+// Objects wholly beside the view are culled, those that reach into it by any part are kept,
+// for a perspective and an orthographic view (both 16:9, 60 degrees or 5 units tall).
+TEST(Culling, SidesOfTheView) {
+  auto box = meshes::Box();  // a unit box: its bounding sphere's radius is about 0.87
+  Material m;
+  struct Case {
+    bool orthographic;
+    Vector3 at;
+    bool kept;
+    const char* what;
+  };
+  // At 10 units ahead the perspective view reaches x = +-10.26 and y = +-5.77.
+  const Case cases[] = {
+      {false, {0, 0, 10}, true, "straight ahead"},
+      {false, {10.8f, 0, 10}, true, "past the right edge by less than its size"},
+      {false, {12.5f, 0, 10}, false, "wholly right of the view"},
+      {false, {-12.5f, 0, 10}, false, "wholly left of the view"},
+      {false, {0, 6.5f, 10}, true, "over the top edge by less than its size"},
+      {false, {0, 8, 10}, false, "wholly above the view"},
+      {false, {0, -8, 10}, false, "wholly below the view"},
+      {false, {0.5f, 0, 0.2f}, true, "around the camera itself"},
+      {true, {9.5f, 0, 10}, true, "orthographic, reaching in from the right"},
+      {true, {10.5f, 0, 10}, false, "orthographic, wholly right"},
+      {true, {0, -6.5f, 10}, false, "orthographic, wholly below"},
+  };
+  for (const Case& c : cases) {
+    CameraView v;
+    v.orthographic = c.orthographic;
+    v.orthographicSize = 5;
+    DrawItem d;
+    d.mesh = box.get();
+    d.material = &m;
+    d.model = Matrix4x4::TRS(c.at, {}, Vector3::One());
+    std::vector<DrawItem> items = {d};
+    RenderStats stats;
+    PrepareItems(v, 200, items, stats);
+    EXPECT_EQ(items.size(), c.kept ? 1u : 0u) << c.what;
+    EXPECT_EQ(stats.itemsCulled, c.kept ? 0 : 1) << c.what;
+  }
+}
+
 TEST(Quality, LevelsChangeRealSettings) {
   RenderSettings low = QualitySettings::SettingsFor(1), mid = QualitySettings::SettingsFor(3),
                  high = QualitySettings::SettingsFor(5);

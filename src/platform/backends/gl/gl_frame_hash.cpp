@@ -32,8 +32,8 @@ uint64_t HashItem(const DrawItem& it) {
 
 }  // namespace
 
-FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
-                    std::vector<uint64_t>& itemHashes) {
+FrameHash HashFrame(const RenderFrame& f, const PassItems& items, const RenderSettings& s, int w,
+                    int h, std::vector<uint64_t>& itemHashes) {
   uint64_t x = 1469598103934665603ull;
   x = FnvOf(x, w);
   x = FnvOf(x, h);
@@ -73,8 +73,8 @@ FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
   FrameHash result;
   result.layout = FnvOf(x, u);
   itemHashes.clear();
-  for (size_t i = 0; i < f.cameras.size(); ++i)
-    for (const DrawItem& it : f.cameras[i].items) {
+  for (size_t i = 0; i < items.size(); ++i)
+    for (const DrawItem& it : items[i]) {
       // The pass is part of an object's identity: the same object seen by two cameras is two.
       itemHashes.push_back(FnvOf(HashItem(it), i));
       x = FnvOf(x, itemHashes.back());

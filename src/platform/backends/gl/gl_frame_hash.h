@@ -15,8 +15,12 @@ struct FrameHash {
   uint64_t layout = 0;  // everything but the drawn objects: views, light, particles and UI
 };
 
+/// The objects each camera pass draws, as PrepareItems left them: what cannot be seen is not
+/// part of the frame.
+using PassItems = std::vector<std::vector<DrawItem>>;
+
 /// `itemHashes` gets the hash of every drawn object, pass by pass, for the partial redraw.
-FrameHash HashFrame(const RenderFrame& f, const RenderSettings& s, int w, int h,
-                    std::vector<uint64_t>& itemHashes);
+FrameHash HashFrame(const RenderFrame& f, const PassItems& items, const RenderSettings& s, int w,
+                    int h, std::vector<uint64_t>& itemHashes);
 
 }  // namespace engine::gl

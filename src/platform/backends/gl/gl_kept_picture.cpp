@@ -43,20 +43,32 @@ PixelBox DirtyBox(const std::vector<ItemBox>& before, const std::vector<ItemBox>
   return d;
 }
 
-bool KeptPicture::Begin(const RenderFrame& frame, const std::vector<uint64_t>& itemHashes,
-                        bool sameLayout, int width, int height) {
-  width_ = width;
-  height_ = height;
-  std::vector<ItemBox> boxes;
-  bool boxesKnown = CollectItemBoxes(frame, itemHashes, boxes);
+bool KeptPicture::Begin(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, bool sameLayout, int width,
+                        int height) {
   bool kept = Has(width, height);
   if (!kept && sameLayout) Ensure(width, height);
   bool toKept = Has(width, height);
-  if (kept && sameLayout && boxesKnown && lastBoxesKnown_) dirty_ = DirtyBox(lastBoxes_, boxes);
+  Boxes(frame, items, itemHashes, kept && sameLayout, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, toKept ? compose_.fbo : 0);
+  return toKept;
+}
+
+void KeptPicture::Track(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, bool kept, int width, int height) {
+  ReleaseTarget();
+  Boxes(frame, items, itemHashes, kept, width, height);
+}
+
+void KeptPicture::Boxes(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, bool kept, int width, int height) {
+  width_ = width;
+  height_ = height;
+  std::vector<ItemBox> boxes;
+  bool boxesKnown = CollectItemBoxes(frame, items, itemHashes, boxes);
+  if (kept && boxesKnown && lastBoxesKnown_) dirty_ = DirtyBox(lastBoxes_, boxes);
   lastBoxes_ = std::move(boxes);
   lastBoxesKnown_ = boxesKnown;
-  return toKept;
 }
 
 void KeptPicture::Drop() {
@@ -79,19 +91,21 @@ bool KeptPicture::Has(int width, int height) const {
   return compose_.fbo && compose_.width == width && compose_.height == height;
 }
 
-bool KeptPicture::CollectItemBoxes(const RenderFrame& frame,
+bool KeptPicture::CollectItemBoxes(const RenderFrame& frame, const PassItems& items,
                                    const std::vector<uint64_t>& itemHashes,
                                    std::vector<ItemBox>& boxes) const {
   if (itemHashes.size() > kMaxBoxedItems) return false;
   size_t index = 0;
-  for (const CameraPass& pass : frame.cameras) {
+  for (size_t passIndex = 0; passIndex < frame.cameras.size(); ++passIndex) {
+    const CameraPass& pass = frame.cameras[passIndex];
     Rect r = pass.view.PixelRect();
     float sx = static_cast<float>(width_) / std::max(pass.view.screenWidth, 1);
     float sy = static_cast<float>(height_) / std::max(pass.view.screenHeight, 1);
     float vx = std::lround(r.x * sx), vy = std::lround(r.y * sy);
     float vw = std::lround(r.width * sx), vh = std::lround(r.height * sy);
     Matrix4x4 vp = pass.view.ViewProjection();
-    for (const DrawItem& it : pass.items) {
+    if (passIndex >= items.size()) break;
+    for (const DrawItem& it : items[passIndex]) {
       uint64_t hash = index < itemHashes.size() ? itemHashes[index] : 0;
       ++index;
       if (!it.mesh || !it.material || it.mesh->indices.empty()) continue;
@@ -180,11 +194,15 @@ void KeptPicture::Ensure(int width, int height) {
   }
 }
 
-void KeptPicture::Release() {
+void KeptPicture::ReleaseTarget() {
   if (compose_.fbo) glDeleteFramebuffers(1, &compose_.fbo);
   if (compose_.color) glDeleteRenderbuffers(1, &compose_.color);
   if (compose_.depth) glDeleteRenderbuffers(1, &compose_.depth);
   compose_ = {};
+}
+
+void KeptPicture::Release() {
+  ReleaseTarget();
   dirty_ = {};
 }
 

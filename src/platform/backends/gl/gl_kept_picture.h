@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backends/gl/gl_frame_hash.h"
 #include "platform/backends/gl/gl_offscreen_target.h"
 #include "platform/render_types.h"
 
@@ -35,8 +36,13 @@ class KeptPicture {
   /// the kept picture once a frame keeps the layout of the one before (the first frame of a
   /// screen goes straight to the window, sparing the copy the time to its first picture).
   /// Returns true when the frame goes to the kept picture.
-  bool Begin(const RenderFrame& frame, const std::vector<uint64_t>& itemHashes, bool sameLayout,
-             int width, int height);
+  bool Begin(const RenderFrame& frame, const PassItems& items,
+             const std::vector<uint64_t>& itemHashes, bool sameLayout, int width, int height);
+  /// A frame drawn to a target that keeps its own picture (the multisampled one at window
+  /// size): works out the box to redraw when `kept` (the target still holds the last frame's
+  /// picture of the same layout); the window-sized buffer is not needed.
+  void Track(const RenderFrame& frame, const PassItems& items,
+             const std::vector<uint64_t>& itemHashes, bool kept, int width, int height);
   /// A frame drawn through the offscreen target: nothing is kept.
   void Drop();
   /// True while this frame redraws only part of the window.
@@ -52,10 +58,15 @@ class KeptPicture {
  private:
   bool Has(int width, int height) const;
   void Ensure(int width, int height);
+  void ReleaseTarget();
+  // Keeps this frame's object boxes and, when the target holds the last picture, the box
+  // of what changed since.
+  void Boxes(const RenderFrame& frame, const PassItems& items,
+             const std::vector<uint64_t>& itemHashes, bool kept, int width, int height);
   // The pixel box of every object with its hash, sorted by hash, for the next frame's
   // compare. False for a crowded scene, which is always drawn whole.
-  bool CollectItemBoxes(const RenderFrame& frame, const std::vector<uint64_t>& itemHashes,
-                        std::vector<ItemBox>& boxes) const;
+  bool CollectItemBoxes(const RenderFrame& frame, const PassItems& items,
+                        const std::vector<uint64_t>& itemHashes, std::vector<ItemBox>& boxes) const;
 
   Target compose_;  ///< the whole picture at window size
   PixelBox dirty_;  ///< this frame redraws only this box of compose_

@@ -58,6 +58,22 @@ void OffscreenTarget::Resolve(int sw, int sh, int width, int height) {
   glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+void OffscreenTarget::ResolveKept() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolveFbo);
+  glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void OffscreenTarget::Present() {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.resolveFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void OffscreenTarget::Release() {
   if (target_.fbo) glDeleteFramebuffers(1, &target_.fbo);
   if (target_.color) glDeleteRenderbuffers(1, &target_.color);

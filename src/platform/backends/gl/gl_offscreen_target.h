@@ -21,8 +21,15 @@ class OffscreenTarget {
   void Ensure(int w, int h, int samples);
   /// Copies the `sw` x `sh` picture onto the window's `width` x `height`.
   void Resolve(int sw, int sh, int width, int height);
+  /// A multisampled target resolves into a picture of its own size that stays between frames,
+  /// so that a window-sized one can be redrawn in part: the resolve is cut by the scissor in
+  /// force, and `Present` copies the resolved picture onto the window.
+  bool KeepsResolved() const { return target_.samples > 0 && target_.resolveFbo; }
+  void ResolveKept();
+  void Present();
   void Release();
   GLuint fbo() const { return target_.fbo; }
+  GLuint resolveFbo() const { return target_.resolveFbo; }
 
  private:
   int Capped(int samples) const { return samples < maxSamples_ ? samples : maxSamples_; }

@@ -62,7 +62,16 @@ class Renderer final : public GLRenderer {
   void Render(const RenderFrame& frame) override {
     ++frameNo_;
     cache_.SetFrame(frameNo_);
-    FrameHash hash = HashFrame(frame, settings_, width_, height_, itemHashes_);
+    // What each camera can see decides whether the frame changed: an object moving out of
+    // every view costs no picture.
+    RenderStats culled;
+    passItems_.resize(frame.cameras.size());
+    for (size_t i = 0; i < frame.cameras.size(); ++i) {
+      const CameraPass& pass = frame.cameras[i];
+      passItems_[i].assign(pass.items.begin(), pass.items.end());
+      PrepareItems(pass.view, settings_.drawDistance, passItems_[i], culled);
+    }
+    FrameHash hash = HashFrame(frame, passItems_, settings_, width_, height_, itemHashes_);
     if (hash.all == lastHash_ && !forceRedraw_) {
       stats_.skipped = true;
       return;
@@ -75,6 +84,7 @@ class Renderer final : public GLRenderer {
     lastLayoutHash_ = hash.layout;
     forceRedraw_ = false;
     stats_ = {};
+    stats_.itemsCulled = culled.itemsCulled;
 
     int sw = std::max(1, static_cast<int>(std::lround(width_ * settings_.resolutionScale)));
     int sh = std::max(1, static_cast<int>(std::lround(height_ * settings_.resolutionScale)));
@@ -82,15 +92,23 @@ class Renderer final : public GLRenderer {
     bool offscreen =
         !frame.cameras.empty() && (settings_.msaaSamples > 0 || sw != width_ || sh != height_);
     bool toKept = false;
+    // At window size the multisampled picture and its resolved copy stay from frame to frame,
+    // so that only the box of what moved is drawn, resolved and given its UI again.
+    bool keepsOffscreen = false;
     if (offscreen) {
-      kept_.Drop();
-      reuseScene = reuseScene && offscreen_.Has(sw, sh, settings_.msaaSamples);
+      bool had = offscreen_.Has(sw, sh, settings_.msaaSamples);
+      reuseScene = reuseScene && had;
       offscreen_.Ensure(sw, sh, settings_.msaaSamples);
+      keepsOffscreen = offscreen_.KeepsResolved() && sw == width_ && sh == height_;
+      if (keepsOffscreen)
+        kept_.Track(frame, passItems_, itemHashes_, had && sameLayout, width_, height_);
+      else
+        kept_.Drop();
       glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.fbo());
     } else {
       reuseScene = false;
       offscreen_.Release();
-      toKept = kept_.Begin(frame, itemHashes_, sameLayout, width_, height_);
+      toKept = kept_.Begin(frame, passItems_, itemHashes_, sameLayout, width_, height_);
     }
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
     stats_.partial = kept_.partial();
@@ -103,17 +121,26 @@ class Renderer final : public GLRenderer {
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const CameraPass& pass : frame.cameras) DrawCamera(pass, scale, ctx);
+      for (size_t i = 0; i < frame.cameras.size(); ++i)
+        DrawCamera(frame.cameras[i], passItems_[i], scale, ctx);
     } else {
       stats_.sceneReused = true;
     }
 
-    if (offscreen) offscreen_.Resolve(sw, sh, width_, height_);
-    if (!offscreen && !toKept) glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (keepsOffscreen) {
+      kept_.Scissor(false);
+      offscreen_.ResolveKept();
+      glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.resolveFbo());
+    } else if (offscreen) {
+      offscreen_.Resolve(sw, sh, width_, height_);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else if (!toKept) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glViewport(0, 0, width_, height_);
     for (const CameraPass& pass : frame.cameras) ui_.Draw(pass.ui, sprites_, ctx);
     ui_.Draw(frame.overlay, sprites_, ctx);
+    if (keepsOffscreen) offscreen_.Present();
     kept_.Finish(toKept);
     cache_.EvictUnused();
   }
@@ -135,7 +162,8 @@ class Renderer final : public GLRenderer {
  private:
   // One camera into its viewport: the clear, the opaque meshes, the sky where they left it
   // free, then what is blended over them.
-  void DrawCamera(const CameraPass& pass, float scale, DrawContext& ctx) {
+  void DrawCamera(const CameraPass& pass, const std::vector<DrawItem>& items, float scale,
+                  DrawContext& ctx) {
     if (pass.covered) return;
     Rect r = pass.view.PixelRect();
     GLint x =
@@ -157,8 +185,6 @@ class Renderer final : public GLRenderer {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    std::vector<DrawItem> items = pass.items;
-    PrepareItems(pass.view, settings_.drawDistance, items, stats_);
     Matrix4x4 vp = pass.view.ViewProjection();
 
     glEnable(GL_DEPTH_TEST);
@@ -197,6 +223,7 @@ class Renderer final : public GLRenderer {
   SpriteBatch sprites_;
   ParticlePass particles_;
   UIPass ui_;
+  PassItems passItems_;  // this frame's objects of each pass, culled and sorted
   std::vector<uint64_t> itemHashes_;
   long frameNo_ = 0;
   uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
