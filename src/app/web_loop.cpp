@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/render_types.h"
 #include "platform/scene.h"
 #include "platform/store_file.h"
 #include "platform/web_host.h"
@@ -123,7 +124,8 @@ class WebGame {
   }
 
   // A script runs whole within one animation frame, as the headless game runs it: 1/60 s
-  // frames, drawn but shown only once it ends. The page then plays on from where it left.
+  // frames with nothing drawn, since the page shows nothing before the frame returns (and the
+  // browser would only draw every queued frame afterwards). The page then plays on, drawn.
   void RunScript() {
     std::string text = std::move(*script_);
     script_.reset();
@@ -131,10 +133,12 @@ class WebGame {
     LastLineTee tee(std::cout);
     std::ostream out(&tee);
     int status;
+    engine::SetActiveRenderBackend(nullptr);
     {
       automation::Runner runner([&] { Frame(engine::FrameClock::kHeadlessFrame); }, out);
       status = runner.RunText(text);
     }
+    engine::SetActiveRenderBackend(&window_->Renderer());
     out.flush();
     engine::Log::SetStderrLevel(engine::LogLevel::Info);
     std::string closing = tee.last();

@@ -56,7 +56,7 @@ void StopAnimationFrames() {
 }
 
 bool OtherTabHoldsData() {
-  return EM_ASM_INT({ return Module['gearlineTabLock'] == = 'busy' ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return Module['gearlineTabLock'] == 'busy' ? 1 : 0; }) != 0;
 }
 
 void SyncDataOut() {
