@@ -6,7 +6,7 @@ Module['arguments'] = Module['arguments'] || [];
 Module['print'] = function (line) { console.log(line); };
 Module['printErr'] = function (line) {
   console.error(line);
-  if (/^gearline: /.test(line) && Module['setStatus']) Module['setStatus'](line.slice(10));
+  if (/^gearline: /.test(line) && Module['showStatus']) Module['showStatus'](line.slice(10));
 };
 
 (function () {

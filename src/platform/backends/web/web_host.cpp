@@ -78,7 +78,7 @@ void SetPageTitle(const std::string& title) {
 }
 
 void SetPageStatus(const std::string& text) {
-  EM_ASM({ Module['setStatus'](UTF8ToString($0)); }, text.c_str());
+  EM_ASM({ Module['showStatus'](UTF8ToString($0)); }, text.c_str());
 }
 
 }  // namespace engine::web
