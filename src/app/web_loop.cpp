@@ -1,5 +1,6 @@
 #include "app/web_loop.h"
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -87,13 +88,14 @@ class WebGame {
   }
 
   void Frame(float seconds) {
+    double begin = engine::web::PageMilliseconds();
     engine::DesktopWindow::Events ev = window_->PumpEvents();
     if (ev.quit) engine::Device::Quit();
     bool menuDrawn = engine::SceneManager::GetActiveSceneName() == "MainMenu";
     session_.Frame(seconds);
-    // The page has no window modes of its own: a request only takes the canvas's size.
-    if (engine::Display::TakeRequest())
-      engine::Display::SetCurrent({false, window_->width(), window_->height(), true});
+    // The canvas follows the page, not the settings: a request stays the mode the settings
+    // show, as in the headless game.
+    engine::Display::TakeRequest();
     window_->Present();
     if (!firstFrameDrawn_) {
       firstFrameDrawn_ = true;
@@ -104,22 +106,26 @@ class WebGame {
       engine::Log::Info("MainMenu drawn ", static_cast<int>(engine::web::PageMilliseconds()),
                         " ms after the page began to load");
     }
-    CountFrame(seconds);
+    CountFrame(seconds, engine::web::PageMilliseconds() - begin);
   }
 
-  // With --stats the rate goes to the console too, every two seconds.
-  void CountFrame(float seconds) {
+  // With --stats the rate and each frame's own work (what the browser draws after it is
+  // not counted) go to the console too, every two seconds.
+  void CountFrame(float seconds, double workMs) {
     statsSeconds_ += seconds;
+    statsWorkMs_ += workMs;
     ++statsFrames_;
     if (statsSeconds_ < 2.0) return;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f fps", statsFrames_ / statsSeconds_);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f ms  %.0f fps", statsWorkMs_ / statsFrames_,
+                  statsFrames_ / statsSeconds_);
     if (options_.stats) {
       std::cout << "stats: " << text << " in " << engine::SceneManager::GetActiveSceneName()
                 << " at " << window_->width() << "x" << window_->height() << std::endl;
       if (render_) render_->SetStatsText(text);
     }
     statsSeconds_ = 0;
+    statsWorkMs_ = 0;
     statsFrames_ = 0;
   }
 
@@ -157,6 +163,7 @@ class WebGame {
   bool firstFrameDrawn_ = false;
   bool menuLogged_ = false;
   double statsSeconds_ = 0;
+  double statsWorkMs_ = 0;
   int statsFrames_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // Runs before the game's main(): takes the lock that makes two tabs one player, mounts the
 // data folder on IndexedDB and reads it in, fetches the script that the page's address names
-// (?script=NAME, relative to the page), and builds the command line from the address.
+// (?script=NAME, relative to the page), and builds the command line from the address:
+// ?touch, ?seed=N, ?scene=NAME, ?scene-set=classic, ?slow-loads=S and ?stats as the desktop's
+// options of those names.
 
 Module['arguments'] = Module['arguments'] || [];
 Module['print'] = function (line) { console.log(line); };
@@ -69,6 +71,11 @@ Module['printErr'] = function (line) {
     if (seed && /^[0-9]+$/.test(seed)) args.push('--seed', seed);
     var scene = params.get('scene');
     if (scene) args.push('--scene', scene);
+    var sceneSet = params.get('scene-set');
+    if (sceneSet) args.push('--scene-set', sceneSet);
+    var slowLoads = params.get('slow-loads');
+    if (slowLoads && /^[0-9.]+$/.test(slowLoads)) args.push('--slow-loads', slowLoads);
+    if (params.has('stats')) args.push('--stats');
     addRunDependency('gearline-start');
     FS.mkdir(DATA);
     takeTabLock().then(function (state) {
