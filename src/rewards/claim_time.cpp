@@ -14,7 +14,6 @@ using std::chrono::system_clock;
 constexpr std::uint64_t kLocalMarker = std::uint64_t{1} << 63;
 constexpr std::uint64_t kBit62 = std::uint64_t{1} << 62;
 constexpr std::uint64_t kTicksMask = kBit62 - 1;
-constexpr std::int64_t kTicksPerSecond = Ticks::period::den;
 
 // Ticks since 1970 of an instant, rounded down so that times before 1970 stay exact.
 Ticks UnixTicks(system_clock::time_point instant) {
