@@ -11,6 +11,12 @@ PACKAGES := build-essential cmake pkgconf libsdl2-dev libepoxy-dev libglm-dev li
   xvfb xauth libgl1-mesa-dri libgl1 libegl1 libegl-mesa0 libgles2 fonts-dejavu-core \
   clang-format-14 git
 
+# `make web` (the browser build): the compiler, the header-only libraries and the fonts it
+# packs; SDL2 and Bullet it builds itself from Debian's source packages.
+WEB_PACKAGES := emscripten cmake libglm-dev libstb-dev libtomlplusplus-dev fonts-dejavu-core \
+  xz-utils psmisc
+WEB_BUILD ?= build-web
+
 # `make install` draws the PNG icons; `make deb` and its check need Debian's packaging tools
 # and validators. Neither list is needed to run or test the game.
 INSTALL_PACKAGES := librsvg2-bin
@@ -22,7 +28,7 @@ DESTDIR ?=
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps install-deps deb-deps build run test test-fast test-asan bench clean \
+.PHONY: deps install-deps deb-deps web-deps web build run test test-fast test-asan bench clean \
   install uninstall deb check-package
 
 # Installs those of the packages $(1) that are missing.
@@ -44,6 +50,18 @@ install-deps: deps
 
 deb-deps: deps
 	$(call install_missing,$(DEB_PACKAGES))
+
+web-deps:
+	$(call install_missing,$(WEB_PACKAGES))
+
+# The game for the browser in $(WEB_BUILD)/ (gearline.html and its files); SDL2 and Bullet
+# are built once into a cache outside the checkout (README, "Browser build"). NODE_PATH: emcc's
+# JavaScript optimiser needs Debian's acorn, which a node from elsewhere would not look for.
+web: web-deps
+	flags=$$(JOBS=$(JOBS) sh tools/web/build_deps.sh | tail -n 1) && \
+	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DGEARLINE_WERROR=$(WERROR) \
+	    $$flags >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARLINE_WERROR=$(WERROR) >/dev/null
@@ -89,4 +107,4 @@ check-package: deb-deps
 	sh tools/check_package.sh $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) dist

@@ -2,7 +2,8 @@
 # The layer rule of the source tree, checked on the files the compiler actually opens (its -H
 # include tree of every source and header), so that no spelling of an include gets past it:
 #  - only src/platform/backends/ reaches the window, drawing, sound and physics libraries
-#    (SDL2, OpenGL / epoxy / EGL, OpenAL, Bullet), whatever path names them;
+#    (SDL2, OpenGL / epoxy / EGL, OpenAL, Bullet, and emscripten's own in the browser build),
+#    whatever path names them;
 #  - code outside src/platform/ reaches no header of src/platform/backends/;
 #  - the engine (src/platform/) reaches no game header;
 #  - each game folder reaches only the folders listed before it in tools/layers.txt (which
@@ -121,7 +122,9 @@ function norm(p,   n, parts, out, i, k, stack) {
   for (i = 1; i <= k; i++) out = out "/" stack[i]
   return out
 }
-function library(p) { return p ~ /\/(SDL2|bullet|AL|epoxy|GL|GLES|GLES2|GLES3|EGL|KHR)\// }
+function library(p) {
+  return p ~ /\/(SDL2|bullet|AL|epoxy|GL|GLES|GLES2|GLES3|EGL|KHR)\// || p ~ /\/include\/emscripten(\/|\.h$)/
+}
 function judge(c, x,   xc) {
   xc = cls(x)
   if (xc == "") return (library(x) && !(c == "gl" || c == "backends")) ? \

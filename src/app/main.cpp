@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
+#include "app/web_loop.h"
 #include "platform/data_dir_lock.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -33,10 +34,15 @@ int main(int argc, char** argv) {
     std::cout << app::VersionText();
     return 0;
   }
-  // Taken before anything reads or saves the record, and held until the game ends.
   const app::Options& o = parsed.options;
   engine::Device::SetDataDirectory(o.dataDir.empty() ? engine::Device::DefaultDataDirectory()
                                                      : o.dataDir);
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's tab lock guards the data, and main() returns while the game
+  // goes on in the browser's animation frames.
+  return app::StartWeb(o);
+#endif
+  // Taken before anything reads or saves the record, and held until the game ends.
   engine::DataDirLock lock;
   std::string message;
   switch (lock.Acquire(engine::Device::DataDirectory(), message)) {

@@ -53,6 +53,12 @@ std::string OpenFailure(const std::string& path, int err) {
 
 }  // namespace
 
+std::string DataDirBusyMessage(const std::string& dir, const std::string& holder) {
+  return "the data directory " + dir + " is in use by another Gearline" +
+         (holder.empty() ? "" : " (" + holder + ")") +
+         "; close it, or give this one another --data-dir";
+}
+
 DataDirLock::Result DataDirLock::Acquire(const std::string& dir, std::string& message) {
   Release();
   lost_.clear();
@@ -79,9 +85,7 @@ DataDirLock::Result DataDirLock::Acquire(const std::string& dir, std::string& me
       ssize_t n = ::pread(fd, buf, sizeof buf, 0);
       std::string pid = ShownProcessId(std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0));
       ::close(fd);
-      message = "the data directory " + dir + " is in use by another Gearline" +
-                (pid.empty() ? "" : " (process " + pid + ")") +
-                "; close it, or give this one another --data-dir";
+      message = DataDirBusyMessage(dir, pid.empty() ? "" : "process " + pid);
       return Result::Busy;
     }
     ::close(fd);

@@ -41,6 +41,10 @@ class DataDirLock {
   std::string lost_;  // why the directory is no longer this game's, once it is not
 };
 
+/// What a game says when another one holds `dir`; `holder` tells which, if known ("process
+/// 42"), and may be empty.
+std::string DataDirBusyMessage(const std::string& dir, const std::string& holder);
+
 /// Removes what a replace of a store file cut short left in `dir` ("a.bin.tmp-…" and the
 /// like). Only safe while no other game writes there.
 void RemoveLeftoverTemporaryFiles(const std::string& dir);

@@ -133,7 +133,12 @@ constexpr int kNameAttempts = 64;
 std::string UniqueSuffix() {
   static std::atomic<std::uint64_t> counter{0};
   std::uint64_t bits = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser's crypto source; the web's C library has no getrandom.
+  if (::getentropy(&bits, sizeof bits) != 0) {
+#else
   if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+#endif
     bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
            0x9E3779B97F4A7C15ull;
   }
@@ -193,11 +198,18 @@ std::function<bool(std::string&)>& WriteCheck() {
   return check;
 }
 
+std::function<void()>& ReplacedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 }  // namespace
 
 void SetStoreWriteCheck(std::function<bool(std::string& why)> check) {
   WriteCheck() = std::move(check);
 }
+
+void SetStoreReplacedHook(std::function<void()> hook) { ReplacedHook() = std::move(hook); }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
                            const std::string& backupPath, mode_t mode, ReplaceReport& report) {
@@ -231,6 +243,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
     return false;
   }
   SyncFolder(path);
+  if (const auto& hook = ReplacedHook()) hook();
   return true;
 }
 

@@ -46,6 +46,10 @@ enum class ReplaceStep { None, Refused, Create, Write, Sync, Close, Rename };
 /// whole process, set while the app holds the directory; none by default.
 void SetStoreWriteCheck(std::function<bool(std::string& why)> check);
 
+/// Called after each replace that succeeded: the browser build writes its data folder out to
+/// the browser's store then. One for the whole process; none by default.
+void SetStoreReplacedHook(std::function<void()> hook);
+
 /// How a replace went, beyond its answer.
 struct ReplaceReport {
   ReplaceStep failed = ReplaceStep::None;

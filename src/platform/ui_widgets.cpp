@@ -86,7 +86,8 @@ ScreenPlacement ChildPlacement(const ScreenPlacement& parent, const GameObject& 
   const RectMask2D* mask = nullptr;
   for (const auto& c : child.Components()) {
     if (c->IsBeingDestroyed()) continue;
-    const std::type_info& type = typeid(*c);
+    const auto& component = *c;  // typeid of a plain reference: no side effect to warn about
+    const std::type_info& type = typeid(component);
     if (!rt && type == typeid(RectTransform))
       rt = static_cast<const RectTransform*>(c.get());
     else if (!group && type == typeid(CanvasGroup))

@@ -1,5 +1,6 @@
 #include "rewards/claim_time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -13,7 +14,6 @@ using std::chrono::system_clock;
 constexpr std::uint64_t kLocalMarker = std::uint64_t{1} << 63;
 constexpr std::uint64_t kBit62 = std::uint64_t{1} << 62;
 constexpr std::uint64_t kTicksMask = kBit62 - 1;
-constexpr std::int64_t kTicksPerSecond = Ticks::period::den;
 
 // Ticks since 1970 of an instant, rounded down so that times before 1970 stay exact.
 Ticks UnixTicks(system_clock::time_point instant) {
@@ -23,11 +23,19 @@ Ticks UnixTicks(system_clock::time_point instant) {
 // The device clock's instant for ticks since 1970, or empty when its count would overflow.
 std::optional<system_clock::time_point> InstantOfUnixTicks(Ticks ticks) {
   using Rep = system_clock::duration::rep;
-  constexpr std::int64_t kClockPerTick = system_clock::duration::period::den / Ticks::period::den;
-  static_assert(kClockPerTick >= 1, "the device clock counts at least every 100 ns");
-  const std::int64_t limit = std::numeric_limits<Rep>::max() / kClockPerTick;
-  if (ticks.count() > limit || ticks.count() < -limit) return std::nullopt;
-  return system_clock::time_point(system_clock::duration(ticks.count() * kClockPerTick));
+  using ClockUnit = system_clock::duration::period;
+  if constexpr (ClockUnit::num == 1 && ClockUnit::den < Ticks::period::den) {
+    // A clock coarser than a tick (the browser build's counts microseconds): rounded down
+    // like UnixTicks, and never out of range.
+    return system_clock::time_point(std::chrono::floor<system_clock::duration>(ticks));
+  } else {
+    // At least 1: this branch is compiled for the coarser clock too, though never taken.
+    constexpr std::int64_t kClockPerTick =
+        std::max<std::int64_t>(1, ClockUnit::den / Ticks::period::den);
+    const std::int64_t limit = std::numeric_limits<Rep>::max() / kClockPerTick;
+    if (ticks.count() > limit || ticks.count() < -limit) return std::nullopt;
+    return system_clock::time_point(system_clock::duration(ticks.count() * kClockPerTick));
+  }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ put src/platform/backends/bullet/physics.cpp '#include <btBulletDynamicsCommon.h
 put src/platform/backends/openal/sound.cpp '#include <AL/al.h>'
 put src/platform/backends/gl/renderer.cpp '#include "platform/render_types.h"
 #include <epoxy/gl.h>'
+# The browser build's compiler headers, reached by a backend of their own.
+put web-sysroot/include/emscripten.h '#pragma once'
+put web-sysroot/include/emscripten/html5.h '#pragma once'
+put src/platform/backends/web/host.cpp '#include "../../../../web-sysroot/include/emscripten.h"'
 put src/menu/menu.h '#pragma once
 #include "platform/scene.h"
 struct Menu {};'
@@ -126,6 +130,10 @@ case_ openal_in_engine "src/platform/scene.h includes /usr/include/AL/alc.h: $li
   src/platform/scene.h '#include <alc.h>'
 case_ gl_in_engine "src/platform/render_types.h includes /usr/include/GL/gl.h: $library" \
   src/platform/render_types.h '#include <GL/gl.h>'
+case_ emscripten_in_app "src/app/app.cpp includes web-sysroot/include/emscripten.h: $library" \
+  src/app/app.cpp '#include "../../web-sysroot/include/emscripten.h"'
+case_ emscripten_in_engine "src/platform/engine.cpp includes web-sysroot/include/emscripten/html5.h: $library" \
+  src/platform/engine.cpp '#include "../../web-sysroot/include/emscripten/html5.h"'
 case_ library_through_backend_header \
   "src/platform/backends/sdl/window.h includes /usr/include/SDL2/SDL.h: $library (seen compiling src/platform/world.cpp)" \
   src/platform/backends/sdl/window.h '#include <SDL.h>'

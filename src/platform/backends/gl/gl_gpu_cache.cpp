@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace engine::gl {
@@ -39,6 +40,20 @@ void UploadMipChain(const Texture2D& t, GLenum internal, GLenum format) {
   }
 }
 
+#ifdef __EMSCRIPTEN__
+Texture2D WhiteWithCoverage(const Texture2D& t) {
+  Texture2D out(t.width(), t.height(), 4);
+  out.filterLinear = t.filterLinear;
+  const std::vector<uint8_t>& in = t.pixels();
+  std::vector<uint8_t>& px = out.pixels();
+  for (size_t i = 0; i < in.size() && i * 4 + 3 < px.size(); ++i) {
+    px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
+    px[i * 4 + 3] = in[i];
+  }
+  return out;
+}
+#endif
+
 }  // namespace
 
 GLuint GpuCache::TextureFor(const Texture2D& t, bool repeat) {
@@ -48,9 +63,17 @@ GLuint GpuCache::TextureFor(const Texture2D& t, bool repeat) {
   if (!g.tex) glGenTextures(1, &g.tex);
   glBindTexture(GL_TEXTURE_2D, g.tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  bool single = t.channels() == 1;
-  glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width(), t.height(), 0,
-               single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+#ifdef __EMSCRIPTEN__
+  // WebGL has no texture swizzle: coverage goes up as white texels with it as their alpha.
+  std::optional<Texture2D> expanded;
+  if (t.channels() == 1) expanded.emplace(WhiteWithCoverage(t));
+  const Texture2D& up = expanded ? *expanded : t;
+#else
+  const Texture2D& up = t;
+#endif
+  bool single = up.channels() == 1;
+  glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, up.width(), up.height(), 0,
+               single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, up.pixels().data());
   if (single) {
     // Coverage textures (glyphs) draw as white with the coverage as alpha.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -59,7 +82,7 @@ GLuint GpuCache::TextureFor(const Texture2D& t, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   }
   bool mip = repeat && t.width() > 1;
-  if (mip) UploadMipChain(t, single ? GL_R8 : GL_RGBA8, single ? GL_RED : GL_RGBA);
+  if (mip) UploadMipChain(up, single ? GL_R8 : GL_RGBA8, single ? GL_RED : GL_RGBA);
   GLint mag = t.filterLinear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_NEAREST : mag);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

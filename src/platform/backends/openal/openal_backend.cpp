@@ -18,6 +18,9 @@ namespace {
 // Opening a device on a machine with no sound at all makes the system libraries print a
 // page of errors; the game's one warning says it better.
 bool SoundSystemPresent() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser's Web Audio, started on the first tap or key
+#endif
   for (const char* v : {"ALSOFT_DRIVERS", "PULSE_SERVER", "ALSOFT_CONF"})
     if (const char* s = std::getenv(v); s && *s) return true;
   std::error_code ec;

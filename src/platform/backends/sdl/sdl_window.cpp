@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -266,6 +269,11 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
       Log::Warning("refusing to open the link \"", url, "\"");
       return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab of the browser; the page has no way to learn whether anything took it.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     // The link is one argument of xdg-open; no shell ever sees it.
     std::string copy = url;
     char prog[] = "xdg-open";
@@ -283,6 +291,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
         Device::ReportLinkFailed(url);
     }).detach();
     return true;
+#endif
   }
   void Vibrate() override {
     for (auto& [id, pad] : pads_) SDL_GameControllerRumble(pad, 0x6000, 0xc000, 300);
@@ -473,6 +482,9 @@ void DesktopWindow::PrepareProcess() {
 }
 
 bool DesktopWindow::DisplayConfigured() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
     if (const char* s = SDL_getenv(v); s && *s) return true;
   return false;
