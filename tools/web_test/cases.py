@@ -1,0 +1,124 @@
+"""The web test cases: what `make test-web` runs against the game's page, and the fixture cases
+the harness's own test runs against tests/web/harness_fixture/.
+
+Scripts under scenarios/ are the desktop's tests/scenarios/ as the web build copies them;
+scripts under web-scenarios/ are tests/web/, which the harness serves itself.
+"""
+
+from runner import Case
+
+# The on-screen driving controls in reference-canvas pixels (1920x1080, origin bottom-left):
+# the gas pedal and the nitro button, both anchored to the bottom-right corner.
+REFERENCE = (1920, 1080)
+GAS_PEDAL = (1920 - 130, 170)
+NITRO_BUTTON = (1920 - 330, 330)
+
+
+def on_screen(reference_point, viewport):
+    """CSS pixels of a reference-canvas point in a viewport of the reference's shape."""
+    scale = viewport[0] / REFERENCE[0]
+    return round(reference_point[0] * scale), round(viewport[1] - reference_point[1] * scale)
+
+
+HD = (1280, 720)
+LONG = 400  # seconds for a script that drives a whole level on the software rasteriser
+
+GAME_CASES = [
+    # The page loads and its frame loop runs; the main menu comes up and answers keys.
+    Case("startup", [
+        ("run", "scenarios/startup.gls"),
+        ("run", "scenarios/nav_main_menu.gls"),
+        ("screenshot", "startup-menu.png"),
+    ]),
+    # A new player's first session through the menus, level 1 and back to the grid; the next
+    # page load of the same profile finds level 2 open and the coins kept (a reload); after the
+    # browser is closed and started again the saved values are still there.
+    Case("first_session_then_reload", [
+        ("run", "scenarios/whole_loop/new_player.gls", LONG),
+        ("run", "scenarios/whole_loop/after_restart.gls"),
+        ("screenshot", "level-2.png"),
+    ]),
+    Case("restart_keeps_progress", [
+        ("run", "web-scenarios/progress_set.gls"),
+        ("restart",),
+        ("run", "web-scenarios/progress_kept.gls"),
+    ]),
+    Case("level_autopilot", [("run", "scenarios/gameplay_level_autopilot.gls", LONG)]),
+    Case("rewarded_ad", [("run", "scenarios/ads_rewarded_sequence.gls")]),
+    Case("daily_reward", [("run", "scenarios/daily_reward.gls")]),
+    # Level 1 driven by keys sent through the browser: the throttle held, nitro tapped when
+    # the level asks for it, and the steering keys from the steering plan.
+    Case("level1_keyboard", [
+        ("open", "web-scenarios/level1_keyboard.gls"),
+        ("console", r"^scene GamePlay01 ", 120),
+        ("key", "Space", "press"),
+        ("key", "Up", "down"),
+        ("title", LONG),
+        ("key", "Up", "up"),
+    ]),
+    # The same with touch emulation: the on-screen controls show, a finger holds the gas pedal.
+    Case("level1_touch", [
+        ("open", "web-scenarios/level1_touch.gls"),
+        ("console", r"^scene GamePlay01 ", 120),
+        ("tap", *on_screen(NITRO_BUTTON, HD)),
+        ("touch", 1, *on_screen(GAS_PEDAL, HD)),
+        ("title", LONG),
+        ("lift", 1),
+    ], touch=True),
+]
+
+FIXTURE_CASES = [
+    # Serving (the script as text/plain, a wasm module as application/wasm), console lines,
+    # the closing title, keys and mouse through the protocol, a screenshot of the viewport's
+    # size, and IndexedDB kept over a second page load and over a browser restart.
+    Case("fixture_basics", [
+        ("run", "visits_0.gls"),
+        ("console", r"^wasm ok$", 5),
+        ("console", r"^visits before 0$", 5),
+        ("key", "Up", "press"),
+        ("console", r"^key ArrowUp down ArrowUp$", 5),
+        ("console", r"^key ArrowUp up ArrowUp$", 5),
+        ("key", "Space", "press"),
+        ("console", r"^key   down Space$", 5),
+        ("click", 100, 200),
+        ("console", r"^mouse down 100 200$", 5),
+        ("screenshot", "fixture.png"),
+        ("run", "visits_1.gls"),
+        ("console", r"^visits before 1$", 5),
+        ("reload",),
+        ("title", 30),
+        ("console", r"^visits before 2$", 5),
+        ("restart",),
+        ("run", "visits_2.gls"),
+        ("console", r"^visits before 3$", 5),
+    ], page="index.html", viewport=(800, 600)),
+    # Touch emulation: the page sees touch points, and two fingers go down and up.
+    Case("fixture_touch", [
+        ("run", "touch.gls"),
+        ("console", r"^touch points 5, ontouchstart yes$", 5),
+        ("touch", 0, 700, 500),
+        ("console", r"^touchstart 700 500 \(1 down\)$", 5),
+        ("touch", 1, 100, 520),
+        ("console", r"^touchstart 100 520 \(2 down\)$", 5),
+        ("touch", 1, 120, 500),
+        ("console", r"^touchmove 120 500 \(2 down\)$", 5),
+        ("lift", 0),
+        ("console", r"^touchend 700 500 \(1 down\)$", 5),
+        ("lift", 1),
+        ("console", r"^touchend 120 500 \(0 down\)$", 5),
+        ("tap", 400, 300),
+        ("console", r"^touchend 400 300 \(0 down\)$", 5),
+        ("screenshot", "fixture-touch.png"),
+    ], page="index.html", viewport=(1280, 720), touch=True),
+    # The ways a page fails must fail the case.
+    Case("fixture_failed_check", [("run", "fail.gls", 30)],
+         page="index.html", expect_failure=r"3 passed, 1 failed$"),
+    Case("fixture_exception", [("run", "throw.gls", 30)],
+         page="index.html", expect_failure=r"page exception: .*the script asks to throw"),
+    Case("fixture_no_closing_line", [("run", "silent.gls", 3)],
+         page="index.html", expect_failure=r"timeout after 3 s: the title is 'harness fixture'"),
+    Case("fixture_missing_console_line", [
+        ("run", "visits_0.gls", 30),
+        ("console", r"^no such line$", 2),
+    ], page="index.html", expect_failure=r"timeout after 2 s: no console line matches"),
+]
