@@ -7,19 +7,6 @@ scripts under web-scenarios/ are tests/web/, which the harness serves itself.
 
 from runner import Case
 
-# The on-screen driving controls in reference-canvas pixels (1920x1080, origin bottom-left):
-# the gas pedal and the nitro button, both anchored to the bottom-right corner.
-REFERENCE = (1920, 1080)
-GAS_PEDAL = (1920 - 130, 170)
-NITRO_BUTTON = (1920 - 330, 330)
-
-
-def on_screen(reference_point, viewport):
-    """CSS pixels of a reference-canvas point in a viewport of the reference's shape."""
-    scale = viewport[0] / REFERENCE[0]
-    return round(reference_point[0] * scale), round(viewport[1] - reference_point[1] * scale)
-
-
 HD = (1280, 720)
 LONG = 400  # seconds for a script that drives a whole level on the software rasteriser
 
@@ -46,25 +33,16 @@ GAME_CASES = [
     Case("level_autopilot", [("run", "scenarios/gameplay_level_autopilot.gls", LONG)]),
     Case("rewarded_ad", [("run", "scenarios/ads_rewarded_sequence.gls")]),
     Case("daily_reward", [("run", "scenarios/daily_reward.gls")]),
-    # Level 1 driven by keys sent through the browser: the throttle held, nitro tapped when
-    # the level asks for it, and the steering keys from the steering plan.
+    # Level 1 to its finish with keys sent through the browser, steered by sight.
     Case("level1_keyboard", [
         ("open", "web-scenarios/level1_keyboard.gls"),
-        ("console", r"^scene GamePlay01 ", 120),
-        ("key", "Space", "press"),
-        ("key", "Up", "down"),
-        ("title", LONG),
-        ("key", "Up", "up"),
-    ]),
-    # The same with touch emulation: the on-screen controls show, a finger holds the gas pedal.
+        ("drive", "keys", LONG),
+    ], viewport=HD),
+    # The same with touch emulation: fingers on the on-screen gas pedal and arrows.
     Case("level1_touch", [
         ("open", "web-scenarios/level1_touch.gls"),
-        ("console", r"^scene GamePlay01 ", 120),
-        ("tap", *on_screen(NITRO_BUTTON, HD)),
-        ("touch", 1, *on_screen(GAS_PEDAL, HD)),
-        ("title", LONG),
-        ("lift", 1),
-    ], touch=True),
+        ("drive", "touch", LONG),
+    ], viewport=HD, touch=True),
 ]
 
 FIXTURE_CASES = [
@@ -110,6 +88,12 @@ FIXTURE_CASES = [
         ("console", r"^touchend 400 300 \(0 down\)$", 5),
         ("screenshot", "fixture-touch.png"),
     ], page="index.html", viewport=(1280, 720), touch=True),
+    # The drive by sight keeps a car on a bending road, with keys and with fingers on the
+    # places of the game's on-screen controls.
+    Case("fixture_drive_keys", [("open", "road.gls"), ("drive", "keys", 60)],
+         page="index.html", viewport=(1280, 720)),
+    Case("fixture_drive_touch", [("open", "road.gls"), ("drive", "touch", 60)],
+         page="index.html", viewport=(1280, 720), touch=True),
     # The ways a page fails must fail the case.
     Case("fixture_failed_check", [("run", "fail.gls", 30)],
          page="index.html", expect_failure=r"3 passed, 1 failed$"),

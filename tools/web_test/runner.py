@@ -14,8 +14,13 @@ Steps are tuples (see cases.py for the table):
   ("click", X, Y)              a left mouse click
   ("sleep", SECONDS)           let the page run
   ("screenshot", FILE)         PNG of the page into the output folder
+  ("drive", "keys"|"touch"[, TIMEOUT])  drive by sight until the closing line: the throttle
+                               held (Up, or a finger on the gas pedal) and the steering keys or
+                               arrows pressed towards the road's middle as screenshots show it;
+                               then the closing line is checked as "title" does
 """
 
+import base64
 import os
 import re
 import shutil
@@ -23,9 +28,24 @@ import tempfile
 import time
 import urllib.parse
 
+import road_sight
 from browser import TITLE_CLOSING, Browser, HarnessError, console_text, describe_exception
 
 DEFAULT_TIMEOUT = 120
+
+# The game's on-screen controls in reference-canvas pixels (1920x1080, origin bottom-left):
+# the gas pedal anchored to the bottom-right corner, the steering arrows to the bottom-left.
+REFERENCE = (1920, 1080)
+CONTROLS = {"gas": (1920 - 130, 170), "Left": (130, 130), "Right": (350, 130)}
+STEER_DEAD_ZONE = 0.05  # road offsets this close to the middle need no steering
+ROAD_IN_SIGHT_LOOKS = 3  # looks in a row that must see a road before the drive starts
+SIGHT_SCALE = 0.25  # the screenshots looked at are a quarter of the viewport's size
+
+
+def on_screen(reference_point, viewport):
+    """CSS pixels of a reference-canvas point in a viewport of the reference's shape."""
+    scale = viewport[0] / REFERENCE[0]
+    return round(reference_point[0] * scale), round(viewport[1] - reference_point[1] * scale)
 
 
 class Case:
@@ -190,9 +210,76 @@ class CaseRun:
             size = self.page.screenshot(os.path.join(self.out_dir, args[0]))
             if tuple(size) != tuple(self.case.viewport):
                 raise HarnessError(f"the screenshot is {size[0]}x{size[1]}, not the viewport's size")
+        elif kind == "drive":
+            self._drive(args[0], args[1] if len(args) > 1 else DEFAULT_TIMEOUT)
         else:
             raise HarnessError(f"unknown step {kind!r}")
         self._pump(0)
+
+    def _look(self):
+        """The road's offset in a small screenshot of the page, or None."""
+        width, height = self.case.viewport
+        clip = {"x": 0, "y": 0, "width": width, "height": height, "scale": SIGHT_SCALE}
+        shot = self.page.call("Page.captureScreenshot", {"format": "png", "clip": clip})
+        w, h, rows = road_sight.decode_png(base64.b64decode(shot["data"]))
+        return road_sight.road_offset(w, h, rows)
+
+    def _drive(self, by, timeout):
+        if by not in ("keys", "touch"):
+            raise HarnessError(f"drive by {by!r}: keys or touch")
+        viewport = self.case.viewport
+
+        def press(control, down):
+            if by == "keys":
+                self.page.key("Up" if control == "gas" else control, down)
+            else:
+                finger = 1 if control == "gas" else 2
+                self.page.touch(finger, *on_screen(CONTROLS[control], viewport)) if down else \
+                    self.page.touch(finger)
+
+        deadline = time.monotonic() + timeout
+        # Nothing is pressed before the road is in sight: a finger or a key on a menu would
+        # press what is there.
+        in_sight = 0
+        while in_sight < ROAD_IN_SIGHT_LOOKS:
+            if TITLE_CLOSING.match(self._title()):
+                raise HarnessError(f"the script ended before a road was in sight ({self._title()})")
+            if time.monotonic() > deadline:
+                raise HarnessError(f"timeout after {timeout} s: no road in sight")
+            self._pump(0.05)
+            in_sight = in_sight + 1 if self._look() is not None else 0
+        press("gas", True)
+        steering, looks, steered, seen = None, 0, {"Left": 0, "Right": 0}, 0
+        try:
+            while not TITLE_CLOSING.match(self._title()):
+                if time.monotonic() > deadline:
+                    raise HarnessError(f"timeout after {timeout} s: the drive has not ended "
+                                       f"(title {self._title()!r})")
+                self._pump(0)
+                offset = self._look()
+                looks += 1
+                want = None
+                if offset is not None:
+                    seen += 1
+                    if offset > STEER_DEAD_ZONE:
+                        want = "Right"
+                    elif offset < -STEER_DEAD_ZONE:
+                        want = "Left"
+                if want != steering:
+                    if steering:
+                        press(steering, False)
+                    if want:
+                        press(want, True)
+                        steered[want] += 1
+                    steering = want
+        finally:
+            if self.page:
+                if steering:
+                    press(steering, False)
+                press("gas", False)
+        self.echo(f"[{self.case.name}] drove by sight: {looks} looks, road seen in {seen}, "
+                  f"{steered['Left']} turns left, {steered['Right']} right")
+        self._wait_title(5)
 
     def run(self):
         """Runs the case; returns None when every step held, else the one-line reason."""
