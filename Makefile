@@ -23,7 +23,7 @@ DESTDIR ?=
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps install-deps deb-deps build run test test-fast test-asan bench clean \
-  install uninstall deb check-package test-web web-test-deps
+  install uninstall deb check-package
 
 # Installs those of the packages $(1) that are missing.
 define install_missing
@@ -92,6 +92,8 @@ check-package: deb-deps
 # only); added to the web build's list so that one install brings both.
 WEB_PACKAGES += chromium python3
 WEB_TEST_ARGS ?=
+
+.PHONY: web-test-deps test-web
 
 web-test-deps:
 	$(call install_missing,$(WEB_PACKAGES))

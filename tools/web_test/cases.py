@@ -10,6 +10,20 @@ from runner import Case
 HD = (1280, 720)
 LONG = 400  # seconds for a script that drives a whole level on the software rasteriser
 
+FINISHED = r"level complete: mode 1, level index 0"
+WRECKED = r"level fail|revive offered"
+
+
+def LEVEL1_DRIVE(by):
+    return [
+        ("run", "web-scenarios/level1_open.gls"),
+        ("drive", by, LONG, FINISHED, WRECKED),
+        ("screenshot", f"level1-{by}-finished.png"),
+        ("settle",),
+        ("run", "web-scenarios/level1_finished.gls"),
+    ]
+
+
 GAME_CASES = [
     # The page loads and its frame loop runs; the main menu comes up and answers keys.
     Case("startup", [
@@ -33,17 +47,17 @@ GAME_CASES = [
     Case("level_autopilot", [("run", "scenarios/gameplay_level_autopilot.gls", LONG)]),
     Case("rewarded_ad", [("run", "scenarios/ads_rewarded_sequence.gls")]),
     Case("daily_reward", [("run", "scenarios/daily_reward.gls")]),
-    # Level 1 to its finish with keys sent through the browser, steered by sight.
-    Case("level1_keyboard", [
-        ("open", "web-scenarios/level1_keyboard.gls"),
-        ("drive", "keys", LONG),
-    ], viewport=HD),
+    # Level 1 to its finish with keys sent through the browser, steered by sight; the next
+    # page load finds level 2 open. A wreck fails at once.
+    Case("level1_keyboard", LEVEL1_DRIVE("keys"), viewport=HD),
     # The same with touch emulation: fingers on the on-screen gas pedal and arrows.
-    Case("level1_touch", [
-        ("open", "web-scenarios/level1_touch.gls"),
-        ("drive", "touch", LONG),
-    ], viewport=HD, touch=True),
+    Case("level1_touch", LEVEL1_DRIVE("touch"), viewport=HD, touch=True),
 ]
+
+def ROAD_DRIVE(by):
+    return [("open", "road.gls"), ("drive", by, 60, r"^road: kept", r"^FAIL off the road"),
+            ("title", 10), ("settle",)]
+
 
 FIXTURE_CASES = [
     # Serving (the script as text/plain, a wasm module as application/wasm), console lines,
@@ -90,10 +104,9 @@ FIXTURE_CASES = [
     ], page="index.html", viewport=(1280, 720), touch=True),
     # The drive by sight keeps a car on a bending road, with keys and with fingers on the
     # places of the game's on-screen controls.
-    Case("fixture_drive_keys", [("open", "road.gls"), ("drive", "keys", 60)],
-         page="index.html", viewport=(1280, 720)),
-    Case("fixture_drive_touch", [("open", "road.gls"), ("drive", "touch", 60)],
-         page="index.html", viewport=(1280, 720), touch=True),
+    Case("fixture_drive_keys", ROAD_DRIVE("keys"), page="index.html", viewport=(1280, 720)),
+    Case("fixture_drive_touch", ROAD_DRIVE("touch"), page="index.html", viewport=(1280, 720),
+         touch=True),
     # The ways a page fails must fail the case.
     Case("fixture_failed_check", [("run", "fail.gls", 30)],
          page="index.html", expect_failure=r"3 passed, 1 failed$"),

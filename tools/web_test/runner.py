@@ -14,10 +14,12 @@ Steps are tuples (see cases.py for the table):
   ("click", X, Y)              a left mouse click
   ("sleep", SECONDS)           let the page run
   ("screenshot", FILE)         PNG of the page into the output folder
-  ("drive", "keys"|"touch"[, TIMEOUT])  drive by sight until the closing line: the throttle
-                               held (Up, or a finger on the gas pedal) and the steering keys or
-                               arrows pressed towards the road's middle as screenshots show it;
-                               then the closing line is checked as "title" does
+  ("drive", "keys"|"touch", TIMEOUT, END, FAIL)  drive by sight: once a road is in sight,
+                               the throttle held (Up, or a finger on the gas pedal) and the
+                               steering keys or arrows pressed towards the road's middle as
+                               screenshots show it, until a console line matches END; a line
+                               matching FAIL, or a closing line with failures, fails the step
+  ("settle",)                  wait until the page's saves are written to IndexedDB
 """
 
 import base64
@@ -211,7 +213,9 @@ class CaseRun:
             if tuple(size) != tuple(self.case.viewport):
                 raise HarnessError(f"the screenshot is {size[0]}x{size[1]}, not the viewport's size")
         elif kind == "drive":
-            self._drive(args[0], args[1] if len(args) > 1 else DEFAULT_TIMEOUT)
+            self._drive(*args)
+        elif kind == "settle":
+            self._settle()
         else:
             raise HarnessError(f"unknown step {kind!r}")
         self._pump(0)
@@ -224,37 +228,57 @@ class CaseRun:
         w, h, rows = road_sight.decode_png(base64.b64decode(shot["data"]))
         return road_sight.road_offset(w, h, rows)
 
-    def _drive(self, by, timeout):
+    def _drive(self, by, timeout, end, fail):
         if by not in ("keys", "touch"):
             raise HarnessError(f"drive by {by!r}: keys or touch")
         viewport = self.case.viewport
+        end, fail = re.compile(end), re.compile(fail)
+        first_line = len(self.lines)
+
+        def over():
+            """True once a line says the drive is over; raises when one says it failed."""
+            title = self._title()
+            closing = TITLE_CLOSING.match(title)
+            if closing and int(closing.group(2)):
+                raise HarnessError(f"{self.url}: {title}")
+            for line in self.lines[first_line:]:
+                if fail.search(line):
+                    raise HarnessError(f"the drive failed: {line}")
+                if end.search(line):
+                    return True
+            return False
 
         def press(control, down):
             if by == "keys":
                 self.page.key("Up" if control == "gas" else control, down)
             else:
                 finger = 1 if control == "gas" else 2
-                self.page.touch(finger, *on_screen(CONTROLS[control], viewport)) if down else \
+                if down:
+                    self.page.touch(finger, *on_screen(CONTROLS[control], viewport))
+                else:
                     self.page.touch(finger)
 
         deadline = time.monotonic() + timeout
+
+        def in_time(what):
+            if time.monotonic() > deadline:
+                raise HarnessError(f"timeout after {timeout} s: {what}")
+
         # Nothing is pressed before the road is in sight: a finger or a key on a menu would
         # press what is there.
         in_sight = 0
         while in_sight < ROAD_IN_SIGHT_LOOKS:
-            if TITLE_CLOSING.match(self._title()):
-                raise HarnessError(f"the script ended before a road was in sight ({self._title()})")
-            if time.monotonic() > deadline:
-                raise HarnessError(f"timeout after {timeout} s: no road in sight")
+            if over():
+                raise HarnessError("the drive was over before a road was in sight")
+            in_time("no road in sight")
             self._pump(0.05)
             in_sight = in_sight + 1 if self._look() is not None else 0
         press("gas", True)
         steering, looks, steered, seen = None, 0, {"Left": 0, "Right": 0}, 0
+        started = time.monotonic()
         try:
-            while not TITLE_CLOSING.match(self._title()):
-                if time.monotonic() > deadline:
-                    raise HarnessError(f"timeout after {timeout} s: the drive has not ended "
-                                       f"(title {self._title()!r})")
+            while not over():
+                in_time("the drive has not ended")
                 self._pump(0)
                 offset = self._look()
                 looks += 1
@@ -277,9 +301,25 @@ class CaseRun:
                 if steering:
                     press(steering, False)
                 press("gas", False)
-        self.echo(f"[{self.case.name}] drove by sight: {looks} looks, road seen in {seen}, "
-                  f"{steered['Left']} turns left, {steered['Right']} right")
-        self._wait_title(5)
+            self.echo(f"[{self.case.name}] drove by sight for {time.monotonic() - started:.1f} s: "
+                      f"{looks} looks, a road in {seen}, {steered['Left']} turns left, "
+                      f"{steered['Right']} right")
+
+    def _settle(self, timeout=30):
+        """Waits for the page's writes to IndexedDB: the game's page says when none is running
+        or waiting; a page that does not say gets a few seconds."""
+        probe = ("typeof Module === 'object' && typeof Module.gearlineSyncIdle === 'function'"
+                 " ? (Module.gearlineSyncIdle() ? 'idle' : 'busy') : 'unknown'")
+        state = [None]
+
+        def idle():
+            state[0] = self.page.evaluate(probe)
+            return state[0] != "busy"
+
+        self._pump(1.0)  # a save the last frames asked for has started by now
+        self._wait(idle, timeout, "the page is still writing its saves")
+        if state[0] == "unknown":
+            self._pump(3.0)
 
     def run(self):
         """Runs the case; returns None when every step held, else the one-line reason."""
