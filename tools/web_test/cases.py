@@ -8,6 +8,8 @@ scripts under web-scenarios/ are tests/web/, which the harness serves itself.
 from runner import Case
 
 HD = (1280, 720)
+# The drives by sight look at the page a few times a second: a smaller page draws faster.
+DRIVE_VIEW = (960, 540)
 LONG = 400  # seconds for a script that drives a whole level on the software rasteriser
 
 FINISHED = r"level complete: mode 1, level index 0"
@@ -49,9 +51,9 @@ GAME_CASES = [
     Case("daily_reward", [("run", "scenarios/daily_reward.gls")]),
     # Level 1 to its finish with keys sent through the browser, steered by sight; the next
     # page load finds level 2 open. A wreck fails at once.
-    Case("level1_keyboard", LEVEL1_DRIVE("keys"), viewport=HD),
+    Case("level1_keyboard", LEVEL1_DRIVE("keys"), viewport=DRIVE_VIEW),
     # The same with touch emulation: fingers on the on-screen gas pedal and arrows.
-    Case("level1_touch", LEVEL1_DRIVE("touch"), viewport=HD, touch=True),
+    Case("level1_touch", LEVEL1_DRIVE("touch"), viewport=DRIVE_VIEW, touch=True),
 ]
 
 def ROAD_DRIVE(by):

@@ -4,21 +4,26 @@
 import glob
 import gzip
 import os
+import re
+import shutil
+import tempfile
 import time
-import urllib.parse
 
 from browser import HarnessError
 from runner import Case, CaseRun
 
 DOWNLOAD_KINDS = (".wasm", ".js", ".data", ".html")
+# The page's own line once the main menu is on screen.
+MENU_DRAWN = re.compile(r"MainMenu drawn (\d+) ms after the page began to load")
+FRAME_RATE_SECONDS = 5
 
-# Counts the page's animation frames for a few seconds: the game draws one frame in each, so
-# this is its frame rate as long as the page is busy with nothing else.
+# Counts the page's animation frames: the game draws one frame in each, so this is its frame
+# rate as long as the page is busy with nothing else.
 FRAME_RATE = """new Promise(done => {
-  let frames = 0;
-  const start = performance.now();
+  let frames = 0, start = null;
   function tick(now) {
-    frames++;
+    if (start === null) start = now;
+    else frames++;
     if (now - start < %d) requestAnimationFrame(tick);
     else done(frames * 1000 / (now - start));
   }
@@ -39,32 +44,31 @@ def download_sizes(root):
 def run(chromium, url, root, out, viewport=(1280, 720)):
     rows = download_sizes(root)
     for name, raw, packed in rows:
-        print(f"measure: {name}: {raw / 1e6:.2f} MB, {packed / 1e6:.2f} MB gzip -9")
-    print(f"measure: download total {sum(r[2] for r in rows) / 1e6:.2f} MB gzip -9 "
+        print(f"measure: {name}: {raw / 1e6:.2f} MB, {packed / 1e6:.2f} MB with gzip -9")
+    print(f"measure: the download: {sum(r[2] for r in rows) / 1e6:.2f} MB with gzip -9 "
           f"({sum(r[1] for r in rows) / 1e6:.2f} MB as built)")
 
-    case = Case("measure", [], viewport=viewport)
-    run = CaseRun(case, chromium, url, out, echo=lambda line: print(line, flush=True))
-    import tempfile
-    import shutil
-
+    run = CaseRun(Case("measure", [], viewport=viewport), chromium, url, out,
+                  echo=lambda line: print(line, flush=True))
     profile = tempfile.mkdtemp(prefix="gearline-web-profile-")
     try:
         run._start(profile)
+        # The page alone, no script: the first menu frame as the page reports it.
         started = time.monotonic()
-        run._step(("run", "web-scenarios/main_menu_up.gls"))
-        print(f"measure: page opened to main menu shown (script's closing line): "
-              f"{time.monotonic() - started:.1f} s")
-        exposed = run.page.evaluate(
-            "Object.keys(window).filter(k => /frame|fps|startup|first/i.test(k)).join(' ')")
-        if exposed:
-            print(f"measure: the page's own figures: {exposed}")
-        run._step(("open", "web-scenarios/level1_idle.gls"))
-        run._step(("console", r"^scene GamePlay01 ", 120))
-        run._step(("sleep", 2))
-        seconds = 5
-        fps = run.page.evaluate(FRAME_RATE % (seconds * 1000), timeout=seconds + 30)
-        print(f"measure: level 1 at {viewport[0]}x{viewport[1]}: {fps:.1f} frames a second")
+        run._load(url + "gearline.html")
+        run._wait(lambda: any(MENU_DRAWN.search(line) for line in run.lines), 120,
+                  "the page did not say it drew the main menu")
+        seen = time.monotonic() - started
+        reported = next(MENU_DRAWN.search(l).group(1) for l in run.lines if MENU_DRAWN.search(l))
+        print(f"measure: the first main-menu frame {reported} ms after the page began to load "
+              f"(as the page says; {seen:.1f} s as the harness saw it, the profile new)")
+        # Level 1 through the menus, standing at the start with nothing pressed.
+        run._step(("run", "web-scenarios/level1_open.gls", 300))
+        run._pump(2.0)
+        fps = run.page.evaluate(FRAME_RATE % (FRAME_RATE_SECONDS * 1000),
+                                timeout=FRAME_RATE_SECONDS + 60)
+        print(f"measure: level 1 at {viewport[0]}x{viewport[1]}: {fps:.1f} frames a second "
+              f"(animation frames over {FRAME_RATE_SECONDS} s)")
         run._step(("screenshot", "measure-level1.png"))
         return 0
     except HarnessError as error:

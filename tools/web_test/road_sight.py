@@ -93,9 +93,23 @@ GAP = 0.06  # breaks in the asphalt up to this share of the width belong to the 
 MIN_SPAN = 0.04  # narrower runs of asphalt are not a road
 
 
-def road_span(row, width, centre):
-    """(left, right) pixel columns of the asphalt run around `centre`, or None."""
+CAR_HALF_WIDTH = 0.2  # the car seen from behind is at most this share of the width each side
+
+
+def road_span(row, width, centre, car=False):
+    """(left, right) pixel columns of the asphalt run around `centre`, or None. With `car`, a
+    run of something else at the centre with asphalt on both sides is the car, and counts as
+    road."""
     road = [is_asphalt(row[3 * x], row[3 * x + 1], row[3 * x + 2]) for x in range(width)]
+    if car and not road[centre]:
+        limit = int(CAR_HALF_WIDTH * width)
+        left, right = centre, centre
+        while left > 0 and not road[left - 1] and centre - left < limit:
+            left -= 1
+        while right < width - 1 and not road[right + 1] and right - centre < limit:
+            right += 1
+        if left > 0 and road[left - 1] and right < width - 1 and road[right + 1]:
+            road[left : right + 1] = [True] * (right + 1 - left)
     gap = max(1, int(GAP * width))
     # The run is grown from the asphalt pixel nearest to the centre.
     seeds = [x for x in range(width) if road[x]]
@@ -130,6 +144,12 @@ def road_offset(width, height, rows):
     ahead weighted over the road beside the car. None when no road is in sight (a menu, a
     loading screen, the car off the road).
     """
+    return look(width, height, rows)[0]
+
+
+def look(width, height, rows):
+    """(offset, ahead): the offset as road_offset gives it, and whether road shows ahead (not
+    so with a wall or the water filling the view above the car)."""
     centre = width // 2
     far = []
     for y in range(int(SCAN_FROM * height), int(SCAN_TO * height) + 1):
@@ -140,12 +160,12 @@ def road_offset(width, height, rows):
             break
     near = []
     for share in NEAR_ROWS:
-        span = road_span(rows[min(height - 1, int(share * height))], width, centre)
+        span = road_span(rows[min(height - 1, int(share * height))], width, centre, car=True)
         if span:
             near.append(_offset(span, width))
     if not near:
-        return None
+        return None, bool(far)
     near_mean = sum(near) / len(near)
     if not far:
-        return near_mean
-    return (FAR_WEIGHT * sum(far) / len(far) + near_mean) / (FAR_WEIGHT + 1)
+        return near_mean, False
+    return (FAR_WEIGHT * sum(far) / len(far) + near_mean) / (FAR_WEIGHT + 1), True

@@ -38,8 +38,14 @@ DEFAULT_TIMEOUT = 120
 # The game's on-screen controls in reference-canvas pixels (1920x1080, origin bottom-left):
 # the gas pedal anchored to the bottom-right corner, the steering arrows to the bottom-left.
 REFERENCE = (1920, 1080)
-CONTROLS = {"gas": (1920 - 130, 170), "Left": (130, 130), "Right": (350, 130)}
+CONTROLS = {"gas": (1920 - 130, 170), "brake": (1920 - 360, 130), "Left": (130, 130),
+            "Right": (350, 130)}
+KEYS_FOR = {"gas": "Up", "brake": "Down", "Left": "Left", "Right": "Right"}
+FINGER_FOR = {"gas": 1, "brake": 1, "Left": 2, "Right": 2}  # one finger on the pedals
 STEER_DEAD_ZONE = 0.05  # road offsets this close to the middle need no steering
+COAST_OFFSET = 0.15  # further off than this, the gas is down only half the time
+STUCK_LOOKS = 4  # looks in a row with no road ahead (a wall, the water): back off
+REVERSE_SECONDS = 1.5
 ROAD_IN_SIGHT_LOOKS = 3  # looks in a row that must see a road before the drive starts
 SIGHT_SCALE = 0.25  # the screenshots looked at are a quarter of the viewport's size
 
@@ -221,12 +227,12 @@ class CaseRun:
         self._pump(0)
 
     def _look(self):
-        """The road's offset in a small screenshot of the page, or None."""
+        """(offset, ahead) of the road in a small screenshot of the page (road_sight.look)."""
         width, height = self.case.viewport
         clip = {"x": 0, "y": 0, "width": width, "height": height, "scale": SIGHT_SCALE}
         shot = self.page.call("Page.captureScreenshot", {"format": "png", "clip": clip})
         w, h, rows = road_sight.decode_png(base64.b64decode(shot["data"]))
-        return road_sight.road_offset(w, h, rows)
+        return road_sight.look(w, h, rows)
 
     def _drive(self, by, timeout, end, fail):
         if by not in ("keys", "touch"):
@@ -250,13 +256,22 @@ class CaseRun:
 
         def press(control, down):
             if by == "keys":
-                self.page.key("Up" if control == "gas" else control, down)
+                self.page.key(KEYS_FOR[control], down)
+            elif down:
+                self.page.touch(FINGER_FOR[control], *on_screen(CONTROLS[control], viewport))
             else:
-                finger = 1 if control == "gas" else 2
-                if down:
-                    self.page.touch(finger, *on_screen(CONTROLS[control], viewport))
-                else:
-                    self.page.touch(finger)
+                self.page.touch(FINGER_FOR[control])
+
+        held = set()
+
+        def hold(controls):
+            """Exactly these controls down from now on."""
+            for control in sorted(held - controls):
+                press(control, False)
+            for control in sorted(controls - held):
+                press(control, True)
+            held.clear()
+            held.update(controls)
 
         deadline = time.monotonic() + timeout
 
@@ -272,38 +287,42 @@ class CaseRun:
                 raise HarnessError("the drive was over before a road was in sight")
             in_time("no road in sight")
             self._pump(0.05)
-            in_sight = in_sight + 1 if self._look() is not None else 0
-        press("gas", True)
-        steering, looks, steered, seen = None, 0, {"Left": 0, "Right": 0}, 0
+            in_sight = in_sight + 1 if self._look()[0] is not None else 0
+        looks, seen, turns, backs, blind = 0, 0, 0, 0, 0
         started = time.monotonic()
         try:
             while not over():
                 in_time("the drive has not ended")
                 self._pump(0)
-                offset = self._look()
+                offset, ahead = self._look()
                 looks += 1
-                want = None
+                blind = 0 if ahead else blind + 1
+                if blind >= STUCK_LOOKS:
+                    # Against a wall or facing the water: straight back a little, then on.
+                    backs += 1
+                    hold({"brake"})
+                    self._pump(REVERSE_SECONDS)
+                    hold(set())
+                    blind = 0
+                    continue
+                want = {"gas"}
                 if offset is not None:
                     seen += 1
+                    # Far off the line the gas goes on only every other look: slower, but
+                    # never standing still (a car that stands does not turn).
+                    if abs(offset) > COAST_OFFSET and "gas" in held:
+                        want = set()
                     if offset > STEER_DEAD_ZONE:
-                        want = "Right"
+                        want.add("Right")
                     elif offset < -STEER_DEAD_ZONE:
-                        want = "Left"
-                if want != steering:
-                    if steering:
-                        press(steering, False)
-                    if want:
-                        press(want, True)
-                        steered[want] += 1
-                    steering = want
+                        want.add("Left")
+                turns += len((want - held) & {"Left", "Right"})
+                hold(want)
         finally:
             if self.page:
-                if steering:
-                    press(steering, False)
-                press("gas", False)
+                hold(set())
             self.echo(f"[{self.case.name}] drove by sight for {time.monotonic() - started:.1f} s: "
-                      f"{looks} looks, a road in {seen}, {steered['Left']} turns left, "
-                      f"{steered['Right']} right")
+                      f"{looks} looks, a road in {seen}, {turns} turns, {backs} times backed off")
 
     def _settle(self, timeout=30):
         """Waits for the page's writes to IndexedDB: the game's page says when none is running

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The PNG reader and the road finder of the drive by sight, on pictures made here."""
 
+import itertools
 import os
 import struct
 import sys
@@ -18,9 +19,10 @@ SKY, SEA, ASPHALT, KERB, LINE, CAR, HAZARD = (
 W, H = 160, 90
 
 
-def picture(road_middle, bend=0.0, hazard=None, road=True):
+def picture(road_middle, bend=0.0, hazard=None, road=True, car=(0.45, 0.55, 0.52, 0.66)):
     """A chase-camera view: sky, sea, a road whose middle is `road_middle` (share of the
-    width) beside the car and moves by `bend` towards the horizon, the car in the middle."""
+    width) beside the car and moves by `bend` towards the horizon, the car in the middle
+    (left, right, top, bottom as shares of the picture)."""
     rows = []
     for y in range(H):
         row = [SKY if y < 0.42 * H else SEA] * W
@@ -41,8 +43,8 @@ def picture(road_middle, bend=0.0, hazard=None, road=True):
             if hazard and hazard[0] <= y / H < hazard[1]:
                 for x in range(int(hazard[2] * W), int(hazard[3] * W)):
                     row[x] = HAZARD
-        if 0.52 * H <= y < 0.66 * H:
-            for x in range(int(0.45 * W), int(0.55 * W)):
+        if car[2] * H <= y < car[3] * H:
+            for x in range(int(car[0] * W), int(car[1] * W)):
                 row[x] = CAR
         rows.append(bytes(c for pixel in row for c in pixel))
     return rows
@@ -119,9 +121,12 @@ class RoadOffset(unittest.TestCase):
             # the road ahead outweighs the road beside the car
             ("left of the middle before a left bend", 0.56, -0.4, -1),
         ]
-        for what, middle, bend, sign in cases:
-            with self.subTest(what):
-                offset = self.offset(picture(middle, bend))
+        # the car far from the camera, and close at the start (wide and down over the rows
+        # beside it)
+        cars = {"far": (0.45, 0.55, 0.52, 0.66), "close": (0.41, 0.59, 0.52, 0.82)}
+        for (what, middle, bend, sign), (distance, car) in itertools.product(cases, cars.items()):
+            with self.subTest(what, car=distance):
+                offset = self.offset(picture(middle, bend, car=car))
                 self.assertIsNotNone(offset)
                 if sign == 0:
                     self.assertLess(abs(offset), 0.05, f"offset {offset:.3f}")
@@ -139,6 +144,16 @@ class RoadOffset(unittest.TestCase):
         for what, rows in (("no road", picture(0.5, road=False)), ("a menu", menu)):
             with self.subTest(what):
                 self.assertIsNone(self.offset(rows))
+
+    def test_a_wall_ahead_shows_no_road_ahead(self):
+        rows = picture(0.5)
+        wall = bytes(KERB) * W
+        for y in range(int(0.35 * H), int(0.52 * H)):
+            rows[y] = wall
+        offset, ahead = road_sight.look(W, H, rows)
+        self.assertFalse(ahead)
+        self.assertLess(abs(offset), 0.05)
+        self.assertTrue(road_sight.look(W, H, picture(0.5))[1])
 
     def test_a_road_far_to_the_side_is_not_taken_for_the_lane(self):
         row = bytearray(bytes(SEA) * W)
