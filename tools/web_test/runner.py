@@ -35,11 +35,10 @@ from browser import TITLE_CLOSING, Browser, HarnessError, console_text, describe
 
 DEFAULT_TIMEOUT = 120
 
-# The game's on-screen controls in reference-canvas pixels (1920x1080, origin bottom-left):
-# the gas pedal anchored to the bottom-right corner, the steering arrows to the bottom-left.
+# The middles of the game's on-screen controls in reference-canvas pixels (1920x1080, origin
+# bottom-left): the pedals by the bottom-right corner, the steering arrows by the bottom-left.
 REFERENCE = (1920, 1080)
-CONTROLS = {"gas": (1920 - 130, 170), "brake": (1920 - 360, 130), "Left": (130, 130),
-            "Right": (350, 130)}
+CONTROLS = {"gas": (1690, 300), "brake": (1470, 230), "Left": (225, 225), "Right": (445, 225)}
 KEYS_FOR = {"gas": "Up", "brake": "Down", "Left": "Left", "Right": "Right"}
 FINGER_FOR = {"gas": 1, "brake": 1, "Left": 2, "Right": 2}  # one finger on the pedals
 STEER_DEAD_ZONE = 0.05  # road offsets this close to the middle need no steering
@@ -288,7 +287,7 @@ class CaseRun:
             in_time("no road in sight")
             self._pump(0.05)
             in_sight = in_sight + 1 if self._look()[0] is not None else 0
-        looks, seen, turns, backs, blind = 0, 0, 0, 0, 0
+        looks, seen, turns, backs, blind, last_turn = 0, 0, 0, 0, 0, None
         started = time.monotonic()
         try:
             while not over():
@@ -296,11 +295,16 @@ class CaseRun:
                 self._pump(0)
                 offset, ahead = self._look()
                 looks += 1
+                if looks % 100 == 0:
+                    self.echo(f"[{self.case.name}] driving for {time.monotonic() - started:.0f} s: "
+                              f"{looks} looks, {turns} turns, {backs} times backed off")
                 blind = 0 if ahead else blind + 1
                 if blind >= STUCK_LOOKS:
-                    # Against a wall or facing the water: straight back a little, then on.
+                    # Against a wall or facing the water: back off with the wheel the other way
+                    # from the last turn (the nose swings on into the bend), then on.
                     backs += 1
-                    hold({"brake"})
+                    away = {"Left": "Right", "Right": "Left"}.get(last_turn)
+                    hold({"brake", away} if away else {"brake"})
                     self._pump(REVERSE_SECONDS)
                     hold(set())
                     blind = 0
@@ -316,7 +320,9 @@ class CaseRun:
                         want.add("Right")
                     elif offset < -STEER_DEAD_ZONE:
                         want.add("Left")
-                turns += len((want - held) & {"Left", "Right"})
+                for turn in (want - held) & {"Left", "Right"}:
+                    turns += 1
+                    last_turn = turn
                 hold(want)
         finally:
             if self.page:
