@@ -34,13 +34,13 @@ GAME_CASES = [
         ("screenshot", "startup-menu.png"),
     ]),
     # A new player's first session through the menus, level 1 and back to the grid; the next
-    # page load of the same profile finds level 2 open and the coins kept (a reload); after the
-    # browser is closed and started again the saved values are still there.
+    # page load of the same profile finds level 2 open and the coins kept (a reload).
     Case("first_session_then_reload", [
         ("run", "scenarios/whole_loop/new_player.gls", LONG),
         ("run", "scenarios/whole_loop/after_restart.gls"),
         ("screenshot", "level-2.png"),
     ]),
+    # Progress saved, the browser closed and started again on the profile: still there.
     Case("restart_keeps_progress", [
         ("run", "web-scenarios/progress_set.gls"),
         ("restart",),
@@ -55,6 +55,7 @@ GAME_CASES = [
     # The same with touch emulation: fingers on the on-screen gas pedal and arrows.
     Case("level1_touch", LEVEL1_DRIVE("touch"), viewport=DRIVE_VIEW, touch=True),
 ]
+
 
 def ROAD_DRIVE(by):
     return [("open", "road.gls"), ("drive", by, 60, r"^road: kept", r"^FAIL off the road"),
