@@ -106,5 +106,21 @@ deb: deb-deps
 check-package: deb-deps
 	sh tools/check_package.sh $(JOBS)
 
+# The browser tests need Chromium and Debian's python3 (the harness uses its standard library
+# only); added to the web build's list so that one install brings both.
+WEB_PACKAGES += chromium python3
+WEB_TEST_ARGS ?=
+
+.PHONY: web-test-deps test-web
+
+web-test-deps:
+	$(call install_missing,$(WEB_PACKAGES))
+
+# The game's page from build-web/ in headless Chromium: the cases of tools/web_test/cases.py
+# (WEB_TEST_ARGS="--case NAME" runs one, "--measure" prints the size and speed figures).
+test-web: web-test-deps
+	$(MAKE) web
+	/usr/bin/python3 tools/web_test/run.py $(WEB_TEST_ARGS)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) dist
