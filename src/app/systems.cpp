@@ -2,6 +2,7 @@
 
 #include "app/game_session.h"
 #include "driving/autoplay_driver.h"
+#include "driving/replay_recorder.h"
 #include "platform/ads_sdk.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -27,6 +28,8 @@ void InstallSystems(engine::World& world, const Options& options) {
   // After the UI: an ad on screen takes the pointer first, then blocks the game's input.
   world.AddSystem<engine::ads::AdsSystem>();
   if (options.autoplay) world.AddSystem<AutoplayDriver>();
+  // Every level run is recorded, except the re-simulation of one.
+  if (options.replay.empty()) world.AddSystem<replay::ReplayRecorder>(GameVersion());
 }
 
 }  // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// Plays a recorded run again: once the main menu is up it puts the run's level, mode, vehicle
+// and upgrades in the record (in memory only: the save file stays unwritten while it plays),
+// loads the level, and from the level's first frame feeds each frame the recorded real time
+// and clock scale, each fixed step the recorded input, and each press at its frame. The
+// player's own keys, pad and touches do not drive meanwhile. Every 60 steps and at the end it
+// compares the run's state with the recording's.
+
+#include <cstdint>
+#include <string>
+
+#include "driving/replay_file.h"
+#include "platform/scene.h"
+
+namespace replay {
+
+class ReplayPlayer final : public engine::EngineSystem {
+ public:
+  explicit ReplayPlayer(Run run);
+
+  enum class Verdict { Playing, Matched, Diverged };
+
+  /// Call before each frame: the real seconds the next frame is to take (the recorded ones
+  /// once the run plays); sets the clock scale the recording had for it.
+  float NextFrameDelta(float otherwise);
+  void BeginFrame() override;
+  void BeforeFixedStep() override;
+  void PhysicsStep(float dt) override;
+  void BeforeUpdate() override;
+  void EndOfFrame() override;
+  void SceneUnloading() override;
+
+  Verdict verdict() const { return verdict_; }
+  /// What went another way, once Diverged: "step 120 (frame 130): the state differs".
+  const std::string& divergence() const { return divergence_; }
+  /// The first step whose checkpoint differed; kNoFinish when none did.
+  std::uint32_t firstDifferingStep() const { return firstDiffering_; }
+  bool started() const { return started_; }
+  std::uint32_t frame() const { return frame_; }
+  const Run& run() const { return run_; }
+
+  /// Shown in a window (speeds, cameras, Escape leaves) rather than checked headless.
+  bool watched = false;
+  /// Recorded frames played per shown frame: 1, 2 or 4.
+  int speed() const { return speed_; }
+  void SetSpeed(int speed);
+  /// Watching is over: the run ended (a moment ago) or the viewer left it.
+  bool over() const { return over_; }
+  void Leave() { over_ = true; }
+  static constexpr float kHoldAtEnd = 1.5f;  ///< real seconds the end stays on screen
+
+  /// A replay is playing in the current world: the player's own input is not the driver's.
+  static bool Playing();
+  static ReplayPlayer* Find();
+
+ private:
+  void Start();
+  void FeedStep();
+  void ApplyEvents();
+  void End();
+  void Diverge(std::uint32_t step, std::string what);
+
+  Run run_;
+  Verdict verdict_ = Verdict::Playing;
+  std::string divergence_;
+  std::uint32_t firstDiffering_ = kNoFinish;
+  bool loadAsked_ = false, started_ = false, sceneChanged_ = false;
+  bool inFrame_ = false;
+  std::uint32_t frame_ = 0;  // the recorded frame being played
+  std::size_t stepInFrame_ = 0;
+  std::uint32_t steps_ = 0;
+  std::size_t nextEvent_ = 0;
+  std::uint32_t finishSeen_ = kNoFinish;
+  int speed_ = 1;
+  bool over_ = false;
+  float sinceEnd_ = 0.0f;
+};
+
+}  // namespace replay
