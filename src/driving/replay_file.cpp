@@ -94,6 +94,19 @@ bool SameFrameTiming(const Frame& a, const Frame& b) {
          a.steps.size() == b.steps.size();
 }
 
+// A changed input float as the zigzag difference of its bits from the one before: the
+// steering eases in small steps, whose bits differ in the lower bytes only.
+std::uint64_t FloatStep(float from, float to) {
+  std::int64_t d = std::int64_t{Bits(to)} - std::int64_t{Bits(from)};
+  return d < 0 ? (std::uint64_t(-d) << 1) - 1 : std::uint64_t(d) << 1;
+}
+// The largest step between two 32-bit patterns.
+constexpr std::uint64_t kMaxFloatStep = (std::uint64_t{1} << 33) - 1;
+float ApplyFloatStep(float from, std::uint64_t step) {
+  std::int64_t d = (step & 1) ? -std::int64_t((step + 1) >> 1) : std::int64_t(step >> 1);
+  return std::bit_cast<float>(static_cast<std::uint32_t>(std::int64_t{Bits(from)} + d));
+}
+
 // Input entries: a mask of the fields that differ from the entry before (the first from a
 // released pedal set), those fields, and how many steps in a row use it.
 enum : std::uint8_t { kThrottle = 1, kBrake = 2, kSteer = 4, kHandbrake = 8 };
@@ -115,9 +128,9 @@ void WriteInputs(Writer& w, const Run& run) {
     if (Bits(in.brake) != Bits(prev.brake)) mask |= kBrake;
     if (Bits(in.steer) != Bits(prev.steer)) mask |= kSteer;
     w.U8(mask);
-    if (mask & kThrottle) w.F32(in.throttle);
-    if (mask & kBrake) w.F32(in.brake);
-    if (mask & kSteer) w.F32(in.steer);
+    if (mask & kThrottle) w.Var(FloatStep(prev.throttle, in.throttle));
+    if (mask & kBrake) w.Var(FloatStep(prev.brake, in.brake));
+    if (mask & kSteer) w.Var(FloatStep(prev.steer, in.steer));
     w.Var(count);
     prev = in;
   }
@@ -222,9 +235,17 @@ bool ReadInputs(Reader& r, Run& run, DecodeError& error) {
     std::uint8_t mask = r.U8();
     if (mask & ~(kThrottle | kBrake | kSteer | kHandbrake))
       return Fail(error, DecodeError::Damaged, "damaged: an input that cannot be");
-    if (mask & kThrottle) in.throttle = r.F32();
-    if (mask & kBrake) in.brake = r.F32();
-    if (mask & kSteer) in.steer = r.F32();
+    bool fits = true;
+    auto change = [&](float& v, std::uint8_t bit) {
+      if (!(mask & bit)) return;
+      std::uint64_t s = r.Var();
+      fits = fits && s <= kMaxFloatStep;
+      if (fits) v = ApplyFloatStep(v, s);
+    };
+    change(in.throttle, kThrottle);
+    change(in.brake, kBrake);
+    change(in.steer, kSteer);
+    if (!fits) return Fail(error, DecodeError::Damaged, "damaged: an input that cannot be");
     in.handbrake = (mask & kHandbrake) != 0;
     std::uint64_t count = r.Var();
     if (!r.ok()) break;
