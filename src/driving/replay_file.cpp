@@ -291,7 +291,7 @@ bool ReadTail(Reader& r, Run& run, DecodeError& error) {
 
 std::optional<Run> Decode(std::string_view bytes, DecodeError& error) {
   error = {};
-  if (bytes.size() < kMagic.size() + 2 ||
+  if (bytes.size() < kMagic.size() ||
       std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
     Fail(error, DecodeError::NotAReplay, "not a replay of this game");
     return std::nullopt;

@@ -106,6 +106,7 @@ std::uint64_t RunStateHash() {
     h.AddInt(v->gear());
     h.AddFloat(v->engineTorque());
     h.AddFloat(v->topSpeed());
+    for (float x : v->DriveState()) h.AddFloat(x);
   }
   if (const GameMaster* run = GameMaster::instance.Get()) {
     h.AddInt(run->timer.ticks());

@@ -27,7 +27,8 @@ engine::VehiclePhysics* PlayerVehicle();
 /// The run reached its finish.
 bool RunFinished();
 /// FNV-1a 64 over the bits of the player's vehicle (pose, velocities, speed, gear, engine
-/// torque and top speed), the run's clock and end flags, and the nitro's charge.
+/// torque and top speed, the drive's inner state and its wheels), the run's clock and end
+/// flags, and the nitro's charge.
 std::uint64_t RunStateHash();
 /// The checkpoint form of a state hash.
 inline std::uint32_t Checkpoint(std::uint64_t hash) {
