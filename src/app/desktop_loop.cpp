@@ -152,16 +152,11 @@ class Desktop {
     pacer_.Wait(window_.focused(), window_.visible());
   }
 
-  // One frame of the game, or with a replay playing, as many of its recorded frames as its
-  // speed asks; a replay over (or left with Escape) ends the game.
+  // One frame of the game; `--replay FILE` ends with its run (or on Escape).
   void SessionFrames(float realDelta) {
-    if (!replay_) {
-      session_->Frame(realDelta);
-      return;
-    }
-    int frames = replay_->started() ? replay_->speed() : 1;
-    for (int i = 0; i < frames; ++i) session_->Frame(replay_->NextFrameDelta(realDelta));
-    if (replay_->over()) engine::Device::Quit();
+    session_->Frame(realDelta);
+    if (replay_ && replay_->way() == replay::ReplayPlayer::Way::File && replay_->over())
+      engine::Device::Quit();
   }
 
   void HandleKeys() {
@@ -262,9 +257,8 @@ int RunDesktop(const Options& options, std::optional<replay::Run> replay) {
   int status;
   {
     GameSession session(options);
-    replay::ReplayPlayer* player =
-        replay ? &session.world().AddSystem<replay::ReplayPlayer>(std::move(*replay)) : nullptr;
-    if (player) player->watched = true;
+    replay::ReplayPlayer* player = session.world().GetSystem<replay::ReplayPlayer>();
+    if (player && replay) player->Play(std::move(*replay), replay::ReplayPlayer::Way::File);
     if (!session.Start()) {
       status = 2;
     } else {

@@ -42,7 +42,10 @@ void RemoveReplayDataDir(const std::string& dir) {
 int CheckReplay(const Options& options, replay::Run run) {
   GameSession session(options);
   std::uint32_t frames = static_cast<std::uint32_t>(run.frames.size());
-  auto& player = session.world().AddSystem<replay::ReplayPlayer>(std::move(run));
+  auto* found = session.world().GetSystem<replay::ReplayPlayer>();
+  if (!found) return kReplayUnreadable;
+  replay::ReplayPlayer& player = *found;
+  player.Play(std::move(run), replay::ReplayPlayer::Way::Check);
   if (!session.Start()) return kReplayUnreadable;
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
   constexpr float kFrame = engine::FrameClock::kHeadlessFrame;
@@ -54,7 +57,7 @@ int CheckReplay(const Options& options, replay::Run run) {
       std::cerr << "gearline: the replay's level did not start\n";
       return kReplayDiverged;
     }
-    session.Frame(player.NextFrameDelta(kFrame));
+    session.Frame(kFrame);
   }
   if (player.verdict() == replay::ReplayPlayer::Verdict::Diverged) {
     std::cerr << "gearline: the replay diverges at " << player.divergence() << "\n";

@@ -1,12 +1,14 @@
 #include "driving/replay_player.h"
 
 #include "driving/booster.h"
+#include "driving/hud_menu_controller.h"
 #include "driving/replay_run.h"
 #include "driving/revive_panel_script.h"
 #include "driving/stuck_vehicle_reset.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/save_store.h"
 #include "platform/vehicle_physics.h"
@@ -14,7 +16,46 @@
 
 namespace replay {
 
-ReplayPlayer::ReplayPlayer(Run run) : run_(std::move(run)) {}
+void ReplayPlayer::Play(Run run, Way way) {
+  std::function<void()> viewer = std::move(buildViewer);
+  *this = ReplayPlayer();
+  buildViewer = std::move(viewer);
+  run_ = std::move(run);
+  way_ = way;
+  armed_ = true;
+}
+
+void ReplayPlayer::Leave() {
+  if (!armed_ || over_) return;
+  over_ = true;
+  End();
+  if (way_ != Way::Watch) return;
+  // The run stops where it is: nothing of it may go on under the screen it returns to.
+  if (engine::VehiclePhysics* v = PlayerVehicle()) {
+    if (auto* body = v->gameObject().GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+    v->SetEnabled(false);
+  }
+  // Back to the record as it is on disk: nothing the replay did in memory stays.
+  engine::SaveStore::Reset();
+  DataCentre::Load();
+  armed_ = false;
+  returned_ = true;
+  if (HUDMenuController* hud = HUDMenuController::instance.Get()) {
+    engine::Time::timeScale = 1.0f;
+    if (!hud->LevelComplete || !hud->LevelComplete->gameObject().activeInHierarchy())
+      hud->ActiveComplete();
+  }
+}
+
+bool ReplayPlayer::HoldsPayout() {
+  ReplayPlayer* p = Find();
+  return p && (p->armed_ || p->returned_);
+}
+
+bool ReplayPlayer::ReturnedFromWatch() {
+  ReplayPlayer* p = Find();
+  return p && p->returned_;
+}
 
 ReplayPlayer* ReplayPlayer::Find() {
   engine::World* world = engine::World::Current();
@@ -23,11 +64,12 @@ ReplayPlayer* ReplayPlayer::Find() {
 
 bool ReplayPlayer::Playing() {
   ReplayPlayer* p = Find();
-  return p && p->loadAsked_ && p->verdict_ == Verdict::Playing;
+  return p && p->armed_ && p->loadAsked_ && p->verdict_ == Verdict::Playing;
 }
 
 float ReplayPlayer::NextFrameDelta(float otherwise) {
-  if (!started_ || verdict_ != Verdict::Playing || frame_ >= run_.frames.size()) return otherwise;
+  if (!armed_ || !started_ || verdict_ != Verdict::Playing || frame_ >= run_.frames.size())
+    return otherwise;
   const Frame& f = run_.frames[frame_];
   engine::Time::timeScale = f.timeScale;
   return static_cast<float>(engine::Time::TicksToSeconds(f.realTicks));
@@ -48,7 +90,7 @@ void ReplayPlayer::Start() {
 }
 
 void ReplayPlayer::BeginFrame() {
-  inFrame_ = started_ && verdict_ == Verdict::Playing && frame_ < run_.frames.size();
+  inFrame_ = armed_ && started_ && verdict_ == Verdict::Playing && frame_ < run_.frames.size();
   stepInFrame_ = 0;
 }
 
@@ -92,8 +134,11 @@ void ReplayPlayer::SetSpeed(int speed) {
 }
 
 void ReplayPlayer::BeforeUpdate() {
-  if (!loadAsked_ && engine::SceneManager::GetActiveSceneName() == "MainMenu") Start();
-  if (watched && started_) {
+  if (!armed_) return;
+  if (!loadAsked_ &&
+      (way_ == Way::Watch || engine::SceneManager::GetActiveSceneName() == "MainMenu"))
+    Start();
+  if (watched() && started_ && !over_) {
     // The viewer's keys; the back key leaves before any screen (the pause screen) sees it.
     if (engine::Input::TakeBackKey()) Leave();
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha1)) SetSpeed(1);
@@ -137,6 +182,11 @@ void ReplayPlayer::ApplyEvents() {
 }
 
 void ReplayPlayer::EndOfFrame() {
+  if (sceneChanged_ && !armed_) returned_ = false;
+  if (!armed_) {
+    sceneChanged_ = false;
+    return;
+  }
   if (!started_) {
     if (sceneChanged_ && loadAsked_ &&
         engine::SceneManager::GetActiveSceneName() == LevelScene(run_.header.mode)) {
@@ -144,6 +194,7 @@ void ReplayPlayer::EndOfFrame() {
       engine::Random::Seed(run_.header.seed);
       if (engine::World* world = engine::World::Current())
         world->SetFixedStepRemainder(run_.header.stepRemainder);
+      if (watched() && buildViewer) buildViewer();
     }
     sceneChanged_ = false;
     return;
@@ -169,7 +220,7 @@ void ReplayPlayer::EndOfFrame() {
 
 void ReplayPlayer::SceneUnloading() {
   sceneChanged_ = true;
-  if (started_ && verdict_ == Verdict::Playing) Diverge(steps_, "the level was left");
+  if (armed_ && started_ && verdict_ == Verdict::Playing) Diverge(steps_, "the level was left");
 }
 
 void ReplayPlayer::Diverge(std::uint32_t step, std::string what) {

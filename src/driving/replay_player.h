@@ -1,12 +1,13 @@
 #pragma once
-// Plays a recorded run again: once the main menu is up it puts the run's level, mode, vehicle
+// Plays a recorded run again, when one is given to it: it puts the run's level, mode, vehicle
 // and upgrades in the record (in memory only: the save file stays unwritten while it plays),
-// loads the level, and from the level's first frame feeds each frame the recorded real time
-// and clock scale, each fixed step the recorded input, and each press at its frame. The
-// player's own keys, pad and touches do not drive meanwhile. Every 60 steps and at the end it
-// compares the run's state with the recording's.
+// loads the level (once the main menu is up, for a run given at start-up), and from the level's
+// first frame feeds each frame the recorded real time and clock scale, each fixed step the recorded
+// input, and each press at its frame. The player's own keys, pad and touches do not drive
+// meanwhile. Every 60 steps and at the end it compares the run's state with the recording's.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "driving/replay_file.h"
@@ -16,9 +17,18 @@ namespace replay {
 
 class ReplayPlayer final : public engine::EngineSystem {
  public:
-  explicit ReplayPlayer(Run run);
-
   enum class Verdict { Playing, Matched, Diverged };
+  enum class Way {
+    Check,  ///< headless, from the start-up: as fast as it can, then the verdict
+    File,   ///< in a window, from the start-up: the game ends with the run
+    Watch,  ///< from the level-complete screen: back to it at the end
+  };
+
+  /// Plays `run` from now on (a run given earlier is dropped).
+  void Play(Run run, Way way);
+  /// Playing a run, or holding its end on screen.
+  bool armed() const { return armed_; }
+  Way way() const { return way_; }
 
   /// Call before each frame: the real seconds the next frame is to take (the recorded ones
   /// once the run plays); sets the clock scale the recording had for it.
@@ -39,15 +49,26 @@ class ReplayPlayer final : public engine::EngineSystem {
   std::uint32_t frame() const { return frame_; }
   const Run& run() const { return run_; }
 
-  /// Shown in a window (speeds, cameras, Escape leaves) rather than checked headless.
-  bool watched = false;
   /// Recorded frames played per shown frame: 1, 2 or 4.
   int speed() const { return speed_; }
   void SetSpeed(int speed);
   /// Watching is over: the run ended (a moment ago) or the viewer left it.
   bool over() const { return over_; }
-  void Leave() { over_ = true; }
+  void Leave();
+  /// A watched run went back to its level-complete screen: that screen shows what it showed
+  /// before and pays nothing again. Cleared by the next level load.
+  static bool ReturnedFromWatch();
   static constexpr float kHoldAtEnd = 1.5f;  ///< real seconds the end stays on screen
+
+  /// Builds the viewer's controls in the level once a watched run starts (the app sets it).
+  std::function<void()> buildViewer;
+  /// What the level-complete screen showed before a watch, shown again on the way back.
+  struct CompleteView {
+    int coins = 0, score = 0, stars = 1;
+    std::string time;
+  };
+  CompleteView completeView;
+  static bool HoldsPayout();
 
   /// A replay is playing in the current world: the player's own input is not the driver's.
   static bool Playing();
@@ -59,8 +80,11 @@ class ReplayPlayer final : public engine::EngineSystem {
   void ApplyEvents();
   void End();
   void Diverge(std::uint32_t step, std::string what);
+  bool watched() const { return way_ != Way::Check; }
 
   Run run_;
+  Way way_ = Way::Check;
+  bool armed_ = false, returned_ = false;
   Verdict verdict_ = Verdict::Playing;
   std::string divergence_;
   std::uint32_t firstDiffering_ = kNoFinish;
