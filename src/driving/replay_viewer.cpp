@@ -68,10 +68,14 @@ void ReplayViewer::Update() {
   ShowSpeed();
   if (!orbit_) return;
   // Dragging anywhere but on the buttons turns the view.
-  if (Input::GetMouseButton(0) && !engine::EventSystem::IsPointerOverGameObject()) {
-    yaw_ += Input::GetAxis("Mouse X") * kDragDegreesPerPixel;
-    pitch_ = std::clamp(pitch_ - Input::GetAxis("Mouse Y") * kDragDegreesPerPixel, 5.0f, 80.0f);
+  engine::Vector3 at = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0)) dragging_ = !engine::EventSystem::IsPointerOverGameObject();
+  if (!Input::GetMouseButton(0)) dragging_ = false;
+  if (dragging_ && !Input::GetMouseButtonDown(0)) {
+    yaw_ += (at.x - lastPointer_.x) * kDragDegreesPerPixel;
+    pitch_ = std::clamp(pitch_ - (at.y - lastPointer_.y) * kDragDegreesPerPixel, 5.0f, 80.0f);
   }
+  lastPointer_ = at;
 }
 
 void ReplayViewer::LateUpdate() {

@@ -35,4 +35,6 @@ class ReplayViewer : public engine::Component {
   void ShowSpeed();
   bool orbit_ = false;
   float yaw_ = 0.0f, pitch_ = 20.0f;
+  bool dragging_ = false;
+  engine::Vector3 lastPointer_;
 };

@@ -17,14 +17,19 @@ using widgets::Label;
 using widgets::Picture;
 using widgets::Widget;
 
+namespace {
+constexpr float kRowY = 150;  // the bottom edge of the buttons
+}  // namespace
+
 void BuildReplayViewer() {
   // Above the HUD, below the engine's overlays.
   Transform& canvas = widgets::ScreenCanvas("ReplayViewer", nullptr, 40);
   auto* viewer = canvas.gameObject().AddComponent<ReplayViewer>();
 
-  engine::GameObject& banner = Widget("ReplayBanner", canvas, {0.5f, 1}, {300, 84}, {0, -150});
+  // Under the HUD's level and speed, clear of its clock and track bar.
+  engine::GameObject& banner = Widget("ReplayBanner", canvas, {0, 1}, {240, 72}, {150, -340});
   Picture(banner, Color(0.75f, 0.1f, 0.1f, 0.85f));
-  Label(widgets::Stretched("Text", banner.transform()), "REPLAY", 48);
+  Label(widgets::Stretched("Text", banner.transform()), "REPLAY", 44);
 
   const struct {
     const char* name;
@@ -33,23 +38,28 @@ void BuildReplayViewer() {
   } speeds[] = {{"Speed1x", "1x", &ReplayViewer::Speed1},
                 {"Speed2x", "2x", &ReplayViewer::Speed2},
                 {"Speed4x", "4x", &ReplayViewer::Speed4}};
-  float x = -600;
+  // Right-aligned rows, above the driving banner's strip at the bottom centre.
+  float x = -570;
   for (const auto& s : speeds) {
-    engine::Button* b = widgets::MenuButton(s.name, s.caption, canvas, {1, 0}, {120, 90}, {x, 80},
-                                            palette::kPlate, 40);
+    engine::Button* b = widgets::MenuButton(s.name, s.caption, canvas, {1, 0}, {120, 90},
+                                            {x, kRowY}, palette::kPlate, 40);
     b->onClick.AddCall(viewer, s.call);
     viewer->speedPlates.emplace_back(b->gameObject().GetComponent<engine::Image>());
     x += 140;
   }
   engine::Button* camera = widgets::MenuButton("ReplayCamera", "CHASE", canvas, {1, 0}, {200, 90},
-                                               {-140, 80}, palette::kSteel, 36);
+                                               {-60, kRowY}, palette::kSteel, 36);
   camera->onClick.AddCall(viewer, &ReplayViewer::SwitchCamera);
   viewer->cameraText = camera->gameObject().GetComponentInChildren<engine::Text>();
-  widgets::MenuButton("ReplayBack", "BACK", canvas, {0, 0}, {200, 90}, {160, 80}, palette::kSteel,
+  widgets::MenuButton("ReplayBack", "BACK", canvas, {0, 0}, {200, 90}, {60, kRowY}, palette::kSteel,
                       36)
       ->onClick.AddCall(viewer, &ReplayViewer::Back);
-  Label(Widget("ReplayKeys", canvas, {1, 0}, {700, 40}, {-390, 150}),
-        "1 / 2 / 4: SPEED    C: CAMERA    DRAG: TURN", 24)
+  // Over the row of buttons it explains, as wide as the row, on a plate of its own: the
+  // road's barriers pass behind it.
+  engine::GameObject& keys = Widget("ReplayKeys", canvas, {1, 0}, {690, 50}, {-60, kRowY + 100});
+  Picture(keys, palette::kPanel);
+  Label(widgets::Stretched("Text", keys.transform()), "KEYS 1 2 4: SPEED   C: CAMERA   DRAG: TURN",
+        24)
       ->color = palette::kMuted;
 }
 
