@@ -175,7 +175,8 @@ void ReplayPlayer::ApplyEvents() {
         break;
       case EventKind::Pause:
       case EventKind::Resume:
-        // The recorded clock scale holds the run still; nothing else changes.
+        // The recorded clock scale holds the run still; the viewer says so.
+        paused_ = run_.events[nextEvent_].kind == EventKind::Pause;
         break;
     }
   }
@@ -208,7 +209,11 @@ void ReplayPlayer::EndOfFrame() {
                         std::to_string(run_.frames[frame_].steps.size()));
     return;
   }
-  if (++frame_ < run_.frames.size()) return;
+  if (++frame_ < run_.frames.size()) {
+    // Between frames the clock reads as the recording's did after this frame's updates.
+    engine::Time::timeScale = run_.frames[frame_].timeScale;
+    return;
+  }
   if (run_.finishStep != kNoFinish)
     Diverge(steps_, "it did not finish at step " + std::to_string(run_.finishStep));
   else if (run_.finalHash != RunStateHash())

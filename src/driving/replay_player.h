@@ -46,6 +46,8 @@ class ReplayPlayer final : public engine::EngineSystem {
   /// The first step whose checkpoint differed; kNoFinish when none did.
   std::uint32_t firstDifferingStep() const { return firstDiffering_; }
   bool started() const { return started_; }
+  /// The recording is paused here (between its pause and its resume).
+  bool pausedInRecording() const { return paused_; }
   std::uint32_t frame() const { return frame_; }
   const Run& run() const { return run_; }
 
@@ -96,6 +98,7 @@ class ReplayPlayer final : public engine::EngineSystem {
   std::size_t nextEvent_ = 0;
   std::uint32_t finishSeen_ = kNoFinish;
   int speed_ = 1;
+  bool paused_ = false;
   bool over_ = false;
   float sinceEnd_ = 0.0f;
 };

@@ -66,6 +66,7 @@ void ReplayViewer::Update() {
   }
   if (Input::GetKeyDown(engine::KeyCode::C)) SwitchCamera();
   ShowSpeed();
+  if (bannerText) bannerText->text = player->pausedInRecording() ? "PAUSED" : "REPLAY";
   if (!orbit_) return;
   // Dragging anywhere but on the buttons turns the view.
   engine::Vector3 at = Input::mousePosition();

@@ -15,6 +15,8 @@ class ReplayViewer : public engine::Component {
   /// The speed buttons' plates, for 1x, 2x and 4x.
   std::vector<engine::Ref<engine::Image>> speedPlates;
   engine::Ref<engine::Text> cameraText;
+  /// "REPLAY", or "PAUSED" while the recorded run stood paused.
+  engine::Ref<engine::Text> bannerText;
 
   void Speed1() { SetSpeed(1); }
   void Speed2() { SetSpeed(2); }

@@ -29,7 +29,7 @@ void BuildReplayViewer() {
   // Under the HUD's level and speed, clear of its clock and track bar.
   engine::GameObject& banner = Widget("ReplayBanner", canvas, {0, 1}, {240, 72}, {150, -340});
   Picture(banner, Color(0.75f, 0.1f, 0.1f, 0.85f));
-  Label(widgets::Stretched("Text", banner.transform()), "REPLAY", 44);
+  viewer->bannerText = Label(widgets::Stretched("Text", banner.transform()), "REPLAY", 44);
 
   const struct {
     const char* name;
