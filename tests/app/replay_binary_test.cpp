@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "driving/replay_file.h"
 #include "support/command_run.h"
@@ -33,6 +34,11 @@ struct LevelRun {
   const char* extra;                           // script lines before the autopilot takes over
   std::vector<replay::EventKind> events = {};  // what the recording must hold, in order
 };
+
+void PrintTo(const LevelRun& c, std::ostream* os) {
+  *os << "mode " << c.mode << " level index " << c.level << " with " << c.events.size()
+      << " events";
+}
 
 // The controls come alive half a second in.
 constexpr const char* kPlain = "wait 0.6\n";
