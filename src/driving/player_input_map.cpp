@@ -79,7 +79,7 @@ bool NitroReleased() {
          (Input::gamepadConnected() && Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
 }
 bool ResetPressed() {
-  if (replay::ReplayPlayer::Playing()) return false;
+  if (replay::ReplayPlayer::Playing()) return replay::ReplayPlayer::Find()->TakeResetPress();
   return Input::GetKeyDown(KeyCode::R) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::North));
 }

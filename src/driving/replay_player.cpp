@@ -4,7 +4,6 @@
 #include "driving/hud_menu_controller.h"
 #include "driving/replay_run.h"
 #include "driving/revive_panel_script.h"
-#include "driving/stuck_vehicle_reset.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -89,7 +88,14 @@ void ReplayPlayer::Start() {
   engine::SceneManager::LoadScene(scene);
 }
 
+bool ReplayPlayer::TakeResetPress() {
+  if (resetPresses_ <= 0) return false;
+  --resetPresses_;
+  return true;
+}
+
 void ReplayPlayer::BeginFrame() {
+  resetPresses_ = 0;
   inFrame_ = armed_ && started_ && verdict_ == Verdict::Playing && frame_ < run_.frames.size();
   stepInFrame_ = 0;
 }
@@ -162,9 +168,7 @@ void ReplayPlayer::ApplyEvents() {
         if (Booster* b = Booster::instance.Get()) b->Release();
         break;
       case EventKind::Reset:
-        if (engine::VehiclePhysics* v = PlayerVehicle())
-          if (auto* reset = v->gameObject().GetComponent<StuckVehicleReset>())
-            reset->ResetToSafePoint();
+        ++resetPresses_;
         break;
       case EventKind::Revive:
         if (auto* panel = engine::FindObjectOfType<RevivePanelScript>()) panel->AfterReward();

@@ -46,6 +46,9 @@ class ReplayPlayer final : public engine::EngineSystem {
   /// The first step whose checkpoint differed; kNoFinish when none did.
   std::uint32_t firstDifferingStep() const { return firstDiffering_; }
   bool started() const { return started_; }
+  /// The recorded run pressed the reset key in this frame (once: it is taken). The reset is
+  /// asked where the key is read, so it happens at the same point of the frame as it did.
+  bool TakeResetPress();
   /// The recording is paused here (between its pause and its resume).
   bool pausedInRecording() const { return paused_; }
   std::uint32_t frame() const { return frame_; }
@@ -99,6 +102,7 @@ class ReplayPlayer final : public engine::EngineSystem {
   std::uint32_t finishSeen_ = kNoFinish;
   int speed_ = 1;
   bool paused_ = false;
+  int resetPresses_ = 0;  // of this frame, not yet taken
   bool over_ = false;
   float sinceEnd_ = 0.0f;
 };
