@@ -36,6 +36,7 @@ void ReplayPlayer::Leave() {
   }
   // Back to the record as it is on disk: nothing the replay did in memory stays.
   engine::SaveStore::Reset();
+  engine::SaveStore::SetReadOnly(wasReadOnly_);
   DataCentre::Load();
   armed_ = false;
   returned_ = true;
@@ -76,6 +77,7 @@ float ReplayPlayer::NextFrameDelta(float otherwise) {
 
 void ReplayPlayer::Start() {
   // The record as the run had it, in memory only: nothing the replay earns is saved.
+  wasReadOnly_ = engine::SaveStore::ReadOnly();
   engine::SaveStore::SetReadOnly(true);
   ApplyHeader(run_.header);
   DataCentre::Save();

@@ -90,6 +90,7 @@ class ReplayPlayer final : public engine::EngineSystem {
   Run run_;
   Way way_ = Way::Check;
   bool armed_ = false, returned_ = false;
+  bool wasReadOnly_ = false;  // the record before the watch (the demo keeps it read-only)
   Verdict verdict_ = Verdict::Playing;
   std::string divergence_;
   std::uint32_t firstDiffering_ = kNoFinish;
