@@ -52,11 +52,6 @@ bool ReplayPlayer::HoldsPayout() {
   return p && (p->armed_ || p->returned_);
 }
 
-bool ReplayPlayer::ReturnedFromWatch() {
-  ReplayPlayer* p = Find();
-  return p && p->returned_;
-}
-
 ReplayPlayer* ReplayPlayer::Find() {
   engine::World* world = engine::World::Current();
   return world ? world->GetSystem<ReplayPlayer>() : nullptr;

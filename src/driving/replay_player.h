@@ -60,9 +60,6 @@ class ReplayPlayer final : public engine::EngineSystem {
   /// Watching is over: the run ended (a moment ago) or the viewer left it.
   bool over() const { return over_; }
   void Leave();
-  /// A watched run went back to its level-complete screen: that screen shows what it showed
-  /// before and pays nothing again. Cleared by the next level load.
-  static bool ReturnedFromWatch();
   static constexpr float kHoldAtEnd = 1.5f;  ///< real seconds the end stays on screen
 
   /// Builds the viewer's controls in the level once a watched run starts (the app sets it).
@@ -73,6 +70,8 @@ class ReplayPlayer final : public engine::EngineSystem {
     std::string time;
   };
   CompleteView completeView;
+  /// A run plays, or a watched one went back to its level-complete screen (until the next
+  /// level load): that screen shows what it showed before and pays nothing again.
   static bool HoldsPayout();
 
   /// A replay is playing in the current world: the player's own input is not the driver's.
