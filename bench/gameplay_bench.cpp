@@ -1,6 +1,7 @@
 // One gameplay frame headless: a level of "GamePlay01" with the autopilot driving vehicle 0,
-// physics, every component and the UI events, no drawing. The rate counter is simulated
-// seconds of driving per second of wall time. Also the cost of loading the level scene.
+// physics, every component and the UI events, no drawing, with and without the recorder. The rate
+// counter is simulated seconds of driving per second of wall time. Also the cost of loading the
+// level scene.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "driving/autopilot.h"
 #include "driving/autopilot_route.h"
 #include "driving/game_master.h"
+#include "driving/replay_recorder.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -31,8 +33,9 @@ constexpr float kFrame = engine::FrameClock::kHeadlessFrame;
 struct Level {
   std::unique_ptr<engine::World> world;
   int level;
+  bool recorded = false;
 
-  explicit Level(int levelIndex) : level(levelIndex) {
+  explicit Level(int levelIndex, bool record = false) : level(levelIndex), recorded(record) {
     engine::Log::SetStderrEnabled(false);
     std::string dir = (std::filesystem::temp_directory_path() / "gearline-bench").string();
     std::filesystem::create_directories(dir);
@@ -48,6 +51,7 @@ struct Level {
     world->AddSystem<engine::PhysicsSystem>();
     world->AddSystem<engine::UISystem>();
     world->AddSystem<engine::AudioSystem>();
+    if (recorded) world->AddSystem<replay::ReplayRecorder>("bench");
     int index = engine::SceneManager::SceneCountInBuildSettings();
     engine::SceneManager::AddScene("GamePlay01", scenes::BuildGamePlay01);
     DataCentre::CurrentLevel = level;
@@ -69,8 +73,10 @@ struct Level {
   }
 };
 
+// Arguments: the level index, and 1 to record the run as every level run is recorded (the
+// difference between /N/0 and /N/1 is what recording costs a frame).
 void BM_HeadlessGameplayFrame(benchmark::State& state) {
-  Level level(static_cast<int>(state.range(0)));
+  Level level(static_cast<int>(state.range(0)), state.range(1) != 0);
   level.Drive();
   for (auto _ : state) {
     if (level.Over()) {
@@ -84,7 +90,14 @@ void BM_HeadlessGameplayFrame(benchmark::State& state) {
   state.counters["simulated_s_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HeadlessGameplayFrame)->Arg(0)->Arg(60)->Arg(109)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessGameplayFrame)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->Args({109, 0})
+    ->Args({109, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Free roam: the map, the HUD and the vehicle driving a circle on the open ground.
 void BM_HeadlessFreeRoamFrame(benchmark::State& state) {

@@ -12,6 +12,7 @@ void RegisterAds(Runner& runner);              // automation_ads.cpp
 void RegisterUICommands(Runner& runner);       // automation_ui.cpp
 void RegisterServices(Runner& runner);         // automation_services.cpp
 void RegisterSettings(Runner& runner);         // automation_settings.cpp
+void RegisterReplay(Runner& runner);           // automation_replay.cpp
 
 void RegisterExtensions(Runner& runner) {
   RegisterProgress(runner);
@@ -21,6 +22,7 @@ void RegisterExtensions(Runner& runner) {
   RegisterUICommands(runner);
   RegisterServices(runner);
   RegisterSettings(runner);
+  RegisterReplay(runner);
 }
 
 }  // namespace automation

@@ -59,7 +59,7 @@ bool ParseSwitch(const std::string& a, Options& o) {
 
 bool TakesValue(const std::string& a) {
   for (const char* name : {"--frames", "--data-dir", "--script", "--scene", "--scene-set",
-                           "--screenshot-dir", "--slow-loads", "--seed", "--window"}) {
+                           "--screenshot-dir", "--slow-loads", "--seed", "--window", "--replay"}) {
     if (a == name) return true;
   }
   return false;
@@ -79,6 +79,8 @@ bool ParseValue(const std::string& a, const std::string& v, Options& o, std::str
     o.dataDir = v;
   } else if (a == "--script") {
     o.script = v;
+  } else if (a == "--replay") {
+    o.replay = v;
   } else if (a == "--scene") {
     o.scene = v;
   } else if (a == "--scene-set") {
@@ -121,10 +123,11 @@ std::string Usage() {
          "                [--scene NAME] [--scene-set main|classic] [--slow-loads S]\n"
          "                [--touch] [--window WxH]\n"
          "                [--fullscreen] [--seed N] [--screenshot-dir DIR] [--stats]\n"
-         "                [--autoplay] [--help] [--version]\n";
+         "                [--autoplay] [--replay FILE] [--help] [--version]\n";
 }
 
 std::string VersionText() { return std::string("gearline ") + GEARLINE_VERSION + "\n"; }
+std::string GameVersion() { return GEARLINE_VERSION; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;

@@ -13,6 +13,7 @@ struct Options {
   std::optional<long> frames;     // stop after this many frames
   std::string dataDir;            // empty: the default data directory
   std::string script;             // an automation script to run
+  std::string replay;             // a replay file to re-simulate (headless) or watch
   std::string scene;              // start here instead of the start-up scene
   std::string sceneSet = "main";  // "main", or "classic" for the older scene sets
   float slowLoads = 0.0f;         // real seconds every asynchronous load takes
@@ -38,5 +39,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
 /// "gearline VERSION", the version the package, the metainfo and the man page share.
 std::string VersionText();
+/// VERSION: the version a replay file records.
+std::string GameVersion();
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/automation/runner.h"
 #include "app/game_session.h"
+#include "driving/replay_player.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/desktop_window.h"
@@ -85,7 +86,8 @@ std::string ScreenshotPath(const Options& o) {
 
 class Desktop {
  public:
-  Desktop(const Options& o, engine::DesktopWindow& window) : options_(o), window_(window) {}
+  Desktop(const Options& o, engine::DesktopWindow& window, replay::ReplayPlayer* replay)
+      : options_(o), window_(window), replay_(replay) {}
 
   int Run(GameSession& session, const std::optional<std::string>& script) {
     session_ = &session;
@@ -118,7 +120,7 @@ class Desktop {
     // draws the scene before it, so the menu is on screen only once a frame began with it.
     std::string sceneAtStart = engine::SceneManager::GetActiveSceneName();
     bool menuDrawn = sceneAtStart == "MainMenu";
-    session_->Frame(realDelta);
+    SessionFrames(realDelta);
     HandleKeys();
     ApplyDisplayRequest();
     window_.Present();
@@ -148,6 +150,13 @@ class Desktop {
       return;
     }
     pacer_.Wait(window_.focused(), window_.visible());
+  }
+
+  // One frame of the game; `--replay FILE` ends with its run (or on Escape).
+  void SessionFrames(float realDelta) {
+    session_->Frame(realDelta);
+    if (replay_ && replay_->way() == replay::ReplayPlayer::Way::File && replay_->over())
+      engine::Device::Quit();
   }
 
   void HandleKeys() {
@@ -193,6 +202,7 @@ class Desktop {
   const Options& options_;
   engine::DesktopWindow& window_;
   bool requestedVsync_ = true;
+  replay::ReplayPlayer* replay_ = nullptr;
   GameSession* session_ = nullptr;
   engine::RenderSystem* render_ = nullptr;
   FramePacer pacer_;
@@ -208,7 +218,7 @@ class Desktop {
 
 }  // namespace
 
-int RunDesktop(const Options& options) {
+int RunDesktop(const Options& options, std::optional<replay::Run> replay) {
   // The script is read first: a wrong path opens no window and touches no save file.
   std::optional<std::string> script;
   if (!options.script.empty()) {
@@ -247,10 +257,12 @@ int RunDesktop(const Options& options) {
   int status;
   {
     GameSession session(options);
+    replay::ReplayPlayer* player = session.world().GetSystem<replay::ReplayPlayer>();
+    if (player && replay) player->Play(std::move(*replay), replay::ReplayPlayer::Way::File);
     if (!session.Start()) {
       status = 2;
     } else {
-      Desktop desktop(options, *window);
+      Desktop desktop(options, *window, player);
       status = desktop.Run(session, script);
     }
   }

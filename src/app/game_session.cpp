@@ -1,5 +1,6 @@
 #include "app/game_session.h"
 
+#include "driving/replay_player.h"
 #include "platform/device.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -36,6 +37,13 @@ GameSession::GameSession(const Options& options) : options_(options) {
 }
 
 GameSession::~GameSession() { world_.reset(); }
+
+void GameSession::Frame(float realDelta) {
+  replay::ReplayPlayer* player = world_->GetSystem<replay::ReplayPlayer>();
+  int frames = player && player->armed() && player->started() ? player->speed() : 1;
+  for (int i = 0; i < frames; ++i)
+    world_->Frame(player ? player->NextFrameDelta(realDelta) : realDelta);
+}
 
 bool GameSession::Start() {
   if (!options_.scene.empty() && engine::SceneManager::BuildIndexOf(options_.scene) < 0) {

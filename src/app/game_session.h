@@ -18,7 +18,9 @@ class GameSession {
   /// Reads the saved record, then loads the start-up scene (or `--scene`); false when that
   /// scene does not exist.
   bool Start();
-  void Frame(float realDelta) { world_->Frame(realDelta); }
+  /// One frame of `realDelta` seconds; while a replay plays, as many of its recorded frames
+  /// as its speed asks, each as long as recorded.
+  void Frame(float realDelta);
 
  private:
   Options options_;

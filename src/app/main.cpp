@@ -1,10 +1,12 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/desktop_loop.h"
 #include "app/headless_loop.h"
+#include "app/replay_check.h"
 #include "app/web_loop.h"
 #include "platform/data_dir_lock.h"
 #include "platform/device.h"
@@ -33,6 +35,16 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::cout << app::VersionText();
     return 0;
+  }
+  // A replay is read before anything else and plays in a data directory of its own.
+  std::optional<replay::Run> replayRun;
+  std::string replayDir;
+  if (!parsed.options.replay.empty()) {
+    replayRun = app::LoadReplay(parsed.options.replay);
+    if (!replayRun) return app::kReplayUnreadable;
+    replayDir = app::MakeReplayDataDir();
+    if (replayDir.empty()) return app::kReplayUnreadable;
+    parsed.options.dataDir = replayDir;
   }
   const app::Options& o = parsed.options;
   engine::Device::SetDataDirectory(o.dataDir.empty() ? engine::Device::DefaultDataDirectory()
@@ -63,8 +75,15 @@ int main(int argc, char** argv) {
   }
   // A lock on a file that was removed guards nothing: every write checks it first.
   engine::SetStoreWriteCheck([&lock](std::string& why) { return lock.Confirm(why); });
-  int status =
-      parsed.options.headless ? app::RunHeadless(parsed.options) : app::RunDesktop(parsed.options);
+  int status = 0;
+  if (replayRun && o.headless)
+    status = app::CheckReplay(o, std::move(*replayRun));
+  else if (replayRun)
+    status = app::RunDesktop(o, std::move(replayRun));
+  else
+    status = o.headless ? app::RunHeadless(o) : app::RunDesktop(o);
   engine::SetStoreWriteCheck(nullptr);
+  lock.Release();
+  app::RemoveReplayDataDir(replayDir);
   return status;
 }

@@ -2,6 +2,8 @@
 
 #include "app/game_session.h"
 #include "driving/autoplay_driver.h"
+#include "driving/replay_player.h"
+#include "driving/replay_recorder.h"
 #include "platform/ads_sdk.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -11,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
+#include "scenes/replay_viewer_screen.h"
 
 namespace app {
 
@@ -27,6 +30,10 @@ void InstallSystems(engine::World& world, const Options& options) {
   // After the UI: an ad on screen takes the pointer first, then blocks the game's input.
   world.AddSystem<engine::ads::AdsSystem>();
   if (options.autoplay) world.AddSystem<AutoplayDriver>();
+  // Every level run is recorded, except the re-simulation of one.
+  if (options.replay.empty()) world.AddSystem<replay::ReplayRecorder>(GameVersion());
+  // Idle until a run is given to it: `--replay`, or WATCH REPLAY on the level-complete screen.
+  world.AddSystem<replay::ReplayPlayer>().buildViewer = scenes::BuildReplayViewer;
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include "driving/game_master.h"
 #include "driving/player_input_map.h"
 #include "driving/playercontroller.h"
+#include "driving/replay_player.h"
+#include "driving/replay_recorder.h"
 #include "driving/vehicle_ops.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -37,11 +39,16 @@ int Booster::Vehicle() const {
   return v >= 0 && v < static_cast<int>(DataCentre::kVehicles) ? v : -1;
 }
 
-void Booster::OnPointerDown(engine::PointerEventData&) { Press(); }
+void Booster::OnPointerDown(engine::PointerEventData&) {
+  if (!replay::ReplayPlayer::Playing()) Press();
+}
 
-void Booster::OnPointerUp(engine::PointerEventData&) { Release(); }
+void Booster::OnPointerUp(engine::PointerEventData&) {
+  if (!replay::ReplayPlayer::Playing()) Release();
+}
 
 void Booster::Press() {
+  replay::Note(replay::EventKind::NitroOn);
   pressed_ = true;
   if (auto* sound = gameObject().GetComponent<engine::AudioSource>()) sound->Play();
   SetFlame(true);
@@ -67,6 +74,7 @@ void Booster::Press() {
 }
 
 void Booster::Release() {
+  replay::Note(replay::EventKind::NitroOff);
   pressed_ = false;
   StopSound();
   vehicle_ops::ReleaseThrottlePedal(racer.Get());

@@ -6,6 +6,8 @@
 
 #include "driving/game_master.h"
 #include "driving/hud_menu_controller.h"
+#include "driving/replay_player.h"
+#include "driving/replay_recorder.h"
 #include "driving/result_screens_common.h"
 #include "menu/ui_sound.h"
 #include "platform/clock.h"
@@ -41,6 +43,7 @@ LevelCompleteController::LevelCompleteController() {
   Expose("Restart", &LevelCompleteController::Restart);
   Expose("NextButton", &LevelCompleteController::NextButton);
   Expose("Rateus_Btn", &LevelCompleteController::Rateus_Btn);
+  Expose("WatchReplay", &LevelCompleteController::WatchReplay);
   Expose("StartCourtine_Now", &LevelCompleteController::StartCourtine_Now);
   Expose("SetContainerValue", &LevelCompleteController::SetContainerValue);
 }
@@ -91,6 +94,10 @@ bool LevelCompleteController::OffersRateUs(int levelIndex) {
 }
 
 void LevelCompleteController::OnEnable() {
+  if (replay::ReplayPlayer::HoldsPayout()) {
+    ShowAgain();
+    return;
+  }
   const int level = DataCentre::CurrentLevel;
   engine::Time::timeScale = 1.0f;
   if (HUDMenuController* hud = HUDMenuController::instance.Get()) hud->isTimerRunning = false;
@@ -137,6 +144,37 @@ void LevelCompleteController::OnEnable() {
   result_screens::ShowResultBanners();
   result_screens::ShowSequence(3);
   engine::Device::SetKeepAwake(true);
+}
+
+void LevelCompleteController::WatchReplay() {
+  ui_sound::Click();
+  replay::ReplayRecorder* recorder = replay::ReplayRecorder::Find();
+  replay::ReplayPlayer* player = replay::ReplayPlayer::Find();
+  std::optional<replay::Run> run = recorder ? recorder->LastRun() : std::nullopt;
+  if (!player || !run || run->finishStep == replay::kNoFinish) {
+    engine::Log::Warning("level complete: no recorded run to watch");
+    return;
+  }
+  player->Play(std::move(*run), replay::ReplayPlayer::Way::Watch);
+  player->completeView = {coins, score, coinStars, LevelTimeText ? LevelTimeText->text : ""};
+  engine::Log::Info("level complete: watching the run again");
+}
+
+void LevelCompleteController::ShowAgain() {
+  engine::Time::timeScale = 1.0f;
+  if (HUDMenuController* hud = HUDMenuController::instance.Get()) hud->isTimerRunning = false;
+  if (replay::ReplayPlayer* player = replay::ReplayPlayer::Find()) {
+    coins = player->completeView.coins;
+    score = player->completeView.score;
+    coinStars = player->completeView.stars;
+    if (LevelTimeText) LevelTimeText->text = player->completeView.time;
+  }
+  if (levelCoinsText) levelCoinsText->text = std::to_string(coins);
+  if (levelScoretext) levelScoretext->text = std::to_string(score);
+  if (!gamemaster) gamemaster = GameMaster::instance;
+  if (gamemaster && gamemaster->CarControlsHUD) gamemaster->CarControlsHUD->SetActive(false);
+  Update();
+  Invoke("StartCourtine_Now", kStarRevealDelay);
 }
 
 void LevelCompleteController::OnDisable() {

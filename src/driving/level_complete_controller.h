@@ -51,6 +51,9 @@ class LevelCompleteController : public IMenuController {
   void Restart();
   void NextButton();
   void Rateus_Btn();
+  /// Plays the run just finished again from its recorded inputs; the screen comes back at its
+  /// end, as it was and without paying again.
+  void WatchReplay();
 
   void StarSetter_Envirement01();
   void StarSetter_Envirement02();
@@ -90,4 +93,6 @@ class LevelCompleteController : public IMenuController {
   void ReportAchievements();
   void ShowTexts();
   void HideStars();
+  /// The screen as it was before a watch of its run, with no payout.
+  void ShowAgain();
 };

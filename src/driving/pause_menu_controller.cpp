@@ -5,6 +5,7 @@
 #include "ads/ad_manager.h"
 #include "driving/free_mode_controller.h"
 #include "driving/game_master.h"
+#include "driving/replay_recorder.h"
 #include "menu/menu_manager.h"
 #include "menu/ui_sound.h"
 #include "platform/audio.h"
@@ -28,6 +29,7 @@ void PauseMenuController::OnEnable() {
     ads->ShowSequence(2);
   }
   engine::Time::timeScale = 0.0f;
+  replay::Note(replay::EventKind::Pause);
   engine::Audio::SetPause(true);
   engine::Device::SetKeepAwake(true);
 }
@@ -61,6 +63,7 @@ void PauseMenuController::Resume() {
   ui_sound::Click();
   ShowCarControls(true);
   engine::Time::timeScale = 1.0f;
+  replay::Note(replay::EventKind::Resume);
 }
 
 void PauseMenuController::Home() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driving/key_bindings.h"
+#include "driving/replay_player.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/math.h"
@@ -68,14 +69,17 @@ engine::VehicleInputSource Source(engine::VehiclePhysics* vehicle) {
 }
 
 bool NitroPressed() {
+  if (replay::ReplayPlayer::Playing()) return false;
   return key_bindings::WentDown(Action::Nitro) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::RightShoulder));
 }
 bool NitroReleased() {
+  if (replay::ReplayPlayer::Playing()) return false;
   return key_bindings::WentUp(Action::Nitro) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
 }
 bool ResetPressed() {
+  if (replay::ReplayPlayer::Playing()) return replay::ReplayPlayer::Find()->TakeResetPress();
   return Input::GetKeyDown(KeyCode::R) ||
          (Input::gamepadConnected() && Input::GetGamepadButtonDown(GamepadButton::North));
 }

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "driving/game_master.h"
+#include "driving/replay_recorder.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "rewards/reward_manager.h"
@@ -59,6 +60,7 @@ void RevivePanelScript::watchvideo_TimeUp() {
 }
 
 void RevivePanelScript::AfterReward() {
+  replay::Note(replay::EventKind::Revive);
   engine::Time::timeScale = 1.0f;
   SwitchPreviousMenu();
   if (gamemaster) gamemaster->ContinueAfterWreck();
@@ -66,6 +68,7 @@ void RevivePanelScript::AfterReward() {
 }
 
 void RevivePanelScript::AfterReward_Timeup() {
+  replay::Note(replay::EventKind::ReviveTime);
   SwitchPreviousMenu();
   if (gamemaster) gamemaster->currentGameTime = gamemaster->totalGameTime * 0.5f;
   engine::Time::timeScale = 1.0f;

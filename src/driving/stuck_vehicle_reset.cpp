@@ -5,6 +5,7 @@
 #include "driving/drive_feedback.h"
 #include "driving/game_master.h"
 #include "driving/player_input_map.h"
+#include "driving/replay_recorder.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -84,6 +85,7 @@ void StuckVehicleReset::OnDisable() { SetStuck(false); }
 
 void StuckVehicleReset::ResetToSafePoint() {
   if (!stuck_) return;
+  replay::Note(replay::EventKind::Reset);
   engine::Vector3 here = transform().position();
   SafePoint to{here + engine::Vector3(0, 1.0f, 0), Level(transform().rotation())};
   if (!safePoints_.empty()) {

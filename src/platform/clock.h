@@ -64,6 +64,8 @@ class FrameClock {
 
   /// Starts a frame of `realDelta` real seconds; returns the number of fixed steps due.
   int BeginFrame(float realDelta);
+  std::int64_t fixedRemainder() const { return fixedAccumulator_; }
+  void SetFixedRemainder(std::int64_t ticks) { fixedAccumulator_ = ticks < 0 ? 0 : ticks; }
 
  private:
   std::int64_t fixedAccumulator_ = 0;

@@ -55,6 +55,8 @@ class VehicleDrive {
   bool Braking() const { return braking_; }
   bool Reversing() const { return gear_ < 0; }
   float SteerAmount() const { return steer_; }  ///< -1 to 1 after easing
+  float ShiftTimer() const { return shiftTimer_; }
+  float UpsideDownTime() const { return upsideDownTime_; }
   /// The largest front-wheel angle at this speed (radians): it eases as speed grows.
   float SteerLock(float speed) const;
   float Wheelbase() const { return wheelbase_; }

@@ -226,6 +226,26 @@ float VehiclePhysics::wheelbase() const {
   }
   return std::max(1.0f, front - rear);
 }
+std::vector<float> VehiclePhysics::DriveState() const {
+  std::vector<float> state;
+  if (!drive_) return state;
+  state = {drive_->SteerAmount(),
+           drive_->ShiftTimer(),
+           drive_->UpsideDownTime(),
+           drive_->EngineLoad(),
+           static_cast<float>(drive_->Gear()),
+           drive_->Braking() ? 1.0f : 0.0f};
+  PhysicsSystem* system = PhysicsSystem::Get();
+  if (!system || !system->world().IsValid(drive_->vehicle())) return state;
+  physics::World& world = system->world();
+  for (int i = 0; i < world.WheelCount(drive_->vehicle()); ++i) {
+    physics::WheelState s = world.Wheel(drive_->vehicle(), i);
+    state.insert(state.end(),
+                 {s.steering, s.rotation, s.suspensionLength, s.skid, s.grounded ? 1.0f : 0.0f});
+  }
+  return state;
+}
+
 int VehiclePhysics::groundedWheels() const { return drive_ ? drive_->GroundedWheels() : 0; }
 
 // ---------------------------------------------------------------------------------------

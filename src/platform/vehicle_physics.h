@@ -155,6 +155,9 @@ class VehiclePhysics final : public Component {
   float steerLock() const;
   /// Distance between the front and rear axles, metres.
   float wheelbase() const;
+  /// The drive's inner state as numbers (eased steering, gearbox and engine, each wheel's
+  /// steering, spin, spring and grip), for a hash of a run's state; empty before it drives.
+  std::vector<float> DriveState() const;
   /// The input used in the last physics step.
   const VehicleInput& lastInput() const { return lastInput_; }
 

@@ -136,8 +136,9 @@ LevelCompleteController* CompleteScreen(Transform& canvas, HUDMenuController& hu
   c->TotalScoreText = totals.score;
   c->TotalStarsText = totals.stars;
 
+  // Taller than the other result cards by the row of WATCH REPLAY under the actions.
   GameObject& card =
-      Card("Card", screen.transform(), {kSideCardWidth, 760}, {-kEdgeMargin, -40}, {1, 0.5f});
+      Card("Card", screen.transform(), {kSideCardWidth, 880}, {-kEdgeMargin, -40}, {1, 0.5f});
   Transform& k = card.transform();
   Title(k, "LEVEL COMPLETE", 305, kGold, 72);
   Label(Widget("LevelCaption", k, {0.5f, 0.5f}, {600, 50}, {0, 240}),
@@ -174,6 +175,8 @@ LevelCompleteController* CompleteScreen(Transform& canvas, HUDMenuController& hu
       ->onClick.AddCall(c, &LevelCompleteController::Restart);
   engine::Button* next = ActionButton("NextButton", "NEXT", k, {250, 110}, {270, -290}, kGo);
   next->onClick.AddCall(c, &LevelCompleteController::NextButton);
+  ActionButton("WatchReplay", "WATCH REPLAY", k, {790, 90}, {0, -400}, palette::kBlue, 38)
+      ->onClick.AddCall(c, &LevelCompleteController::WatchReplay);
   screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {next};
 
   GameObject& tutorial = Widget("Tutorial_LevelComplete", screen.transform(), {1, 0},

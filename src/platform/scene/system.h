@@ -9,6 +9,8 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   /// Step 1 of the frame: sample input.
   virtual void BeginFrame() {}
+  /// Step 2, once per fixed step before any FixedUpdate (a replay feeds its input here).
+  virtual void BeforeFixedStep() {}
   /// Step 2, once per fixed step after every FixedUpdate: step and hand out contacts.
   virtual void PhysicsStep(float /*dt*/) {}
   /// Step 3, before the components' Update: pointer events and the like.

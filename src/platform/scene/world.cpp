@@ -361,6 +361,7 @@ void World::Frame(float realDelta) {
 
   RunStarts();
   for (int i = 0; i < steps; ++i) {
+    for (auto& s : systems_) s->BeforeFixedStep();
     ForEachRunning(detail::kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     for (auto& s : systems_) s->PhysicsStep(Time::fixedDeltaTime);
   }
@@ -384,6 +385,9 @@ void World::Frame(float realDelta) {
   SweepRoutines();
   for (auto& s : systems_) s->EndOfFrame();
 }
+
+std::int64_t World::FixedStepRemainder() const { return impl_->clock.fixedRemainder(); }
+void World::SetFixedStepRemainder(std::int64_t ticks) { impl_->clock.SetFixedRemainder(ticks); }
 
 void World::RunInvokes() {
   auto& invokes = impl_->invokes;

@@ -1,6 +1,7 @@
 #pragma once
 // The world: the engine instance that owns the scenes and runs the frame.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -36,6 +37,10 @@ class World {
 
   /// Runs one frame of `realDelta` real seconds in the frame order.
   void Frame(float realDelta);
+  /// Game ticks the frame clock carries towards the next fixed step; a replay starts its
+  /// run from the remainder its recording began with.
+  std::int64_t FixedStepRemainder() const;
+  void SetFixedStepRemainder(std::int64_t ticks);
   /// Loads build index 0 now, before the first frame (start-up).
   void LoadFirstScene(std::string_view name = {});
 
