@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/process_exit.h"
 #include "platform/render.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
@@ -119,6 +120,8 @@ class Desktop {
     std::string sceneAtStart = engine::SceneManager::GetActiveSceneName();
     bool menuDrawn = sceneAtStart == "MainMenu";
     session_->Frame(realDelta);
+    // The player left: neither this picture nor a wait for the next frame is wanted.
+    if (engine::Device::QuitRequested()) return;
     HandleKeys();
     ApplyDisplayRequest();
     window_.Present();
@@ -253,7 +256,13 @@ int RunDesktop(const Options& options) {
       Desktop desktop(options, *window);
       status = desktop.Run(session, script);
     }
+    // The World ends here as on any other exit: the screens' OnDisable and OnDestroy run, and
+    // some of them save the record.
   }
+  // Once the record is on disk nothing else is worth waiting for: deleting each GL name,
+  // closing the context, the window, the sound device and joining the driver's threads cost
+  // more than the rest of the quit.
+  if (!engine::FullTeardownAtExit()) engine::ExitAfterFlush(status);
   window.reset();
   engine::Audio::UseNull();
   return status;
