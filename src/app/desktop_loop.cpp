@@ -32,16 +32,22 @@ const Clock::time_point kProcessStart = Clock::now();
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// Paces frames: 60 a second in front, fewer when unfocused or hidden.
+/// Paces frames: 60 a second in front, fewer when unfocused or hidden. A key, a button or a
+/// finger going down or up starts the next frame at once, so that a press is answered (and
+/// a quit carried out) without waiting out the rest of the frame.
 class FramePacer {
  public:
-  void Wait(bool focused, bool visible) {
+  void Wait(bool focused, bool visible, engine::DesktopWindow& window) {
     double target = !visible ? 1.0 / 10 : focused ? 1.0 / 60 : 1.0 / 30;
     Clock::time_point due =
         last_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(target));
     Clock::time_point now = Clock::now();
     // After a long stall start afresh instead of racing to catch up.
     if (now > due + std::chrono::milliseconds(50)) due = now;
+    if (window.WaitForInput(Seconds(due - now))) {
+      last_ = Clock::now();
+      return;
+    }
     // Linux timers wake within a few tens of microseconds: no need to spin for precision.
     std::this_thread::sleep_until(due);
     last_ = due;
@@ -150,7 +156,7 @@ class Desktop {
       pacer_.Reset();
       return;
     }
-    pacer_.Wait(window_.focused(), window_.visible());
+    pacer_.Wait(window_.focused(), window_.visible(), window_);
   }
 
   void HandleKeys() {
