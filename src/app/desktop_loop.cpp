@@ -18,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/process_exit.h"
 #include "platform/render.h"
 #include "platform/toast.h"
 #include "platform/ui.h"
@@ -32,16 +33,22 @@ const Clock::time_point kProcessStart = Clock::now();
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// Paces frames: 60 a second in front, fewer when unfocused or hidden.
+/// Paces frames: 60 a second in front, fewer when unfocused or hidden. A key, a button or a
+/// finger going down or up starts the next frame at once, so that a press is answered (and
+/// a quit carried out) without waiting out the rest of the frame.
 class FramePacer {
  public:
-  void Wait(bool focused, bool visible) {
+  void Wait(bool focused, bool visible, engine::DesktopWindow& window) {
     double target = !visible ? 1.0 / 10 : focused ? 1.0 / 60 : 1.0 / 30;
     Clock::time_point due =
         last_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(target));
     Clock::time_point now = Clock::now();
     // After a long stall start afresh instead of racing to catch up.
     if (now > due + std::chrono::milliseconds(50)) due = now;
+    if (window.WaitForInput(Seconds(due - now))) {
+      last_ = Clock::now();
+      return;
+    }
     // Linux timers wake within a few tens of microseconds: no need to spin for precision.
     std::this_thread::sleep_until(due);
     last_ = due;
@@ -121,6 +128,8 @@ class Desktop {
     std::string sceneAtStart = engine::SceneManager::GetActiveSceneName();
     bool menuDrawn = sceneAtStart == "MainMenu";
     SessionFrames(realDelta);
+    // The player left: neither this picture nor a wait for the next frame is wanted.
+    if (engine::Device::QuitRequested()) return;
     HandleKeys();
     ApplyDisplayRequest();
     window_.Present();
@@ -149,7 +158,7 @@ class Desktop {
       pacer_.Reset();
       return;
     }
-    pacer_.Wait(window_.focused(), window_.visible());
+    pacer_.Wait(window_.focused(), window_.visible(), window_);
   }
 
   // One frame of the game; `--replay FILE` ends with its run (or on Escape).
@@ -265,7 +274,13 @@ int RunDesktop(const Options& options, std::optional<replay::Run> replay) {
       Desktop desktop(options, *window, player);
       status = desktop.Run(session, script);
     }
+    // The World ends here as on any other exit: the screens' OnDisable and OnDestroy run, and
+    // some of them save the record.
   }
+  // Once the record is on disk nothing else is worth waiting for: deleting each GL name,
+  // closing the context, the window, the sound device and joining the driver's threads cost
+  // more than the rest of the quit.
+  if (!engine::FullTeardownAtExit()) engine::ExitAfterFlush(status);
   window.reset();
   engine::Audio::UseNull();
   return status;

@@ -35,6 +35,10 @@ class DesktopWindow {
   };
   /// Feeds input, tracks focus and size; call once per frame before Input::BeginFrame.
   virtual Events PumpEvents() = 0;
+  /// Waits at most `seconds` (whole milliseconds of them) for a key, a button or a finger to
+  /// go down or up, or for the window to be closed; true when one did. Whatever comes
+  /// meanwhile is taken in as PumpEvents would, for the next frame.
+  virtual bool WaitForInput(double seconds) = 0;
   virtual RenderBackend& Renderer() = 0;
   virtual void Present() = 0;
   virtual void SetFullscreen(bool on) = 0;

@@ -378,6 +378,8 @@ void RenderSystem::Build() {
 void RenderSystem::Render() {
   RenderBackend& backend = ActiveRenderBackend();
   if (backend.IsNull() && !collectWhenNull_) return;
+  // The frame in which the player quit is never seen: the window goes before it would show.
+  if (!backend.IsNull() && Device::QuitRequested()) return;
   Build();
   if (!screenshotPath_.empty()) backend.Invalidate();
   backend.Render(frame_);

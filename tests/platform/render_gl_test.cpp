@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/render.h"
@@ -136,6 +137,53 @@ TEST(RenderGLCache, UIChangesReuseTheScenePicture) {
   EXPECT_FALSE(r.stats().sceneReused);
   ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h));
   EXPECT_LT(p.At(110, 120)[0], 200) << "the moved box left its old place";
+}
+
+// The frames of black before the first one with something in it are not drawn (nor swapped),
+// yet read back as the black they stand for; from the first real picture on, even a frame of
+// nothing is drawn, and a background of another colour is drawn from the start.
+TEST(RenderGLCache, BlackFramesBeforeTheFirstPictureAreNotDrawn) {
+  struct Case {
+    const char* name;
+    Color background;
+    bool canvasFirst;
+    bool skippedBefore;
+  };
+  for (const Case& c : {Case{"black, empty", Color::Black(), false, true},
+                        Case{"grey, empty", Color(0.5f, 0.5f, 0.5f), false, false},
+                        Case{"black, a canvas", Color::Black(), true, false}}) {
+    auto win = OpenTestWindow(320, 240);
+    if (!win) return;
+    RenderBackend& r = win->Renderer();
+    RenderFrame frame;
+    frame.backgroundWhenNoCamera = c.background;
+    ImageLook bar;
+    bar.color = Color(0, 1, 0);
+    if (c.canvasFirst) BuildImageGeometry(bar, Rect(0, 0, 320, 20), frame.overlay);
+    r.Render(frame);
+    EXPECT_EQ(r.stats().skipped, c.skippedBefore) << c.name;
+    Pixels p;
+    ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h)) << c.name;
+    ASSERT_EQ(p.rgba.size(), 320u * 240 * 4) << c.name;
+    const uint8_t* px = p.At(160, 120);
+    EXPECT_NEAR(px[0], std::lround(c.background.r * 255), 2) << c.name;
+    EXPECT_EQ(px[3], 255) << c.name;
+    if (c.canvasFirst) {
+      EXPECT_GT(p.At(160, 10)[1], 200) << c.name << ": the canvas is drawn";
+    }
+
+    // A picture, then nothing again: the nothing is drawn over it.
+    frame.overlay.Clear();
+    BuildImageGeometry(bar, Rect(0, 0, 320, 240), frame.overlay);
+    r.Render(frame);
+    EXPECT_FALSE(r.stats().skipped) << c.name;
+    frame.overlay.Clear();
+    r.Render(frame);
+    EXPECT_FALSE(r.stats().skipped) << c.name << ": an empty frame after a picture";
+    ASSERT_TRUE(r.ReadPixels(p.rgba, p.w, p.h)) << c.name;
+    EXPECT_NEAR(p.At(160, 120)[1], std::lround(c.background.g * 255), 2)
+        << c.name << ": the picture is gone";
+  }
 }
 
 // An object moving where no camera can see it (behind, beside, past the draw distance) leaves

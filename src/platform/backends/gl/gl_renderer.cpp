@@ -62,6 +62,16 @@ class Renderer final : public GLRenderer {
   void Render(const RenderFrame& frame) override {
     ++frameNo_;
     cache_.SetFrame(frameNo_);
+    // Until something is there to show (the start-up scene has neither a camera nor a
+    // canvas), a frame of black is not worth its swap: a new window is black already, and
+    // the first picture with something in it comes that much sooner.
+    if (!drawnOnce_ && frame.cameras.empty() && frame.overlay.empty() &&
+        frame.backgroundWhenNoCamera == Color::Black()) {
+      stats_ = {};
+      stats_.skipped = true;
+      return;
+    }
+    drawnOnce_ = true;
     // What each camera can see decides whether the frame changed: an object moving out of
     // every view costs no picture.
     RenderStats culled;
@@ -149,6 +159,12 @@ class Renderer final : public GLRenderer {
     w = width_;
     h = height_;
     if (w <= 0 || h <= 0) return false;
+    // The black frames before the first one with something in it were not drawn.
+    if (!drawnOnce_) {
+      rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+      for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+      return true;
+    }
     std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -228,6 +244,7 @@ class Renderer final : public GLRenderer {
   long frameNo_ = 0;
   uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
   bool forceRedraw_ = true;
+  bool drawnOnce_ = false;
 };
 
 }  // namespace

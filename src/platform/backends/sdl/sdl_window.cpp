@@ -215,10 +215,24 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   }
 
   Events PumpEvents() override {
-    Events ev;
+    Events ev = pending_;
+    pending_ = {};
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, ev);
     return ev;
+  }
+
+  bool WaitForInput(double seconds) override {
+    Uint32 start = SDL_GetTicks();
+    auto wait = static_cast<Uint32>(std::max(0.0, seconds * 1000));
+    for (;;) {
+      Uint32 spent = SDL_GetTicks() - start;
+      if (spent >= wait) return false;
+      SDL_Event e;
+      if (!SDL_WaitEventTimeout(&e, static_cast<int>(wait - spent))) return false;
+      Handle(e, pending_);
+      if (EndsWait(e)) return true;
+    }
   }
 
   RenderBackend& Renderer() override { return *renderer_; }
@@ -340,6 +354,24 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     }
     fingers_[id] = index;
     return index;
+  }
+
+  static bool EndsWait(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        return !e.key.repeat;
+      default:
+        return false;
+    }
   }
 
   void Handle(const SDL_Event& e, Events& ev) {
@@ -469,6 +501,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   std::map<SDL_FingerID, int> fingers_;
   int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
   std::string description_, notes_;
+  Events pending_;  ///< taken in while waiting for input, handed out by the next PumpEvents
   bool vsync_ = false, fullscreen_ = false, focused_ = true, visible_ = true;
 };
 
