@@ -6,24 +6,13 @@
 
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "support/gl_test_window.h"
 
 using namespace engine;
 
 namespace {
 
-// Mesa's software renderer without an X server: SDL's offscreen driver over EGL.
-std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h, bool gles = false) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  WindowOptions o;
-  o.gles = gles;
-  o.width = w;
-  o.height = h;
-  o.vsync = false;
-  std::string error;
-  auto win = DesktopWindow::Open(o, &error);
-  if (!win) ADD_FAILURE() << "no GL window: " << error;
-  return win;
-}
+using test_support::OpenTestWindow;
 
 struct Pixels {
   std::vector<uint8_t> rgba;

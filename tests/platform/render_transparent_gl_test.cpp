@@ -6,22 +6,13 @@
 #include <cstdlib>
 
 #include "platform/render.h"
+#include "support/gl_test_window.h"
 
 using namespace engine;
 
 namespace {
 
-std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  WindowOptions o;
-  o.width = w;
-  o.height = h;
-  o.vsync = false;
-  std::string error;
-  auto win = DesktopWindow::Open(o, &error);
-  if (!win) ADD_FAILURE() << "no GL window: " << error;
-  return win;
-}
+using test_support::OpenTestWindow;
 
 DrawItem Item(const Mesh* mesh, const Material* material, Vector3 at) {
   DrawItem item;

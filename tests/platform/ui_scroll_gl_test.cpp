@@ -7,23 +7,14 @@
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
 #include "platform/ui_scroll.h"
+#include "support/gl_test_window.h"
 #include "support/test_world.h"
 
 using namespace engine;
 
 namespace {
 
-std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h) {
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  WindowOptions o;
-  o.width = w;
-  o.height = h;
-  o.vsync = false;
-  std::string error;
-  auto win = DesktopWindow::Open(o, &error);
-  if (!win) ADD_FAILURE() << "no GL window: " << error;
-  return win;
-}
+using test_support::OpenTestWindow;
 
 GameObject& Widget(std::string name, Transform& parent, Vector2 corner, Vector2 size,
                    Vector2 pos = {}) {
