@@ -61,8 +61,9 @@ class Case:
     test shows that way that a broken page is caught."""
 
     def __init__(self, name, steps, page="gearline.html", viewport=(1280, 720), touch=False,
-                 expect_failure=None):
+                 expect_failure=None, options=None):
         self.name = name
+        self.options = options or {}  # more of the address's options, e.g. {"slow-loads": "8"}
         self.steps = steps
         self.page = page
         self.viewport = viewport
@@ -136,7 +137,7 @@ class CaseRun:
         self._wait(lambda: self.loads > loads, 60, "the page did not finish loading")
 
     def _script_url(self, script):
-        query = urllib.parse.urlencode({"script": script})
+        query = urllib.parse.urlencode({"script": script, **self.case.options})
         return urllib.parse.urljoin(self.base_url, self.case.page) + "?" + query
 
     def _wait(self, done, timeout, what):
