@@ -34,6 +34,7 @@ import road_sight
 from browser import TITLE_CLOSING, Browser, HarnessError, console_text, describe_exception
 
 DEFAULT_TIMEOUT = 120
+SCRIPT_ERROR = re.compile(r"^error line \d+: ")
 
 # The middles of the game's on-screen controls in reference-canvas pixels (1920x1080, origin
 # bottom-left): the pedals by the bottom-right corner, the steering arrows by the bottom-left.
@@ -162,6 +163,9 @@ class CaseRun:
 
         def closed():
             seen[0] = self._title()
+            if SCRIPT_ERROR.match(seen[0]):
+                # A script that could not be read or compiled ends with its error line.
+                raise HarnessError(f"{self.url}: {seen[0]}")
             return TITLE_CLOSING.match(seen[0]) is not None
 
         self._wait(closed, timeout, lambda: f"the title is {seen[0]!r}, not its closing line")
