@@ -142,6 +142,8 @@ DESKTOP_ONLY_STEPS = re.compile(r"^\s*screenshot\b", re.MULTILINE)
 SCENARIOS_LEFT_OUT = {
     # The main menu has no QUIT in a browser tab: the player closes the tab.
     "nav_main_menu_panels": "clicks QUIT, which a browser tab does not have",
+    # The window's size and mode are the browser's: the canvas follows the page.
+    "settings_pages_keyboard": "sets the window's size, which in a browser is the page's",
 }
 SCENARIOS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
     os.path.abspath(__file__)))), "tests", "scenarios")
