@@ -93,6 +93,14 @@ void Device::UseSystemClock() { State().useSystemClock = true; }
 
 RuntimePlatform Device::Platform() { return RuntimePlatform::Desktop; }
 
+bool Device::InBrowser() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return false;
+#endif
+}
+
 void Device::SetKeepAwake(bool on) {
   State().keepAwake = on;
   if (State().backend) State().backend->SetKeepAwake(on);

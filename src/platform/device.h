@@ -28,6 +28,8 @@ class Device {
   static void UseSystemClock();
 
   static RuntimePlatform Platform();
+  /// The game runs in a browser tab: the page owns full screen and closing, not the game.
+  static bool InBrowser();
 
   static void SetKeepAwake(bool on);
   static bool KeepAwake();

@@ -99,6 +99,18 @@ Vector2 ScrollRect::Offset(const Extents& ex, Vector2 delta) const {
   return out;
 }
 
+Vector2 ScrollRect::Clamped(const Extents& ex, Vector2 pos, Vector2 delta) const {
+  Vector2 off = Offset(ex, delta);
+  for (int i = 0; i < 2; ++i) {
+    if (At(off, i) == 0) continue;
+    // The end is found in screen pixels; the way back through the canvas scale leaves float
+    // dust at any screen size but the reference one. An end stays on a 1/1024 unit grid, so a
+    // list at its end reads the same at every size.
+    At(pos, i) = std::round((At(pos, i) + At(off, i)) * 1024.0f) / 1024.0f;
+  }
+  return pos;
+}
+
 void ScrollRect::MoveContent(Vector2 position) {
   RectTransform* c = content.Get();
   if (!c) return;
@@ -165,7 +177,7 @@ void ScrollRect::ScrollIntoView(const GameObject& item, float margin) {
       move = ex.vmax[i] - pad - imax[i];
     At(pos, i) += move / ex.scale;
   }
-  if (movementType == MovementType::Clamped) pos = pos + Offset(ex, pos - c->anchoredPosition);
+  if (movementType == MovementType::Clamped) pos = Clamped(ex, pos, pos - c->anchoredPosition);
   MoveContent(pos);
   StopMovement();
 }
@@ -198,7 +210,7 @@ void ScrollRect::Drag(const PointerEventData& e) {
   // The content follows the pointer from the press on, threshold included.
   Vector2 pos = pressContent_ + (e.position - pressPointer_) / ex.scale;
   if (movementType == MovementType::Clamped)
-    pos = pos + Offset(ex, pos - content->anchoredPosition);
+    pos = Clamped(ex, pos, pos - content->anchoredPosition);
   MoveContent(pos);
 }
 
@@ -224,7 +236,7 @@ void ScrollRect::Scroll(Vector2 notches) {
   }
   Vector2 pos = c->anchoredPosition + delta * scrollSensitivity;
   if (movementType == MovementType::Clamped)
-    pos = pos + Offset(Measure(), delta * scrollSensitivity);
+    pos = Clamped(Measure(), pos, delta * scrollSensitivity);
   MoveContent(pos);
   StopMovement();
 }
@@ -254,7 +266,7 @@ void ScrollRect::LateUpdate() {
       // Coasting into an end stops there.
       if (off.x != 0) velocity_.x = 0;
       if (off.y != 0) velocity_.y = 0;
-      pos = pos + off;
+      pos = Clamped(ex, pos, pos - start);
     }
     if (!(pos == start)) MoveContent(pos);
   }

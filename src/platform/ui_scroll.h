@@ -104,6 +104,8 @@ class ScrollRect final : public Component {
   /// Units to add to a content position `delta` units away from the current one, to bring
   /// it back inside the bounds (only the scrolling axes).
   Vector2 Offset(const Extents& ex, Vector2 delta) const;
+  /// pos (content units, moved by delta from where the content is) moved back inside its ends.
+  Vector2 Clamped(const Extents& ex, Vector2 pos, Vector2 delta) const;
   void MoveContent(Vector2 position);
 
   Vector2 velocity_;

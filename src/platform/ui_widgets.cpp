@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/ui_navigation.h"
 #include "platform/ui_scroll.h"
+#include "platform/vehicle_controls.h"
 
 namespace engine {
 namespace {
@@ -533,6 +534,16 @@ void UISystem::Process(PointerState& p, bool isDown, bool wentDown, bool wentUp,
   e.pressPosition = p.pressPosition;
   e.pointerPress = p.pressTarget.Get();
   e.pointerEnter = hit;
+  if (p.down && isDown && !wentUp && p.id >= 0 && !p.pressTarget && !p.scrolling) {
+    // A finger held on nothing takes a hold control that shows up under it: the finger that
+    // brings the on-screen driving controls up is the one already on the pedal.
+    GameObject* now = HandlerFor(EventSystem::RaycastTop(pos));
+    if (now && now->GetComponent<VehicleTouchButton>()) {
+      p.down = false;
+      BeginPress(p, e, now, now);
+      return;
+    }
+  }
   if (p.down && isDown && !wentUp) {
     HoldPress(p, e, delta);
   } else if (wentUp && p.down) {

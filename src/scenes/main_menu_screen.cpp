@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/back_key_button.h"
+#include "platform/device.h"
 #include "platform/ui_navigation.h"
 #include "scenes/free_cash_panel.h"
 #include "scenes/front_widgets.h"
@@ -291,11 +292,17 @@ MainMenuScreen BuildMainMenuScreen() {
   iconButtons[5]->onClick.AddCall(menu, &MainMenuController::More);
 
   StoreLinksStrip(menu, ui);
-  MenuButton("QuitGameButton", "QUIT", ui, {1, 0}, {250, 100}, {-60, 60},
-             Color(0.55f, 0.16f, 0.16f, 0.95f), 38)
-      ->onClick.AddCall(menu, &MainMenuController::QuitGameButton);
+  Button* quit = MenuButton("QuitGameButton", "QUIT", ui, {1, 0}, {250, 100}, {-60, 60},
+                            Color(0.55f, 0.16f, 0.16f, 0.95f), 38);
+  quit->onClick.AddCall(menu, &MainMenuController::QuitGameButton);
+  // In a browser tab the player closes the tab, and full screen is the browser's own: no QUIT
+  // that would leave a dead page, no F11 hint.
+  const bool browser = engine::Device::InBrowser();
+  if (browser) quit->gameObject().SetActive(false);
   Label(Widget("Hint", ui, {0, 1}, {1100, 44}, {98, -290}),
-        "ARROWS / WASD DRIVE   SPACE NITRO   F11 FULL SCREEN", 24, engine::TextAnchor::MiddleLeft)
+        browser ? "ARROWS / WASD DRIVE   SPACE NITRO"
+                : "ARROWS / WASD DRIVE   SPACE NITRO   F11 FULL SCREEN",
+        24, engine::TextAnchor::MiddleLeft)
       ->color = Color::Hex(0x1d2433, 0.8f);
 
   menu->freeCoinsPanel = &BuildFreeCashPanel(ui, menu);

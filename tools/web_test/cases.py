@@ -5,6 +5,10 @@ Scripts under scenarios/ are the desktop's tests/scenarios/ as the web build cop
 scripts under web-scenarios/ are tests/web/, which the harness serves itself.
 """
 
+import glob
+import os
+import re
+
 from runner import Case
 
 HD = (1280, 720)
@@ -122,3 +126,43 @@ FIXTURE_CASES = [
         ("console", r"^no such line$", 2),
     ], page="index.html", expect_failure=r"timeout after 2 s: no console line matches"),
 ]
+
+
+# Every scenario script of tests/scenarios/ that CMake runs headless, in the browser: each in a
+# case of its own (a new profile, so an empty data folder as a first run has), its folder's
+# options as the address's. Scripts with a step only the desktop has are left out by that step;
+# the few others left out say why here.
+SCENARIO_FOLDERS = [
+    ("", {}),
+    ("touch/", {"touch": ""}),
+    ("slow_loads/", {"slow-loads": "8"}),
+    ("classic/", {"scene-set": "classic"}),
+]
+DESKTOP_ONLY_STEPS = re.compile(r"^\s*screenshot\b", re.MULTILINE)
+SCENARIOS_LEFT_OUT = {
+    # The main menu has no QUIT in a browser tab: the player closes the tab.
+    "nav_main_menu_panels": "clicks QUIT, which a browser tab does not have",
+    # The window's size and mode are the browser's: the canvas follows the page.
+    "settings_pages_keyboard": "sets the window's size, which in a browser is the page's",
+}
+SCENARIOS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "tests", "scenarios")
+
+
+def scenario_cases():
+    found = []
+    for folder, options in SCENARIO_FOLDERS:
+        for path in sorted(glob.glob(os.path.join(SCENARIOS, folder + "*.gls"))):
+            name = os.path.splitext(os.path.basename(path))[0]
+            with open(path, encoding="utf-8") as f:
+                if DESKTOP_ONLY_STEPS.search(f.read()):
+                    continue
+            if not folder and name in SCENARIOS_LEFT_OUT:
+                continue
+            found.append(Case(f"scenario.{folder.replace('/', '.')}{name}",
+                              [("run", f"scenarios/{folder}{name}.gls", LONG)],
+                              viewport=(1920, 1080), options=options))
+    return found
+
+
+GAME_CASES += scenario_cases()

@@ -34,6 +34,7 @@ import road_sight
 from browser import TITLE_CLOSING, Browser, HarnessError, console_text, describe_exception
 
 DEFAULT_TIMEOUT = 120
+SCRIPT_ERROR = re.compile(r"^error line \d+: ")
 
 # The middles of the game's on-screen controls in reference-canvas pixels (1920x1080, origin
 # bottom-left): the pedals by the bottom-right corner, the steering arrows by the bottom-left.
@@ -61,8 +62,9 @@ class Case:
     test shows that way that a broken page is caught."""
 
     def __init__(self, name, steps, page="gearline.html", viewport=(1280, 720), touch=False,
-                 expect_failure=None):
+                 expect_failure=None, options=None):
         self.name = name
+        self.options = options or {}  # more of the address's options, e.g. {"slow-loads": "8"}
         self.steps = steps
         self.page = page
         self.viewport = viewport
@@ -136,7 +138,7 @@ class CaseRun:
         self._wait(lambda: self.loads > loads, 60, "the page did not finish loading")
 
     def _script_url(self, script):
-        query = urllib.parse.urlencode({"script": script})
+        query = urllib.parse.urlencode({"script": script, **self.case.options})
         return urllib.parse.urljoin(self.base_url, self.case.page) + "?" + query
 
     def _wait(self, done, timeout, what):
@@ -161,6 +163,9 @@ class CaseRun:
 
         def closed():
             seen[0] = self._title()
+            if SCRIPT_ERROR.match(seen[0]):
+                # A script that could not be read or compiled ends with its error line.
+                raise HarnessError(f"{self.url}: {seen[0]}")
             return TITLE_CLOSING.match(seen[0]) is not None
 
         self._wait(closed, timeout, lambda: f"the title is {seen[0]!r}, not its closing line")

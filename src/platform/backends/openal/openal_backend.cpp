@@ -12,6 +12,13 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 
+// The browser's OpenAL headers predate the resampler extension; its names are asked for only
+// when the library reports the extension at run time.
+#ifndef AL_SOFT_source_resampler
+#define AL_NUM_RESAMPLERS_SOFT 0x1210
+#define AL_SOURCE_RESAMPLER_SOFT 0x1212
+#endif
+
 namespace engine {
 namespace {
 
