@@ -50,23 +50,7 @@ target_compile_definitions(gearline_platform PRIVATE GEARLINE_SOURCE_DIR="${WEB_
 # exception support, which keeps the download small.
 set_property(SOURCE src/platform/config.cpp APPEND PROPERTY COMPILE_OPTIONS -fexceptions)
 
-file(STRINGS tools/layers.txt GAME_FOLDERS REGEX "^[a-z]")
-list(REMOVE_ITEM GAME_FOLDERS platform app)
-list(TRANSFORM GAME_FOLDERS PREPEND src/ OUTPUT_VARIABLE GAME_GLOBS)
-list(TRANSFORM GAME_GLOBS APPEND /*.cpp)
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${GAME_GLOBS})
-add_library(gearline_game STATIC ${GAME_SOURCES})
-target_include_directories(gearline_game PUBLIC src)
-target_compile_options(gearline_game PRIVATE ${GEARLINE_WARNINGS})
-target_link_libraries(gearline_game PUBLIC gearline_platform)
-
-file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-add_library(gearline_app STATIC ${APP_SOURCES})
-target_compile_options(gearline_app PRIVATE ${GEARLINE_WARNINGS})
-target_link_libraries(gearline_app PUBLIC gearline_game)
-set_property(SOURCE src/app/command_line.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS GEARLINE_VERSION="${GEARLINE_VERSION}")
+include(cmake/game_targets.cmake)
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/backends/web)
 set(FONT_DIR /usr/share/fonts/truetype/dejavu)
