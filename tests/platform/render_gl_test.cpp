@@ -12,10 +12,12 @@ using namespace engine;
 namespace {
 
 // Mesa's software renderer without an X server: SDL's offscreen driver over EGL.
-std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h, bool gles = false) {
+std::unique_ptr<DesktopWindow> OpenTestWindow(int w, int h, bool gles = false,
+                                              bool presentBoxes = true) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions o;
   o.gles = gles;
+  o.presentBoxes = presentBoxes;
   o.width = w;
   o.height = h;
   o.vsync = false;
@@ -279,14 +281,24 @@ void MovedObjectsRedrawOnlyTheirBox(RenderBackend& r, bool firstKept) {
 // A frame in which only some objects moved redraws just the box they covered before and cover
 // now, under the UI; the picture must equal a full redraw of the same frame. Straight to the
 // window (normal level) and through the multisampled picture (high level).
+// A window that presents boxes never swaps its back buffer, so that it holds the picture from
+// the first frame on at every level; one that swaps is asked for too (under an X server with
+// software GL the two differ; elsewhere both swap).
 TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
-  auto win = OpenTestWindow(320, 240);
-  if (!win) return;
-  for (int level : {3, 5}) {
-    SCOPED_TRACE(level);
-    QualitySettings::SetQualityLevel(level);
-    win->Renderer().ApplySettings(QualitySettings::current());
-    MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5);
+  for (bool boxes : {false, true}) {
+    SCOPED_TRACE(boxes ? "boxes asked for" : "swapping");
+    auto win = OpenTestWindow(320, 240, false, boxes);
+    if (!win) return;
+    if (!boxes) {
+      EXPECT_FALSE(win->presentsBoxes());
+    }
+    for (int level : {3, 5}) {
+      SCOPED_TRACE(level);
+      QualitySettings::SetQualityLevel(level);
+      win->Renderer().ApplySettings(QualitySettings::current());
+      MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5 || win->presentsBoxes());
+      win->Present();
+    }
   }
 }
 

@@ -87,6 +87,11 @@ void KeptPicture::Finish(bool toKept) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+WindowBox KeptPicture::box() const {
+  return {dirty_.x0, dirty_.y0, std::max(dirty_.x1 - dirty_.x0, 0),
+          std::max(dirty_.y1 - dirty_.y0, 0)};
+}
+
 bool KeptPicture::Has(int width, int height) const {
   return compose_.fbo && compose_.width == width && compose_.height == height;
 }
