@@ -281,9 +281,9 @@ void MovedObjectsRedrawOnlyTheirBox(RenderBackend& r, bool firstKept) {
 // A frame in which only some objects moved redraws just the box they covered before and cover
 // now, under the UI; the picture must equal a full redraw of the same frame. Straight to the
 // window (normal level) and through the multisampled picture (high level).
-// A window that presents boxes never swaps its back buffer, so that it holds the picture from
-// the first frame on at every level; one that swaps is asked for too (under an X server with
-// software GL the two differ; elsewhere both swap).
+// Both with a window that presents boxes (never swapping its back buffer, which then takes
+// only the box of each partial frame) and with one that swaps; under an X server with
+// software GL the two differ, elsewhere both swap.
 TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
   for (bool boxes : {false, true}) {
     SCOPED_TRACE(boxes ? "boxes asked for" : "swapping");
@@ -296,7 +296,7 @@ TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
       SCOPED_TRACE(level);
       QualitySettings::SetQualityLevel(level);
       win->Renderer().ApplySettings(QualitySettings::current());
-      MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5 || win->presentsBoxes());
+      MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5);
       win->Present();
     }
   }

@@ -54,8 +54,9 @@ class KeptPicture {
   /// of the window this frame redraws.
   void Scissor(bool on, GLint x = 0, GLint y = 0, GLsizei w = 0, GLsizei h = 0) const;
   /// Ends the partial part of the frame; copies the kept picture onto the window when the
-  /// frame went to it.
-  void Finish(bool toKept);
+  /// frame went to it: all of it, or with `boxOnly` (the window still shows the last picture)
+  /// just the box this frame redrew.
+  void Finish(bool toKept, bool boxOnly = false);
   void Release();
 
  private:

@@ -119,14 +119,7 @@ class Renderer final : public GLRenderer {
     } else {
       reuseScene = false;
       offscreen_.Release();
-      // A window that keeps its back buffer holds the last picture itself: the frame is drawn
-      // straight into it, partly where it can, with nothing to copy over.
-      if (info_.keptBackBuffer) {
-        kept_.Track(frame, passItems_, itemHashes_, sameLayout, width_, height_);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      } else {
-        toKept = kept_.Begin(frame, passItems_, itemHashes_, sameLayout, width_, height_);
-      }
+      toKept = kept_.Begin(frame, passItems_, itemHashes_, sameLayout, width_, height_);
     }
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
     stats_.partial = kept_.partial();
@@ -166,7 +159,8 @@ class Renderer final : public GLRenderer {
       else
         offscreen_.Present(0, 0, width_, height_);
     }
-    kept_.Finish(toKept);
+    // A window that keeps its back buffer needs only the box that changed copied into it.
+    kept_.Finish(toKept, info_.keptBackBuffer);
     cache_.EvictUnused();
   }
 

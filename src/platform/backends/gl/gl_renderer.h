@@ -14,7 +14,8 @@ struct ContextInfo {
   int drawableWidth = 0;
   int drawableHeight = 0;
   /// The window presents by copying boxes out of its back buffer and never swaps it, so the
-  /// back buffer still holds the last picture when a frame starts.
+  /// back buffer still shows the last picture when a frame starts: a partial frame need copy
+  /// only its box into it.
   bool keptBackBuffer = false;
 };
 
