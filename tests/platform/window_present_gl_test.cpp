@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/render.h"
@@ -17,6 +22,23 @@
 using namespace engine;
 
 namespace {
+
+constexpr const char* kChildFlag = "GEARLINE_XVFB_CHILD";
+
+// Runs this test again under a fresh virtual X display; its exit status, its output in `log`.
+int RerunUnderXvfb(const char* test, std::string& log) {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return -1;
+  std::string logPath = std::string(test) + ".log";
+  std::string line = std::string("xvfb-run -a -s '-screen 0 1280x720x24 -noreset' env ") +
+                     kChildFlag + "=1 " + std::string(buf, static_cast<size_t>(n)) +
+                     " --gtest_filter=" + test + " >" + logPath + " 2>&1";
+  int status = std::system(line.c_str());
+  std::ifstream in(logPath);
+  log.assign(std::istreambuf_iterator<char>(in), {});
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 #ifdef GEARLINE_TEST_X11
 // What the X server shows in the window of the current GL context, top row first, RGBA like
@@ -54,7 +76,14 @@ bool ReadScreen(int, int, std::vector<uint8_t>&) { return false; }
 // the object was (a present that copies too small a box, or a back buffer that did not keep
 // its picture, leaves a trail). Both ways of presenting, at the normal and high levels.
 TEST(WindowPresent, TheScreenShowsEachDrawnPicture) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server to read the screen back";
+  // The screen is read back from an X server: without one, the test runs again under its own.
+  if (!std::getenv("DISPLAY") && !std::getenv(kChildFlag)) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "xvfb-run is not installed (make deps)";
+    std::string log;
+    EXPECT_EQ(RerunUnderXvfb("WindowPresent.TheScreenShowsEachDrawnPicture", log), 0) << log;
+    return;
+  }
   const int before = QualitySettings::GetQualityLevel();
   auto box = meshes::Box({1, 1, 1});
   Material red(Color(1, 0, 0)), blue(Color(0, 0, 1));
