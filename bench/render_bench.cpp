@@ -29,7 +29,8 @@ struct DesktopFixture {
   std::unique_ptr<DesktopWindow> window;
   std::unique_ptr<World> world;
   RenderSystem* render = nullptr;
-  bool Open(benchmark::State& state, bool gl, int width = 1280, int height = 720) {
+  bool Open(benchmark::State& state, bool gl, int width = 1280, int height = 720,
+            bool presentBoxes = true) {
     Log::SetStderrEnabled(false);
     if (gl) {
       DesktopWindow::PrepareProcess();
@@ -37,6 +38,7 @@ struct DesktopFixture {
       o.width = width;
       o.height = height;
       o.vsync = false;
+      o.presentBoxes = presentBoxes;
       std::string error;
       window = DesktopWindow::Open(o, &error);
       if (!window) {
@@ -159,6 +161,28 @@ void BM_MenuFrame(benchmark::State& state) {
   state.counters["partial"] = s.partial ? 1 : 0;
 }
 BENCHMARK(BM_MenuFrame)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The turning menu presented two ways, in pairs at a quality level: arg 1 copies only the
+// changed box out of a back buffer that is never swapped (where the window system offers
+// it), arg 0 swaps the whole window every frame. "boxes" says which way the window went.
+void BM_MenuFramePresent(benchmark::State& state) {
+  DesktopFixture f;
+  if (!f.Open(state, true, 1280, 720, state.range(1) != 0)) return;
+  GameObject& car = BuildMenu(f, static_cast<int>(state.range(0)));
+  float angle = 0;
+  for (auto _ : state) {
+    car.transform().SetLocalEulerAngles({0, angle += 0.5f, 0});
+    f.Frame();
+  }
+  state.counters["boxes"] = f.window->presentsBoxes() ? 1 : 0;
+  state.counters["partial"] = ActiveRenderBackend().stats().partial ? 1 : 0;
+}
+BENCHMARK(BM_MenuFramePresent)
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Nothing moves: the renderer sees the same frame and leaves the window as it is.
 void BM_MenuStillFrame(benchmark::State& state) {

@@ -15,6 +15,9 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool gles = false;  ///< an OpenGL ES 3.0 context (as the Android build uses)
+  /// Present only the changed part of the window where the window system allows it; off,
+  /// every drawn frame swaps the whole window.
+  bool presentBoxes = true;
   std::string title = "Gearline";
 };
 
@@ -50,6 +53,8 @@ class DesktopWindow {
   virtual bool focused() const = 0;
   virtual bool visible() const = 0;
   virtual bool vsync() const = 0;
+  /// True when presents copy only the changed box of a back buffer that is never swapped.
+  virtual bool presentsBoxes() const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual void SetTitle(const std::string& title) = 0;

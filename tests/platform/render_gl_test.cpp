@@ -268,14 +268,24 @@ void MovedObjectsRedrawOnlyTheirBox(RenderBackend& r, bool firstKept) {
 // A frame in which only some objects moved redraws just the box they covered before and cover
 // now, under the UI; the picture must equal a full redraw of the same frame. Straight to the
 // window (normal level) and through the multisampled picture (high level).
+// Both with a window that presents boxes (never swapping its back buffer, which then takes
+// only the box of each partial frame) and with one that swaps; under an X server with
+// software GL the two differ, elsewhere both swap.
 TEST(RenderGLCache, MovedObjectsRedrawOnlyTheirBox) {
-  auto win = OpenTestWindow(320, 240);
-  if (!win) return;
-  for (int level : {3, 5}) {
-    SCOPED_TRACE(level);
-    QualitySettings::SetQualityLevel(level);
-    win->Renderer().ApplySettings(QualitySettings::current());
-    MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5);
+  for (bool boxes : {false, true}) {
+    SCOPED_TRACE(boxes ? "boxes asked for" : "swapping");
+    auto win = OpenTestWindow(320, 240, false, boxes);
+    if (!win) return;
+    if (!boxes) {
+      EXPECT_FALSE(win->presentsBoxes());
+    }
+    for (int level : {3, 5}) {
+      SCOPED_TRACE(level);
+      QualitySettings::SetQualityLevel(level);
+      win->Renderer().ApplySettings(QualitySettings::current());
+      MovedObjectsRedrawOnlyTheirBox(win->Renderer(), level == 5);
+      win->Present();
+    }
   }
 }
 

@@ -12,10 +12,12 @@
 
 namespace test_support {
 
-inline std::unique_ptr<engine::DesktopWindow> OpenTestWindow(int w, int h, bool gles = false) {
+inline std::unique_ptr<engine::DesktopWindow> OpenTestWindow(int w, int h, bool gles = false,
+                                                             bool presentBoxes = true) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::WindowOptions o;
   o.gles = gles;
+  o.presentBoxes = presentBoxes;
   o.width = w;
   o.height = h;
   o.vsync = false;

@@ -77,14 +77,22 @@ void KeptPicture::Drop() {
   lastBoxesKnown_ = false;
 }
 
-void KeptPicture::Finish(bool toKept) {
+void KeptPicture::Finish(bool toKept, bool boxOnly) {
+  PixelBox copy = boxOnly && dirty_.on ? dirty_ : PixelBox{0, 0, width_, height_, false};
   dirty_ = {};
   if (!toKept) return;
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, compose_.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (copy.x1 > copy.x0 && copy.y1 > copy.y0)
+    glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+WindowBox KeptPicture::box() const {
+  return {dirty_.x0, dirty_.y0, std::max(dirty_.x1 - dirty_.x0, 0),
+          std::max(dirty_.y1 - dirty_.y0, 0)};
 }
 
 bool KeptPicture::Has(int width, int height) const {

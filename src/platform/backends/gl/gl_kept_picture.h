@@ -9,6 +9,7 @@
 
 #include "platform/backends/gl/gl_frame_hash.h"
 #include "platform/backends/gl/gl_offscreen_target.h"
+#include "platform/backends/gl/gl_renderer.h"
 #include "platform/render_types.h"
 
 namespace engine::gl {
@@ -47,12 +48,15 @@ class KeptPicture {
   void Drop();
   /// True while this frame redraws only part of the window.
   bool partial() const { return dirty_.on; }
+  /// The box this frame redraws while partial (empty when nothing in view changed).
+  WindowBox box() const;
   /// Scissors to the given box (or to the whole target when `on` is false), within the part
   /// of the window this frame redraws.
   void Scissor(bool on, GLint x = 0, GLint y = 0, GLsizei w = 0, GLsizei h = 0) const;
   /// Ends the partial part of the frame; copies the kept picture onto the window when the
-  /// frame went to it.
-  void Finish(bool toKept);
+  /// frame went to it: all of it, or with `boxOnly` (the window still shows the last picture)
+  /// just the box this frame redrew.
+  void Finish(bool toKept, bool boxOnly = false);
   void Release();
 
  private:

@@ -65,12 +65,12 @@ void OffscreenTarget::ResolveKept() {
                     GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void OffscreenTarget::Present() {
+void OffscreenTarget::Present(int x, int y, int w, int h) {
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.resolveFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, target_.width, target_.height,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (w > 0 && h > 0)
+    glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

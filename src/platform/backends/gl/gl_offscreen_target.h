@@ -26,7 +26,8 @@ class OffscreenTarget {
   /// force, and `Present` copies the resolved picture onto the window.
   bool KeepsResolved() const { return target_.samples > 0 && target_.resolveFbo; }
   void ResolveKept();
-  void Present();
+  /// Copies the box (window pixels) of the resolved picture onto the window.
+  void Present(int x, int y, int w, int h);
   void Release();
   GLuint fbo() const { return target_.fbo; }
   GLuint resolveFbo() const { return target_.resolveFbo; }

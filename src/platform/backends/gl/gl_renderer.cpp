@@ -53,6 +53,7 @@ class Renderer final : public GLRenderer {
     height_ = h;
   }
   bool LastFrameSkipped() const override { return stats_.skipped; }
+  WindowBox ChangedBox() const override { return changed_; }
   void Invalidate() override { forceRedraw_ = true; }
   void ApplySettings(const RenderSettings& s) override {
     settings_ = s;
@@ -122,6 +123,7 @@ class Renderer final : public GLRenderer {
     }
     float scale = offscreen ? static_cast<float>(sw) / width_ : 1.0f;
     stats_.partial = kept_.partial();
+    changed_ = stats_.partial ? kept_.box() : WindowBox{0, 0, width_, height_};
     DrawContext ctx{settings_, programs_, cache_, kept_, stats_, width_, height_};
 
     if (!reuseScene) {
@@ -150,8 +152,15 @@ class Renderer final : public GLRenderer {
     glViewport(0, 0, width_, height_);
     for (const CameraPass& pass : frame.cameras) ui_.Draw(pass.ui, sprites_, ctx);
     ui_.Draw(frame.overlay, sprites_, ctx);
-    if (keepsOffscreen) offscreen_.Present();
-    kept_.Finish(toKept);
+    if (keepsOffscreen) {
+      // Outside the box the kept back buffer already shows the resolved picture.
+      if (info_.keptBackBuffer)
+        offscreen_.Present(changed_.x, changed_.y, changed_.width, changed_.height);
+      else
+        offscreen_.Present(0, 0, width_, height_);
+    }
+    // A window that keeps its back buffer needs only the box that changed copied into it.
+    kept_.Finish(toKept, info_.keptBackBuffer);
     cache_.EvictUnused();
   }
 
@@ -241,6 +250,7 @@ class Renderer final : public GLRenderer {
   UIPass ui_;
   PassItems passItems_;  // this frame's objects of each pass, culled and sorted
   std::vector<uint64_t> itemHashes_;
+  WindowBox changed_;
   long frameNo_ = 0;
   uint64_t lastHash_ = 0, lastSceneHash_ = 0, lastLayoutHash_ = 0;
   bool forceRedraw_ = true;

@@ -13,6 +13,15 @@ struct ContextInfo {
   bool gles = false;
   int drawableWidth = 0;
   int drawableHeight = 0;
+  /// The window presents by copying boxes out of its back buffer and never swaps it, so the
+  /// back buffer still shows the last picture when a frame starts: a partial frame need copy
+  /// only its box into it.
+  bool keptBackBuffer = false;
+};
+
+/// A box of the window in pixels, origin bottom-left.
+struct WindowBox {
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 class GLRenderer : public RenderBackend {
@@ -22,6 +31,9 @@ class GLRenderer : public RenderBackend {
   virtual void SetDrawableSize(int width, int height) = 0;
   /// True when the last Render drew nothing new (the window need not swap).
   virtual bool LastFrameSkipped() const = 0;
+  /// The part of the window the last drawn frame changed (all of it unless that frame was a
+  /// partial redraw); empty when it changed nothing.
+  virtual WindowBox ChangedBox() const = 0;
 };
 
 }  // namespace engine::gl

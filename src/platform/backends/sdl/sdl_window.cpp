@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/backends/gl/gl_renderer.h"
+#include "platform/backends/sdl/sdl_box_present.h"
 #include "platform/desktop_window.h"
 #include "platform/device.h"
 #include "platform/input.h"
@@ -201,6 +202,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     info.gles = o.gles;
     info.drawableWidth = drawW_;
     info.drawableHeight = drawH_;
+    info.keptBackBuffer = o.presentBoxes && boxes_.Open(window_);
     renderer_ = gl::GLRenderer::Create(info);
     if (!renderer_) {
       if (error) *error = "the OpenGL renderer could not start";
@@ -210,7 +212,8 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
     Device::SetBackend(this);
     Screen::SetFullScreenFlag(fullscreen_);
     description_ = "window " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + ", " +
-                   glVendorRenderer() + (vsync_ ? "" : ", no vsync") + notes_;
+                   glVendorRenderer() + (vsync_ ? "" : ", no vsync") +
+                   (boxes_.active() ? ", changed boxes presented" : "") + notes_;
     return true;
   }
 
@@ -239,6 +242,11 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
 
   void Present() override {
     if (renderer_->LastFrameSkipped()) return;
+    if (boxes_.active()) {
+      gl::WindowBox b = renderer_->ChangedBox();
+      boxes_.Present(b.x, b.y, b.width, b.height);
+      return;
+    }
     SDL_GL_SwapWindow(window_);
   }
 
@@ -272,6 +280,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   bool focused() const override { return focused_; }
   bool visible() const override { return visible_; }
   bool vsync() const override { return vsync_; }
+  bool presentsBoxes() const override { return boxes_.active(); }
   int width() const override { return drawW_; }
   int height() const override { return drawH_; }
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
@@ -497,6 +506,7 @@ class SdlWindow final : public DesktopWindow, public Device::Backend {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<gl::GLRenderer> renderer_;
+  BoxPresenter boxes_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::map<SDL_FingerID, int> fingers_;
   int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
