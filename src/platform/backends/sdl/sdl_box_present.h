@@ -20,7 +20,8 @@ class BoxPresenter {
 
  private:
   void* display_ = nullptr;
-  unsigned long drawable_ = 0;
+  // Unread where the window system offers no box copies (the browser build).
+  [[maybe_unused]] unsigned long drawable_ = 0;
 };
 
 }  // namespace engine
