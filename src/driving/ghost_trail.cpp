@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/crc32.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/store_file.h"
@@ -20,17 +21,6 @@ namespace {
 
 using engine::Quaternion;
 using engine::Vector3;
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 // The highest level number of a mode, as shown.
 int LevelsOf(int mode) {
@@ -136,12 +126,6 @@ bool HeaderIsSane(const Trail& t, std::size_t count, std::uint16_t zero, std::st
 
 }  // namespace
 
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (char ch : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xff] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
 std::string Encode(const Trail& trail) {
   std::string out;
   out.reserve(kHeaderBytes + trail.samples.size() * kSampleBytes + kChecksumBytes);
@@ -162,7 +146,7 @@ std::string Encode(const Trail& trail) {
     Put(out, PackRotation(s.rotation), 4);
     Put(out, static_cast<std::uint8_t>(HalfDegrees(s.steer)), 1);
   }
-  Put(out, Crc32(out), 4);
+  Put(out, engine::Crc32(out), 4);
   return out;
 }
 
@@ -171,7 +155,7 @@ std::optional<Trail> Decode(std::string_view bytes, std::string& why) {
   if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return Bad(why, "not a ghost trail");
   if (Get(bytes, 4, 2) != kVersion) return Bad(why, "a version this game cannot read");
   std::size_t body = bytes.size() - kChecksumBytes;
-  if (Crc32(bytes.substr(0, body)) != Get(bytes, body, 4))
+  if (engine::Crc32(bytes.substr(0, body)) != Get(bytes, body, 4))
     return Bad(why, "damaged (the checksum does not match)");
   Trail t;
   t.mode = static_cast<int>(Get(bytes, 6, 1));

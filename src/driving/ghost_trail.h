@@ -51,9 +51,6 @@ struct Trail {
   std::vector<Sample> samples;
 };
 
-/// CRC-32 (the reflected 0xEDB88320 polynomial, as zip and PNG use it).
-std::uint32_t Crc32(std::string_view bytes);
-
 /// The trail as stored: its samples quantised, the checksum at the end.
 std::string Encode(const Trail& trail);
 /// A trail from its stored bytes; empty when they are not a whole, undamaged trail of this

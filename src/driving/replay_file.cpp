@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/crc32.h"
 
 namespace replay {
 
@@ -190,7 +191,7 @@ std::string Encode(const Run& run) {
   for (std::uint32_t c : run.checkpoints) w.U32(c);
   w.U32(run.finishStep);
   w.U64(run.finalHash);
-  w.U32(Crc32(w.out()));
+  w.U32(engine::Crc32(w.out()));
   return std::move(w.out());
 }
 
@@ -302,7 +303,7 @@ std::optional<Run> Decode(std::string_view bytes, DecodeError& error) {
   }
   std::string_view body = bytes.substr(0, bytes.size() - 4);
   Reader crc(bytes.substr(bytes.size() - 4));
-  if (crc.U32() != Crc32(body)) {
+  if (crc.U32() != engine::Crc32(body)) {
     Fail(error, DecodeError::Damaged, "damaged: its checksum does not match");
     return std::nullopt;
   }
@@ -338,15 +339,6 @@ std::optional<Run> Decode(std::string_view bytes, DecodeError& error) {
     return std::nullopt;
   }
   return run;
-}
-
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (char ch : bytes) {
-    crc ^= static_cast<std::uint8_t>(ch);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
 }
 
 void StateHash::Add(const void* data, std::size_t size) {

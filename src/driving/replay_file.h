@@ -94,9 +94,6 @@ struct DecodeError {
 /// structure), from another game, or of a format version this build cannot replay.
 std::optional<Run> Decode(std::string_view bytes, DecodeError& error);
 
-/// CRC-32 (the polynomial of zip and PNG) of `bytes`.
-std::uint32_t Crc32(std::string_view bytes);
-
 /// FNV-1a 64 over bytes, fed piece by piece.
 class StateHash {
  public:

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "driving/replay_file.h"
+#include "platform/crc32.h"
 #include "support/command_run.h"
 #include "support/test_world.h"
 
@@ -230,7 +231,7 @@ TEST(ReplayBinary, AFileThatIsNoReplayIsRefusedWithAReason) {
   std::string bytes = replay::Encode(future);
   bytes[4] = 9;  // format version 9
   bytes.resize(bytes.size() - 4);
-  std::uint32_t crc = replay::Crc32(bytes);
+  std::uint32_t crc = engine::Crc32(bytes);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(crc >> (8 * i)));
   WriteBytes(dir.path() + "/future.replay", bytes);
   std::vector<Case> cases = {

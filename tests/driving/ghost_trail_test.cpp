@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/crc32.h"
 #include "platform/math.h"
 #include "support/test_world.h"
 
@@ -52,7 +53,7 @@ void ExpectSamePose(const ghost_trail::Sample& a, const ghost_trail::Sample& b, 
 std::string Patched(std::string bytes, std::size_t offset, std::uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
   std::size_t body = bytes.size() - ghost_trail::kChecksumBytes;
-  std::uint32_t crc = ghost_trail::Crc32(std::string_view(bytes).substr(0, body));
+  std::uint32_t crc = engine::Crc32(std::string_view(bytes).substr(0, body));
   for (int i = 0; i < 4; ++i) bytes[body + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
   return bytes;
 }
@@ -68,11 +69,6 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
-
-TEST(GhostTrailFormat, Crc32MatchesTheStandardCheckValue) {
-  EXPECT_EQ(ghost_trail::Crc32("123456789"), 0xCBF43926u);
-  EXPECT_EQ(ghost_trail::Crc32(""), 0u);
-}
 
 TEST(GhostTrailFormat, ARoundTripKeepsTheRunWithinItsQuantisation) {
   Trail t = Straight();

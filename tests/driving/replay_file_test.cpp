@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/clock.h"
+#include "platform/crc32.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(ReplayFile, EveryChangedByteIsRefused) {
 // A file whose checksum is right again after a change: what it says is judged on its own.
 std::string WithChecksum(std::string bytes) {
   bytes.resize(bytes.size() - 4);
-  std::uint32_t crc = replay::Crc32(bytes);
+  std::uint32_t crc = engine::Crc32(bytes);
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(crc >> (8 * i)));
   return bytes;
 }
@@ -197,12 +198,6 @@ TEST(ReplayFile, StructureThatCannotBeIsDamageEvenWithTheRightChecksum) {
     EXPECT_FALSE(replay::Decode(replay::Encode(run), error));
     EXPECT_EQ(error.kind, DecodeError::Damaged) << error.reason;
   }
-}
-
-TEST(ReplayFile, ChecksumIsCrc32) {
-  EXPECT_EQ(replay::Crc32(""), 0u);
-  EXPECT_EQ(replay::Crc32("123456789"), 0xCBF43926u);
-  EXPECT_EQ(replay::Crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }
 
 TEST(ReplayFile, StateHashIsFnv1a64) {
