@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include "platform/audio.h"
@@ -348,8 +349,42 @@ struct Library {
   std::vector<AudioClipRef> music;
 };
 
+// The engine loop and the songs are most of the synthesis: they are made on threads of their
+// own while the short clips are made here (the browser build has no threads: there they are
+// made in turn, when asked for).
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kAside = std::launch::deferred;
+#else
+constexpr std::launch kAside = std::launch::async;
+#endif
+
 const Library& Lib() {
   static Library lib = [] {
+    auto engine = std::async(kAside, Engine);
+    auto song1 = std::async(kAside, [] {
+      return Music({"Music1",
+                    120,
+                    57,
+                    {{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}},
+                    1,
+                    {0, 2, 4, -1, 4, 2, 0, -1, 5, 4, 2, 4, 0, -1, 2, -1}});
+    });
+    auto song2 = std::async(kAside, [] {
+      return Music({"Music2",
+                    138,
+                    62,
+                    {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}},
+                    2,
+                    {4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, -1, 2, 2}});
+    });
+    auto song3 = std::async(kAside, [] {
+      return Music({"Music3",
+                    96,
+                    53,
+                    {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
+                    0,
+                    {7, -1, 6, 4, -1, 2, 4, -1, 0, -1, 2, 4, 5, -1, 4, -1}});
+    });
     Library l;
     l.all = {Click("Click", 2200, 0.06f),
              Click("Click2", 1200, 0.09f),
@@ -361,29 +396,10 @@ const Library& Lib() {
              Coins(),
              Nitro(),
              Crash(),
-             Engine(),
+             engine.get(),
              Skid(),
              Impact()};
-    l.music = {
-        Music({"Music1",
-               120,
-               57,
-               {{0, 3, 7}, {-4, 0, 3}, {-9, -5, -2}, {-2, 2, 5}},
-               1,
-               {0, 2, 4, -1, 4, 2, 0, -1, 5, 4, 2, 4, 0, -1, 2, -1}}),
-        Music({"Music2",
-               138,
-               62,
-               {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}},
-               2,
-               {4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, -1, 2, 2}}),
-        Music({"Music3",
-               96,
-               53,
-               {{0, 4, 7}, {5, 9, 12}, {2, 5, 9}, {7, 11, 14}},
-               0,
-               {7, -1, 6, 4, -1, 2, 4, -1, 0, -1, 2, 4, 5, -1, 4, -1}}),
-    };
+    l.music = {song1.get(), song2.get(), song3.get()};
     l.all.insert(l.all.end(), l.music.begin(), l.music.end());
     return l;
   }();
