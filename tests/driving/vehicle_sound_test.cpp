@@ -13,7 +13,7 @@
 #include "platform/vehicle_physics.h"
 #include "progress/data_centre.h"
 #include "scenes/vehicles/vehicle_models.h"
-#include "support/spectrum.h"
+#include "support/sound_analysis.h"
 #include "support/test_world.h"
 
 namespace {
@@ -199,9 +199,9 @@ TEST_F(HeardDrive, TheMixStaysInsideTheBandAndBelowFullScale) {
   Drive({1, 0, 0}, 6.0f);
   Drive({0, 0, 1, true}, 1.0f);
   Drive({1, 0, 0}, 6.0f);
-  auto spectrum = testing_support::PowerSpectrum(heard);
+  auto power = testing_support::PowerByFrequency(heard);
   // A millionth (-60 dB) leaves room for the mixer's own rounding noise, about -70 dB here.
-  EXPECT_LT(testing_support::PowerShareAbove(spectrum, kRate, clips::kBandLimitHz), 1e-6)
+  EXPECT_LT(testing_support::PowerShareAbove(power, kRate, clips::kBandLimitHz), 1e-6)
       << "no partial folds back above the band limit, at any engine pitch";
   EXPECT_LT(PeakDbfs(heard.data(), static_cast<int>(heard.size())), -1.0);
 }

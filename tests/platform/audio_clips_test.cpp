@@ -8,23 +8,23 @@
 #include <cstdlib>
 
 #include "platform/audio.h"
-#include "support/spectrum.h"
+#include "support/sound_analysis.h"
 
 namespace {
 
 using namespace engine;
 using testing_support::FromPcm;
 using testing_support::PeakDbfs;
+using testing_support::PowerByFrequency;
 using testing_support::PowerShareAbove;
-using testing_support::PowerSpectrum;
 
 constexpr int kFrame = 4096;
 
 // A short clip is padded with silence to one whole analysis frame.
-std::vector<double> SpectrumOf(const AudioClip& clip) {
+std::vector<double> PowerOf(const AudioClip& clip) {
   std::vector<float> s = FromPcm(clip.samples());
   if (s.size() < static_cast<size_t>(kFrame)) s.resize(kFrame, 0.0f);
-  return PowerSpectrum(s, kFrame);
+  return PowerByFrequency(s, kFrame);
 }
 
 TEST(ClipLevels, EveryClipPeaksBelowMinusOneDbfsAndStaysInsideTheBand) {
@@ -35,8 +35,7 @@ TEST(ClipLevels, EveryClipPeaksBelowMinusOneDbfsAndStaysInsideTheBand) {
     std::vector<float> s = FromPcm(clip->samples());
     EXPECT_LT(PeakDbfs(s.data(), static_cast<int>(s.size())), -1.0) << name;
     // Less than a ten-millionth of the power (-70 dB) at or above the band limit.
-    EXPECT_LT(PowerShareAbove(SpectrumOf(*clip), clips::kClipRate, clips::kBandLimitHz), 1e-7)
-        << name;
+    EXPECT_LT(PowerShareAbove(PowerOf(*clip), clips::kClipRate, clips::kBandLimitHz), 1e-7) << name;
   }
 }
 
@@ -46,16 +45,16 @@ TEST(ClipLevels, TheBandCheckCatchesANaiveSquareWave) {
   for (size_t i = 0; i < square.size(); ++i)
     square[i] = std::sin(2 * 3.14159265 * 1318.5 * i / clips::kClipRate) >= 0 ? 20000 : -20000;
   AudioClip clip("Square", clips::kClipRate, square);
-  EXPECT_GT(PowerShareAbove(SpectrumOf(clip), clips::kClipRate, clips::kBandLimitHz), 1e-4);
+  EXPECT_GT(PowerShareAbove(PowerOf(clip), clips::kClipRate, clips::kBandLimitHz), 1e-4);
 }
 
 TEST(ClipLevels, TheEngineStaysInsideTheBandAtItsHighestPitch) {
   AudioClipRef engine = clips::Get("Engine");
   ASSERT_TRUE(engine);
   double limit = clips::kBandLimitHz / clips::kEngineMaxPitch;
-  EXPECT_LT(PowerShareAbove(SpectrumOf(*engine), clips::kClipRate, limit), 1e-7);
+  EXPECT_LT(PowerShareAbove(PowerOf(*engine), clips::kClipRate, limit), 1e-7);
   // Most of its power is low: it is an engine, not a whine.
-  EXPECT_GT(1.0 - PowerShareAbove(SpectrumOf(*engine), clips::kClipRate, 500.0), 0.7);
+  EXPECT_GT(1.0 - PowerShareAbove(PowerOf(*engine), clips::kClipRate, 500.0), 0.7);
 }
 
 // The step from the last sample to the first is no bigger than the clip's own steps, in

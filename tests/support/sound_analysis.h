@@ -1,5 +1,5 @@
 #pragma once
-// Listening in tests: power spectra of rendered sound (a plain radix-2 FFT over Hann-windowed
+// Listening in tests: power by frequency of rendered sound (a plain radix-2 FFT over Hann-windowed
 // frames), the power of single frequencies (Goertzel), the fundamental of a harmonic sound
 // and levels in dBFS.
 
@@ -12,12 +12,12 @@ namespace testing_support {
 std::vector<float> MonoFromStereo(const std::vector<int16_t>& interleaved);
 std::vector<float> FromPcm(const std::vector<int16_t>& mono);
 
-/// Average power spectrum over frames of `size` samples (a power of two), `size / 2 + 1` bins
+/// Average power by frequency over frames of `size` samples (a power of two), `size / 2 + 1` bins
 /// of rate / size Hz each.
-std::vector<double> PowerSpectrum(const std::vector<float>& s, int size = 4096);
+std::vector<double> PowerByFrequency(const std::vector<float>& s, int size = 4096);
 
-/// Share of the spectrum's power at or above `hz` (0..1).
-double PowerShareAbove(const std::vector<double>& spectrum, int rate, double hz);
+/// Share of the power at or above `hz` (0..1).
+double PowerShareAbove(const std::vector<double>& power, int rate, double hz);
 
 /// Power of one frequency over the samples (Hann-windowed Goertzel).
 double GoertzelPower(const float* s, int n, int rate, double hz);

@@ -1,4 +1,4 @@
-#include "support/spectrum.h"
+#include "support/sound_analysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ std::vector<float> FromPcm(const std::vector<int16_t>& mono) {
   return out;
 }
 
-std::vector<double> PowerSpectrum(const std::vector<float>& s, int size) {
+std::vector<double> PowerByFrequency(const std::vector<float>& s, int size) {
   std::vector<double> power(static_cast<size_t>(size / 2 + 1), 0.0);
   std::vector<std::complex<double>> frame(static_cast<size_t>(size));
   int frames = 0;
@@ -63,13 +63,13 @@ std::vector<double> PowerSpectrum(const std::vector<float>& s, int size) {
   return power;
 }
 
-double PowerShareAbove(const std::vector<double>& spectrum, int rate, double hz) {
-  if (spectrum.size() < 2) return 0;
-  double binHz = rate / (2.0 * (spectrum.size() - 1));
+double PowerShareAbove(const std::vector<double>& power, int rate, double hz) {
+  if (power.size() < 2) return 0;
+  double binHz = rate / (2.0 * (power.size() - 1));
   double all = 0, above = 0;
-  for (size_t k = 1; k < spectrum.size(); ++k) {  // the constant offset is no sound
-    all += spectrum[k];
-    if (k * binHz >= hz) above += spectrum[k];
+  for (size_t k = 1; k < power.size(); ++k) {  // the constant offset is no sound
+    all += power[k];
+    if (k * binHz >= hz) above += power[k];
   }
   return all > 0 ? above / all : 0;
 }
