@@ -6,23 +6,13 @@
 #include <functional>
 
 #include "platform/input.h"
+#include "support/input_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class InputDeviceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Input::SetMouseAsTouch(false);
-    Input::Reset();
-  }
-  void TearDown() override {
-    Input::SetMouseAsTouch(false);
-    Input::Reset();
-  }
-  void Frame() { Input::BeginFrame(1.0f / 60); }
-};
+using InputDeviceTest = test_support::CleanInput;
 
 void NextFrame() { Input::BeginFrame(1.0f / 60); }
 

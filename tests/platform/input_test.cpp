@@ -4,22 +4,13 @@
 
 #include <string>
 
+#include "support/input_fixture.h"
+
 using namespace engine;
 
 namespace {
 
-class InputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Input::SetMouseAsTouch(false);
-    Input::Reset();
-  }
-  void TearDown() override {
-    Input::SetMouseAsTouch(false);
-    Input::Reset();
-  }
-  void Frame() { Input::BeginFrame(1.0f / 60); }
-};
+using InputTest = test_support::CleanInput;
 
 }  // namespace
 
