@@ -179,16 +179,17 @@ LevelCompleteController* CompleteScreen(Transform& canvas, HUDMenuController& hu
       ->onClick.AddCall(c, &LevelCompleteController::WatchReplay);
   screen.AddComponent<engine::KeyboardNavigation>()->firstSelected = {next};
 
+  // In the strip under the card, clear of its WATCH REPLAY row.
   GameObject& tutorial = Widget("Tutorial_LevelComplete", screen.transform(), {1, 0},
-                                {kSideCardWidth, 90}, {-kEdgeMargin, 24});
+                                {kSideCardWidth, 54}, {-kEdgeMargin, 3});
   Picture(tutorial, Color(0, 0, 0, 0.8f));
   engine::Text* nextHint =
       Label(Stretched("Text", tutorial.transform()), "TAP NEXT TO PICK YOUR NEXT LEVEL", 36);
   nextHint->color = kGold;
   nextHint->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, smaller
   nextHint->resizeTextForBestFit = true;  // the keyboard's words are longer than a tap's
-  nextHint->resizeTextMaxSize = 36;
-  nextHint->resizeTextMinSize = 26;
+  nextHint->resizeTextMaxSize = 32;
+  nextHint->resizeTextMinSize = 24;
   DevicePromptText::Attach(*nextHint, "{TAP_ON} NEXT TO PICK YOUR NEXT LEVEL");
   tutorial.SetActive(false);
   c->Tutorial_LevelComplete = &tutorial;
