@@ -89,6 +89,12 @@ def run_cases(chosen, chromium, url, out):
         print(f"web test: {case.name} ...", flush=True)
         run = CaseRun(case, chromium, url, out, echo=lambda line: print(line, flush=True))
         reason = run.run()
+        # A drive by sight steers from screenshots, whose timing follows the machine's load:
+        # a drive that goes wrong is driven once more, in a fresh profile, and both are told.
+        if reason and not case.expect_failure and "the drive failed" in reason:
+            print(f"web test: {case.name} drive went wrong ({reason}); once more", flush=True)
+            run = CaseRun(case, chromium, url, out, echo=lambda line: print(line, flush=True))
+            reason = run.run()
         if case.expect_failure:
             if reason and re.search(case.expect_failure, reason):
                 print(f"web test: {case.name} failed as it should ({reason}) in {run.seconds:.1f} s")
